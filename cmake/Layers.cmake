@@ -1,0 +1,25 @@
+# Every layer folder is one static library. Its headers are included with the folder
+# name as prefix ("core/Logs.h"), and that prefix resolves only for targets that link the
+# layer: each layer publishes an include root of its own holding a single link back to
+# its folder. A layer that includes from a layer it does not link (an upward include)
+# fails to build.
+function(targetsix_layer target)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(root ${CMAKE_BINARY_DIR}/layers/${folder})
+    file(MAKE_DIRECTORY ${root})
+    if(NOT EXISTS ${root}/${folder})
+        file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+    endif()
+    add_library(${target} STATIC ${ARGN})
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# A GoogleTest executable registered with ctest; tests land in build/bin/tests.
+function(targetsix_test target)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${target} ${T_SOURCES})
+    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
+    gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// Splits text as a standard line reader does: a line ends at LF, CR or CR LF, and a line
+// ending at the very end of the text adds no empty line. Empty lines in between count.
+std::vector<std::string> splitLines(std::string_view text);
+
+// Every occurrence of sep separates, so adjacent separators enclose an empty field.
+std::vector<std::string_view> splitFields(std::string_view text, char sep);
+
+// A decimal 32-bit integer: optional surrounding blanks, an optional sign, digits.
+// Empty when the text is anything else or out of range.
+std::optional<int> parseInt32(std::string_view text);
+
+} // namespace core

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs every benchmark that has been built and prints its figures.
+set -euo pipefail
+bin="${1:-build}/bin"
+"$bin/targetsix-solve" --bench
+for b in "$bin"/bench-*; do
+    [[ -x "$b" ]] || continue
+    echo "== $(basename "$b")"
+    "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+done

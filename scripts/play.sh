@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Starts the game if it has been built, else the solver on a sample puzzle.
+set -euo pipefail
+bin="${1:-build}/bin"
+if [[ -x "$bin/targetsix" ]]; then
+    exec "$bin/targetsix"
+fi
+exec "$bin/targetsix-solve" 306 100 2 3 5 7 8
