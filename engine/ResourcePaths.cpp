@@ -1,0 +1,70 @@
+#include "engine/ResourcePaths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+std::filesystem::path& overrideRoot() {
+    static std::filesystem::path root;
+    return root;
+}
+
+std::filesystem::path executableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+std::filesystem::path discover() {
+    if (const char* env = std::getenv("TARGETSIX_RESOURCES"); env && *env)
+        return env;
+    const auto exe = executableDir();
+    // build/bin/x and build/bin/tests/x both reach the source tree through the marker
+    // file that CMake writes into the build folder.
+    for (auto dir = exe; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        std::error_code ec;
+        if (std::filesystem::exists(dir / "targetsix-resources-dir", ec)) {
+            std::FILE* f = std::fopen((dir / "targetsix-resources-dir").c_str(), "r");
+            if (f) {
+                char buf[4096];
+                const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+                std::fclose(f);
+                std::string path(buf, n);
+                while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
+                    path.pop_back();
+                return path;
+            }
+        }
+        if (std::filesystem::is_directory(dir / "share" / "targetsix", ec))
+            return dir / "share" / "targetsix";
+    }
+    return exe / "resources";
+}
+
+} // namespace
+
+std::filesystem::path ResourcePaths::root() {
+    if (!overrideRoot().empty())
+        return overrideRoot();
+    static const std::filesystem::path found = discover();
+    return found;
+}
+
+void ResourcePaths::setRoot(std::filesystem::path root) {
+    overrideRoot() = std::move(root);
+}
+
+std::optional<std::filesystem::path> ResourcePaths::find(std::string_view relative) {
+    const auto path = root() / relative;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec))
+        return path;
+    return std::nullopt;
+}
+
+} // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+// Resources live in one folder: next to the binary ("resources" beside build/bin's parent
+// in the build tree), or under the install prefix (share/targetsix). Layout inside it:
+//   <name>.txt          text resources: level lists "1".."4", the table "string"
+//   images/<name>.png   pictures
+//   sounds/<name>.wav   sounds
+class ResourcePaths final {
+public:
+    // The resources folder found at start; overridable for tests.
+    static std::filesystem::path root();
+    static void setRoot(std::filesystem::path root);
+    // Empty when the file does not exist.
+    static std::optional<std::filesystem::path> find(std::string_view relative);
+};
+
+} // namespace engine
