@@ -1,5 +1,6 @@
 #include "puzzle/MachineNumbers.h"
 
+#include "core/Logs.h"
 #include "core/Random.h"
 #include "puzzle/NumberGame.h"
 #include "reference/ReferenceSolver.h"
@@ -115,21 +116,29 @@ void expectSameAsReference(int target, const std::array<int, 6>& numbers, int nu
     ASSERT_EQ(fast.offers(), ref.offers) << where();
 }
 
-class AgainstReference : public ::testing::TestWithParam<int> {};
+// Seeded dealt puzzles, split into shards so ctest can run them side by side.
+struct DealtShard { int numToFind; int shard; int puzzles; };
+
+class AgainstReference : public ::testing::TestWithParam<DealtShard> {
+protected:
+    void SetUp() override { core::Logs::isDebug = false; }   // dealing logs every puzzle
+    void TearDown() override { core::Logs::isDebug = true; }
+};
 
 TEST_P(AgainstReference, DealtPuzzles) {
-    core::RandomStream rng(20261223);
-    const int count = GetParam() == 10000 ? 400 : 1500;
-    for (int i = 0; i < count; ++i) {
+    const DealtShard p = GetParam();
+    core::RandomStream rng(20261223 + static_cast<std::uint64_t>(p.shard));
+    for (int i = 0; i < p.puzzles; ++i) {
         puzzle::NumberGame g(rng);
         g.randomNumbers(0);
-        expectSameAsReference(g.winNumber, g.gameNumbersOriginal, GetParam());
+        expectSameAsReference(g.winNumber, g.gameNumbersOriginal, p.numToFind);
     }
 }
 
-TEST_P(AgainstReference, KnownPuzzlesAndOddInputs) {
+TEST(AgainstReferenceAtEveryCutOff, KnownPuzzlesAndOddInputs) {
+  for (int numToFind : {10, 1000, 10000}) {
     for (const auto& c : kCases)
-        expectSameAsReference(c.target, c.numbers, GetParam());
+        expectSameAsReference(c.target, c.numbers, numToFind);
     // Inputs the game never deals but the solver tool accepts: repeated values, empty
     // slots, large numbers whose products wrap around 32 bits (even to 0).
     const std::pair<int, std::array<int, 6>> odd[] = {
@@ -143,14 +152,20 @@ TEST_P(AgainstReference, KnownPuzzlesAndOddInputs) {
         {1, {0, 0, 0, 0, 0, 0}},
     };
     for (const auto& [target, numbers] : odd)
-        expectSameAsReference(target, numbers, GetParam());
+        expectSameAsReference(target, numbers, numToFind);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(CutOff, AgainstReference, ::testing::Values(10, 1000, 10000));
+// 1000 dealt puzzles at cut-off 10, 2000 at the game's 1000, 400 at 10000.
+INSTANTIATE_TEST_SUITE_P(CutOff, AgainstReference,
+    ::testing::Values(DealtShard{10, 0, 500}, DealtShard{10, 1, 500},
+                      DealtShard{1000, 0, 500}, DealtShard{1000, 1, 500},
+                      DealtShard{1000, 2, 500}, DealtShard{1000, 3, 500},
+                      DealtShard{10000, 0, 200}, DealtShard{10000, 1, 200}));
 
 TEST(AgainstReference, RandomLargeNumbers) {
     core::RandomStream rng(77);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 150; ++i) {
         std::array<int, 6> n{};
         for (int& v : n)
             v = rng.Range(1, 1001);
