@@ -34,8 +34,6 @@ std::uint64_t mix(std::uint64_t x) {
 
 MachineNumbers::MachineNumbers(int o, const std::array<int, N_NUMBERS>& n)
     : numbers(n), objectiveNumber(o) {
-    m_memoKeys.assign(static_cast<std::size_t>(kMemoSlots) * 2, 0);
-    m_memoUsed.assign(static_cast<std::size_t>(kMemoSlots), 0);
     bestResult.reserve(N_NUMBERS);
 }
 
@@ -48,15 +46,16 @@ std::int64_t MachineNumbers::distanceObjective(std::int32_t value) const {
     return distance64(value, objectiveNumber);
 }
 
-MachineNumbers::TripleCache& MachineNumbers::TripleCache::forThisThread() {
-    thread_local TripleCache cache;
+MachineNumbers::SearchTables& MachineNumbers::SearchTables::forThisThread() {
+    thread_local SearchTables cache;
     return cache;
 }
 
-MachineNumbers::TripleCache::TripleCache() : slots(kSlots) {}
+MachineNumbers::SearchTables::SearchTables()
+    : slots(kSlots), memoKeys(static_cast<std::size_t>(kMemoSlots) * 2), memoGeneration(kMemoSlots) {}
 
-MachineNumbers::TripleCache::Slot* MachineNumbers::TripleCache::find(std::uint64_t k0, std::uint32_t k1) {
-    std::size_t i = mix(k0 ^ (std::uint64_t{k1} * 0x9e3779b97f4a7c15ULL)) & (kSlots - 1);
+MachineNumbers::SearchTables::Slot* MachineNumbers::SearchTables::find(std::uint64_t k0, std::uint32_t k1) {
+    std::size_t i = ((k0 * 0x9e3779b97f4a7c15ULL) ^ (std::uint64_t{k1} * 0xc2b2ae3d27d4eb4fULL)) >> (64 - kSlotBits);
     for (int probe = 0; probe < kMaxProbe; ++probe, i = (i + 1) & (kSlots - 1)) {
         Slot& s = slots[i];
         if (s.generation != generation || (s.k0 == k0 && s.k1 == k1))
@@ -68,11 +67,12 @@ MachineNumbers::TripleCache::Slot* MachineNumbers::TripleCache::find(std::uint64
 void MachineNumbers::findSolutions() {
     // The cache belongs to the thread that searches, not the one that made this object,
     // so solvers on different threads never share one.
-    m_triples = &TripleCache::forThisThread();
-    if (++m_triples->generation == 0) {
+    m_tables = &SearchTables::forThisThread();
+    if (++m_tables->generation == 0) {
         // The counter wrapped: stale slots could carry the new number, so drop them all.
-        std::fill(m_triples->slots.begin(), m_triples->slots.end(), TripleCache::Slot{});
-        m_triples->generation = 1;
+        std::fill(m_tables->slots.begin(), m_tables->slots.end(), SearchTables::Slot{});
+        std::fill(m_tables->memoGeneration.begin(), m_tables->memoGeneration.end(), 0);
+        m_tables->generation = 1;
     }
     std::int32_t sorted[N_NUMBERS];
     for (int i = 0; i < N_NUMBERS; ++i)
@@ -152,19 +152,23 @@ bool MachineNumbers::isRepeatedCombinacio(const Entry* entries) {
     const auto key = memoKey(entries);
     const std::uint64_t k0 = (std::uint64_t{static_cast<std::uint32_t>(key[0])} << 32) | static_cast<std::uint32_t>(key[1]);
     const std::uint64_t k1 = (std::uint64_t{static_cast<std::uint32_t>(key[2])} << 32) | static_cast<std::uint32_t>(key[3]);
+    constexpr int kMemoSlots = SearchTables::kMemoSlots;
+    auto& keys = m_tables->memoKeys;
+    auto& used = m_tables->memoGeneration;
+    const std::uint32_t generation = m_tables->generation;
     std::size_t slot = mix(k0 ^ mix(k1)) & (kMemoSlots - 1);
     for (;;) {
-        if (!m_memoUsed[slot]) {
+        if (used[slot] != generation) {
             // Absent: record it now. Only states with fewer values are searched below
             // this one, and they never ask the memo, so this is the same as recording it
             // after its children.
-            m_memoUsed[slot] = 1;
-            m_memoKeys[slot * 2] = k0;
-            m_memoKeys[slot * 2 + 1] = k1;
+            used[slot] = generation;
+            keys[slot * 2] = k0;
+            keys[slot * 2 + 1] = k1;
             ++nCombinacionsGuardades;
             return false;
         }
-        if (m_memoKeys[slot * 2] == k0 && m_memoKeys[slot * 2 + 1] == k1)
+        if (keys[slot * 2] == k0 && keys[slot * 2 + 1] == k1)
             return true;
         slot = (slot + 1) & (kMemoSlots - 1);
     }
@@ -315,18 +319,20 @@ void MachineNumbers::childrenOfThree(const Entry* entries, int depth) {
     // Past the cut-off every child returns at once and offers nothing.
     if (nFindeds >= NUM_TO_FIND)
         return;
-    std::int32_t key[3] = {entries[0].value, entries[1].value, entries[2].value};
-    orderArray(key, 3);
+    // Sorted by a three-element network: no data-dependent branches.
+    const std::int32_t a = entries[0].value, b = entries[1].value, c = entries[2].value;
+    const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
+    const std::int32_t key[3] = {std::max(hi, c), std::max(lo, std::min(hi, c)), std::min(lo, c)};
     const std::uint64_t k0 = (std::uint64_t{static_cast<std::uint32_t>(key[0])} << 32) | static_cast<std::uint32_t>(key[1]);
     const auto k1 = static_cast<std::uint32_t>(key[2]);
-    TripleCache::Slot* slot = m_triples->find(k0, k1);
+    SearchTables::Slot* slot = m_tables->find(k0, k1);
     TripleSummary summary;
-    if (slot && slot->generation == m_triples->generation) {
+    if (slot && slot->generation == m_tables->generation) {
         summary = {slot->minDistance, slot->offers};
     } else {
         summary = summarizeThree(key);
         if (slot)
-            *slot = {k0, k1, m_triples->generation,
+            *slot = {k0, k1, m_tables->generation,
                      static_cast<std::uint32_t>(std::min<std::int64_t>(summary.minDistance, UINT32_MAX)),
                      static_cast<std::uint32_t>(summary.offers)};
     }

@@ -89,9 +89,10 @@ private:
     // Compact form for the cache. Distances saturate at 2^32 - 1, far above any best
     // distance (the target is at most a million away from 0), so "farther than the
     // best" reads the same; a triple's children make well under 2^32 offers.
-    // Summaries by sorted value triple, per thread and reused across solvers; a generation
-    // number invalidates it for each search, since distances depend on the target.
-    struct TripleCache {
+    // Per-thread tables reused across solvers: summaries by sorted value triple, and the
+    // memo of four-value states. A generation number empties both for each search (the
+    // summaries depend on the target) without clearing memory.
+    struct SearchTables {
         struct Slot {
             std::uint64_t k0 = 0;
             std::uint32_t k1 = 0;
@@ -101,26 +102,28 @@ private:
         };
         // Small enough to stay in the core's own cache; a search meets a few thousand
         // distinct triples, and a full one that overflows it is only slower.
-        static constexpr std::size_t kSlots = std::size_t{1} << 14;
+        static constexpr int kSlotBits = 14;
+        static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
         static constexpr int kMaxProbe = 8;
         std::vector<Slot> slots;
         std::uint32_t generation = 0;
 
-        TripleCache();
-        static TripleCache& forThisThread();
+        // Open addressing, sized well above the 2400 four-value states a search can meet.
+        static constexpr int kMemoSlots = 8192;
+        std::vector<std::uint64_t> memoKeys;         // two words per slot
+        std::vector<std::uint32_t> memoGeneration;   // a slot is used in its generation only
+
+        SearchTables();
+        static SearchTables& forThisThread();
         Slot* find(std::uint64_t k0, std::uint32_t k1);   // its slot, a free one, or null
     };
 
     std::array<Node, kNodes> m_nodes{};
-    TripleCache* m_triples = nullptr;   // the searching thread's, set by findSolutions()
+    SearchTables* m_tables = nullptr;   // the searching thread's, set by findSolutions()
     std::int64_t m_bestDistance = 0;
     int m_bestOps = 0;
     std::uint64_t m_offers = 0;
 
-    // Open-addressing set of four-value states, sized well above MAX_NODE rows.
-    static constexpr int kMemoSlots = 8192;
-    std::vector<std::uint64_t> m_memoKeys;   // two words per slot; both 0 = unused
-    std::vector<std::uint8_t> m_memoUsed;
 
     template <int Count>
     void find(const Entry* entries, int depth);
