@@ -1,0 +1,100 @@
+#pragma once
+
+#include "puzzle/Operation.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace puzzle {
+
+// The exhaustive solver: the value nearest the target that six numbers can make, with a
+// short list of operations for it. Depth-first over pairs of available values, in slot
+// order, operators in the order + - * /; each state offers its own values before its
+// children are searched. A memo of four-value states cuts the third level; the search
+// stops entering new states after NUM_TO_FIND exact hits.
+//
+// The result is defined by that order of search, so any change here must keep the
+// `targetsix-solve --bench` signature. Paths are kept as expression nodes rather than
+// texts, and turned into records only when a candidate ties or beats the best.
+//
+// Threads: findSolutions() runs on the solver thread and writes only this object;
+// isFinish is stored with release after the last write of the result, so a reader that
+// loads it true (acquire) may read bestResult and bestNumber.
+class MachineNumbers {
+public:
+    static constexpr int N_NUMBERS = 6;
+    static constexpr char SEPARATION = '%';
+
+    std::array<int, N_NUMBERS> numbers{};
+    int objectiveNumber = 0;
+    int MAX_NODE = 2400;
+    std::vector<Operation> bestResult;
+    int bestNumber = 0;
+    std::atomic<bool> isFinish{false};
+    int nCombinacionsGuardades = -1;
+    int NUM_TO_FIND = 1000;
+    int nFindeds = 0;
+
+    MachineNumbers(int o, const std::array<int, N_NUMBERS>& n);
+    MachineNumbers(int o, const std::array<int, N_NUMBERS>& n, int numToFind);
+    MachineNumbers(const MachineNumbers&) = delete;
+    MachineNumbers& operator=(const MachineNumbers&) = delete;
+
+    void findSolutions();
+    [[nodiscard]] const std::vector<Operation>& getBestResult() const { return bestResult; }
+    // Evaluates a postfix path such as "100%2%+%3%*" into its records.
+    static std::vector<Operation> getOperacions(std::string_view path);
+    static std::string listOperationsToString(const std::vector<Operation>& listOperations);
+
+    // Every value offered as a candidate; with the answers it forms the bench signature.
+    [[nodiscard]] std::uint64_t offers() const { return m_offers; }
+
+private:
+    static constexpr int ADDITION = 1;
+    static constexpr int SUBSTACTION = 2;
+    static constexpr int MULTIPLICATION = 3;
+    static constexpr int DIVISION = 4;
+
+    // A value in play and how it was made: a leaf (a dealt number) or a step on two
+    // earlier nodes. Node storage is one slot per search depth, reused by siblings.
+    struct Entry {
+        std::int32_t value;
+        std::int16_t node;
+        std::int16_t ops;    // operations in its path
+    };
+    struct Node {
+        std::int32_t value;
+        std::int16_t left;   // -1 for a leaf
+        std::int16_t right;
+        std::int8_t sign;
+    };
+    static constexpr int kLeaves = N_NUMBERS;
+    static constexpr int kNodes = kLeaves + N_NUMBERS;  // leaves, then one per depth
+
+    std::array<Node, kNodes> m_nodes{};
+    std::int64_t m_bestDistance = 0;
+    int m_bestOps = 0;
+    std::uint64_t m_offers = 0;
+
+    // Open-addressing set of four-value states, sized well above MAX_NODE rows.
+    static constexpr int kMemoSlots = 8192;
+    std::vector<std::uint64_t> m_memoKeys;   // two words per slot; both 0 = unused
+    std::vector<std::uint8_t> m_memoUsed;
+
+    template <int Count>
+    void find(const Entry* entries, int depth);
+    void findInTwo(const Entry& f, const Entry& s);
+    void addSolution(std::int32_t value, int node, int ops);
+    void recordBest(std::int32_t value, int node);
+    void appendOperations(int node, std::vector<Operation>& out) const;
+    bool isRepeatedCombinacio(const Entry* entries);   // inserts when absent
+    void insertCombinacio(const Entry* entries);
+    [[nodiscard]] std::array<std::int32_t, 4> memoKey(const Entry* entries) const;
+    [[nodiscard]] std::int64_t distanceObjective(std::int32_t value) const;
+};
+
+} // namespace puzzle
