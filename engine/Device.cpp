@@ -19,6 +19,8 @@ void Device::vibrate() {
 
 int Device::vibrationCount() { return g_count; }
 
+void Device::stopShake() { g_shakeStart = -1; }
+
 Vec2 Device::shakeOffset() {
     if (g_shakeStart < 0)
         return {};

@@ -16,6 +16,8 @@ public:
     // Pixel offset of the picture at this moment (0, 0 when not shaking). The renderer adds
     // it to everything it draws; a vibration during a shake starts it again.
     [[nodiscard]] static Vec2 shakeOffset();
+    // Ends a shake in progress; for tests that restart the clocks under it.
+    static void stopShake();
 };
 
 } // namespace engine

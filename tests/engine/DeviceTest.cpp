@@ -15,6 +15,10 @@ namespace {
 
 class DeviceTest : public EngineTest {
 protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Device::stopShake();
+    }
     void TearDown() override {
         Time::setTimeScale(1);
         core::Logs::setSink({});
@@ -81,6 +85,7 @@ int leftEdgeOfWhite(const ImageData& img) {
 
 TEST(DeviceShake, TheDrawnPictureMovesByTheShakeOffset) {
     SceneManager::reset();
+    Device::stopShake();
     std::string error;
     auto backend = render::OffscreenBackend::create({540, 960}, &error);
     ASSERT_TRUE(backend) << error;

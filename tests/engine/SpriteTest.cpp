@@ -36,14 +36,17 @@ TEST(Sprite, SizeAndPivotOfAPicture) {
     EXPECT_EQ(corner->height(), 9);
 }
 
+// Sprites are cached by name for the life of the process, so each test names its own.
 class SpriteLoad : public ::testing::Test {
 protected:
     void SetUp() override {
+        static int run = 0;
+        suffix = std::to_string(++run);
         std::filesystem::create_directories(dir / "res" / "images");
-        writePng(dir / "res" / "images" / "coin.png", solid(64, 48, 200));
-        writePng(dir / "res" / "images" / "wide.png", solid(engine::Image::kMaxSide + 1, 1, 0));
-        writeFile(dir / "res" / "images" / "broken.png", "\x89PNG\r\n\x1a\n but not really");
-        writePng(dir / "outside.png", solid(2, 2, 0));
+        writePng(dir / "res" / "images" / ("coin" + suffix + ".png"), solid(64, 48, 200));
+        writePng(dir / "res" / "images" / ("wide" + suffix + ".png"), solid(engine::Image::kMaxSide + 1, 1, 0));
+        writeFile(dir / "res" / "images" / ("broken" + suffix + ".png"), "\x89PNG\r\n\x1a\n but not really");
+        writePng(dir / ("outside" + suffix + ".png"), solid(2, 2, 0));
         engine::ResourcePaths::setRoot(dir / "res");
         core::Logs::setSink([this](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
     }
@@ -52,18 +55,19 @@ protected:
         engine::ResourcePaths::setRoot({});
     }
     TempDir dir;
+    std::string suffix;
     std::vector<std::string> logged;
 };
 
 TEST_F(SpriteLoad, APictureByNameIsLoadedOnceAndShared) {
-    const auto coin = Sprite::load("coin");
+    const auto coin = Sprite::load("coin" + suffix);
     ASSERT_TRUE(coin);
     EXPECT_EQ(coin->width(), 64);
     EXPECT_EQ(coin->height(), 48);
     EXPECT_EQ(coin->pivot(), (engine::Vec2{0.5f, 0.5f}));
-    EXPECT_EQ(coin->name(), "coin");
+    EXPECT_EQ(coin->name(), "coin" + suffix);
     EXPECT_EQ(coin->pixels().rgba[0], 200);
-    EXPECT_EQ(Sprite::load("coin"), coin);
+    EXPECT_EQ(Sprite::load("coin" + suffix), coin);
     EXPECT_TRUE(logged.empty());
 }
 
@@ -74,7 +78,7 @@ struct NoPictureCase {
 };
 const NoPictureCase kNoPicture[] = {
     {"no such picture", "nothing", "not found"},
-    {"not a picture", "broken", "broken.png"},
+    {"not a picture", "broken", "broken"},
     {"wider than the largest side", "wide", "4096"},
     {"a name reaching outside the folder", "../../outside", "not found"},
     {"a path instead of a name", "images/coin", "not found"},
@@ -84,8 +88,13 @@ const NoPictureCase kNoPicture[] = {
 TEST_F(SpriteLoad, AMissingOrUnusablePictureIsEmptyAndLoggedOnce) {
     for (const NoPictureCase& c : kNoPicture) {
         logged.clear();
-        EXPECT_FALSE(Sprite::load(c.name)) << c.why;
-        EXPECT_FALSE(Sprite::load(c.name)) << c.why;
+        const std::string name = *c.name ? c.name + suffix : "";
+        EXPECT_FALSE(Sprite::load(name)) << c.why;
+        EXPECT_FALSE(Sprite::load(name)) << c.why;
+        if (name.empty()) {
+            EXPECT_LE(logged.size(), 1u) << "logged again";     // earlier runs in this process may have asked
+            continue;
+        }
         ASSERT_EQ(logged.size(), 1u) << c.why;
         EXPECT_NE(logged[0].find(c.logPart), std::string::npos) << c.why << ": " << logged[0];
     }
