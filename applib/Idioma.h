@@ -57,7 +57,7 @@ public:
 
     // Full Unicode case mapping by the current language's rules (ICU): accented Latin and
     // Cyrillic letters included, and a mapping may lengthen the text ("straße" ->
-    // "STRASSE"). Text that is not valid UTF-8 comes back unchanged.
+    // "STRASSE"). Bytes that are not well-formed UTF-8 pass through unchanged.
     static std::string toUpper(std::string_view text);
     static std::string toLower(std::string_view text);
 
