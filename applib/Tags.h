@@ -4,7 +4,9 @@
 // tag; code names a tag through these, never through a literal. Placeholders a caller
 // replaces: "#" (play_level: the highest level the picker allows), "{n}" (a number) and
 // "#appname" (an app's product name). A test checks that each tag here has a text with the
-// same placeholders in all ten languages.
+// same placeholders in all ten languages. Coin texts with "{n}" are written for the
+// amounts the game pays and charges (10 to 50): the Russian "{n} монет" is right for
+// those, not for 1 or 21.
 namespace applib::tags {
 
 // Game screen
