@@ -79,6 +79,19 @@ std::string reportRefusal() {
     return {};
 }
 
+// A report of any kind: refused as things stand at the request, otherwise apply runs when
+// the answer is due and says whether it was taken (and stored).
+void submit(std::string what, std::function<bool()> apply, GameServices::ResultCallback callback) {
+    debug(what);
+    std::string refusal = reportRefusal();
+    answerLater([what = std::move(what), apply = std::move(apply), refusal = std::move(refusal),
+                 callback = std::move(callback)] {
+        const bool ok = refusal.empty() && apply();
+        debug(what + (ok ? ": accepted" : ": refused" + (refusal.empty() ? std::string() : " (" + refusal + ")")));
+        answer(callback, ok);
+    });
+}
+
 AchievementState describe(const config::Achievement& a) {
     AchievementState out;
     out.id = a.id;
@@ -213,39 +226,32 @@ std::string GameServices::playerName() {
 }
 
 void GameServices::reportScore(std::int64_t score, std::string_view leaderboardId, ResultCallback callback) {
-    debug("reportScore " + std::to_string(score) + " to " + std::string(leaderboardId));
-    std::string refusal = reportRefusal();
-    answerLater([score, id = std::string(leaderboardId), refusal = std::move(refusal), callback = std::move(callback)] {
-        bool ok = refusal.empty() && findBoard(id) != nullptr;
-        if (ok) {
-            const auto best = state().store.best(id);
-            ok = (best && *best >= score) || state().store.saveBest(id, score);
-        }
-        debug("reportScore to " + id + (ok ? " accepted" : " refused: " + (refusal.empty() ? "refused" : refusal)));
-        answer(callback, ok);
-    });
+    submit("reportScore " + std::to_string(score) + " to " + std::string(leaderboardId),
+           [score, id = std::string(leaderboardId)] {
+               if (!findBoard(id))
+                   return false;
+               const auto best = state().store.best(id);
+               return (best && *best >= score) || state().store.saveBest(id, score);
+           },
+           std::move(callback));
 }
 
 void GameServices::reportProgress(std::string_view achievementId, double percent, ResultCallback callback) {
-    debug("reportProgress " + std::string(achievementId) + " " + std::to_string(percent));
-    std::string refusal = reportRefusal();
-    answerLater([percent, id = std::string(achievementId), refusal = std::move(refusal), callback = std::move(callback)] {
-        const config::Achievement* a = findAchievement(id);
-        const bool ok = refusal.empty() && a && std::isfinite(percent) && percent >= 0 && applyProgress(*a, percent);
-        debug("reportProgress " + id + (ok ? " accepted" : " refused"));
-        answer(callback, ok);
-    });
+    submit("reportProgress " + std::to_string(percent) + " to " + std::string(achievementId),
+           [percent, id = std::string(achievementId)] {
+               const config::Achievement* a = findAchievement(id);
+               return a && std::isfinite(percent) && percent >= 0 && applyProgress(*a, percent);
+           },
+           std::move(callback));
 }
 
 void GameServices::incrementAchievement(std::string_view achievementId, int steps, ResultCallback callback) {
-    debug("incrementAchievement " + std::string(achievementId) + " by " + std::to_string(steps));
-    std::string refusal = reportRefusal();
-    answerLater([steps, id = std::string(achievementId), refusal = std::move(refusal), callback = std::move(callback)] {
-        const config::Achievement* a = findAchievement(id);
-        const bool ok = refusal.empty() && a && a->totalSteps > 0 && steps > 0 && applyIncrement(*a, steps);
-        debug("incrementAchievement " + id + (ok ? " accepted" : " refused"));
-        answer(callback, ok);
-    });
+    submit("incrementAchievement " + std::string(achievementId) + " by " + std::to_string(steps),
+           [steps, id = std::string(achievementId)] {
+               const config::Achievement* a = findAchievement(id);
+               return a && a->totalSteps > 0 && steps > 0 && applyIncrement(*a, steps);
+           },
+           std::move(callback));
 }
 
 void GameServices::loadScores(std::string_view leaderboardId, LeaderboardStart start, int rowCount,

@@ -22,15 +22,28 @@ public:
     Statement& operator=(const Statement&) = delete;
     [[nodiscard]] bool ok() const { return m_rc == SQLITE_OK; }
     sqlite3_stmt* get() const { return m_stmt; }
+    // A statement that failed to prepare takes no bindings (and runWrite refuses it).
     void bind(int i, std::string_view text) {
-        sqlite3_bind_text(m_stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        if (m_stmt)
+            sqlite3_bind_text(m_stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
-    void bind(int i, std::int64_t value) { sqlite3_bind_int64(m_stmt, i, value); }
+    void bind(int i, std::int64_t value) {
+        if (m_stmt)
+            sqlite3_bind_int64(m_stmt, i, value);
+    }
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
     int m_rc = SQLITE_ERROR;
 };
+
+// Runs a write; false, logged, when it did not complete.
+bool runWrite(sqlite3* db, Statement& st, const char* what) {
+    if (st.ok() && sqlite3_step(st.get()) == SQLITE_DONE)
+        return true;
+    core::Logs::write(core::LogLevel::Error, std::string("game services store: ") + what + " not saved: " + sqlite3_errmsg(db));
+    return false;
+}
 
 std::string columnText(sqlite3_stmt* stmt, int i) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
@@ -117,14 +130,10 @@ bool GameServicesStore::saveBest(std::string_view board, std::int64_t value) {
         return false;
     Statement st(m_db, "INSERT INTO scores(board, value) VALUES(?1, ?2) "
                        "ON CONFLICT(board) DO UPDATE SET value = excluded.value");
-    if (!st.ok())
-        return false;
     st.bind(1, board);
     st.bind(2, value);
-    if (sqlite3_step(st.get()) != SQLITE_DONE) {
-        core::Logs::write(core::LogLevel::Error, std::string("game services store: score not saved: ") + sqlite3_errmsg(m_db));
+    if (!runWrite(m_db, st, "score"))
         return false;
-    }
     m_best[std::string(board)] = value;
     return true;
 }
@@ -134,16 +143,11 @@ bool GameServicesStore::saveAchievement(std::string_view id, Steps steps) {
         return false;
     Statement st(m_db, "INSERT INTO achievements(id, steps, unlocked) VALUES(?1, ?2, ?3) "
                        "ON CONFLICT(id) DO UPDATE SET steps = excluded.steps, unlocked = excluded.unlocked");
-    if (!st.ok())
-        return false;
     st.bind(1, id);
     st.bind(2, static_cast<std::int64_t>(steps.steps));
     st.bind(3, static_cast<std::int64_t>(steps.unlocked ? 1 : 0));
-    if (sqlite3_step(st.get()) != SQLITE_DONE) {
-        core::Logs::write(core::LogLevel::Error,
-                          std::string("game services store: achievement not saved: ") + sqlite3_errmsg(m_db));
+    if (!runWrite(m_db, st, "achievement"))
         return false;
-    }
     m_steps[std::string(id)] = steps;
     return true;
 }

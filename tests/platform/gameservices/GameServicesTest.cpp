@@ -1,6 +1,7 @@
 #include "gameservices/GameServicesFixture.h"
 
 #include <climits>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -342,6 +343,25 @@ TEST_F(GameServicesTest, EverythingAcceptedSurvivesAReopen) {
     ASSERT_TRUE(signIn());
     EXPECT_EQ(report(11, cfg::leaderboard_insane), true);
     EXPECT_EQ(loadPlayer(cfg::leaderboard_insane)->playerScore->value, 12);
+}
+
+TEST_F(GameServicesTest, AReportThatCannotBeWrittenIsRefusedNotClaimed) {
+    ASSERT_TRUE(signIn());
+    ASSERT_EQ(report(5, cfg::leaderboard_easy), true);
+    // Another process holds the file locked for writing past the store's busy timeout.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(report(50, cfg::leaderboard_easy), false);
+    EXPECT_EQ(increment(cfg::achievement_easy, 1), false);
+    EXPECT_EQ(GameServices::bestScore(cfg::leaderboard_easy), 5);
+    EXPECT_EQ(GameServices::achievement(cfg::achievement_easy)->currentSteps, 0);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(report(50, cfg::leaderboard_easy), true);
+    GameServices::reset();
+    GameServices::activate(storePath());
+    EXPECT_EQ(GameServices::bestScore(cfg::leaderboard_easy), 50);
 }
 
 TEST_F(GameServicesTest, ActivateWithoutAFileUsesTheDataFolder) {
