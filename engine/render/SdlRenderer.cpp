@@ -28,6 +28,8 @@ SdlRenderer::~SdlRenderer() {
         SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : m_sprites)
         SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : m_discs)
+        SDL_DestroyTexture(t.texture);
     for (auto& [key, f] : m_fonts)
         if (f)
             TTF_CloseFont(f);
@@ -51,35 +53,71 @@ void SdlRenderer::fill(const Rect& px, Color color, float radiusPx) {
     const SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     if (c.a == 0 || px.w <= 0 || px.h <= 0)
         return;
-    const float r = std::min({radiusPx, px.w / 2, px.h / 2});
+    // Whole pixels, so the bands and corners below meet without seams or overlaps.
+    const int x0 = static_cast<int>(std::lround(px.x));
+    const int y0 = static_cast<int>(std::lround(px.y));
+    const int x1 = static_cast<int>(std::lround(px.x + px.w));
+    const int y1 = static_cast<int>(std::lround(px.y + px.h));
+    const int r = std::min({static_cast<int>(std::lround(radiusPx)), (x1 - x0) / 2, (y1 - y0) / 2});
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+    // Opaque fills skip blending: the software renderer then writes whole rows at once.
+    SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (r < 1) {
-        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
-        const SDL_FRect rect = toSdl(px);
-        SDL_RenderFillRectF(m_renderer, &rect);
+        const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderFillRect(m_renderer, &rect);
         return;
     }
-    // A rounded rectangle as one triangle fan around its centre: each corner an arc.
-    const int segments = std::clamp(static_cast<int>(r / 2), 4, 16);
-    std::vector<SDL_Vertex> verts;
-    const SDL_FPoint centre{px.x + px.w / 2, px.y + px.h / 2};
-    verts.push_back({centre, c, {0, 0}});
-    const float cx[4] = {px.x + px.w - r, px.x + r, px.x + r, px.x + px.w - r};
-    const float cy[4] = {px.y + r, px.y + r, px.y + px.h - r, px.y + px.h - r};
-    for (int corner = 0; corner < 4; ++corner)
-        for (int i = 0; i <= segments; ++i) {
-            const double a = (corner * 90.0 + 90.0 * i / segments) * M_PI / 180.0;
-            verts.push_back({{cx[corner] + r * static_cast<float>(std::cos(a)),
-                              cy[corner] - r * static_cast<float>(std::sin(a))}, c, {0, 0}});
+    // A rounded rectangle as three bands of plain fills and four corners cut from one
+    // anti-aliased disc texture: both are fast blits on the software renderer, where
+    // rasterised geometry is not.
+    const SDL_Rect bands[3] = {
+        {x0 + r, y0, x1 - x0 - 2 * r, r},
+        {x0, y0 + r, x1 - x0, y1 - y0 - 2 * r},
+        {x0 + r, y1 - r, x1 - x0 - 2 * r, r},
+    };
+    SDL_RenderFillRects(m_renderer, bands, 3);
+    SDL_Texture* disc = discTexture(r);
+    if (!disc)
+        return;
+    SDL_SetTextureColorMod(disc, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(disc, c.a);
+    const SDL_Rect from[4] = {{0, 0, r, r}, {r, 0, r, r}, {0, r, r, r}, {r, r, r, r}};
+    const SDL_Rect to[4] = {{x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
+    for (int i = 0; i < 4; ++i)
+        SDL_RenderCopy(m_renderer, disc, &from[i], &to[i]);
+}
+
+SDL_Texture* SdlRenderer::discTexture(int radius) {
+    CachedTexture& t = m_discs[radius];
+    t.lastUsed = m_frame;
+    if (t.texture)
+        return t.texture;
+    const int side = 2 * radius;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return nullptr;
+    // White, with the disc's coverage of each pixel (4 x 4 samples) as alpha.
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const double rr = static_cast<double>(radius) * radius;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            int inside = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const double dx = x + (sx + 0.5) / 4 - radius;
+                    const double dy = y + (sy + 0.5) / 4 - radius;
+                    inside += dx * dx + dy * dy <= rr;
+                }
+            std::uint8_t* p = pixels + y * surface->pitch + x * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(inside * 255 / 16);
         }
-    std::vector<int> indices;
-    const int ring = static_cast<int>(verts.size()) - 1;
-    for (int i = 0; i < ring; ++i) {
-        indices.push_back(0);
-        indices.push_back(1 + i);
-        indices.push_back(1 + (i + 1) % ring);
-    }
-    SDL_RenderGeometry(m_renderer, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    t.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+    t.w = t.h = side;
+    SDL_FreeSurface(surface);
+    if (t.texture)
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    return t.texture;
 }
 
 void SdlRenderer::sprite(const Sprite& sprite, const Rect& px, Color tint) {
@@ -192,21 +230,18 @@ std::optional<ImageData> SdlRenderer::readPixels() {
 void SdlRenderer::present() { SDL_RenderPresent(m_renderer); }
 
 void SdlRenderer::evictUnused() {
-    for (auto* cache : {&m_texts})
-        for (auto it = cache->begin(); it != cache->end();)
+    auto evict = [this](auto& cache) {
+        for (auto it = cache.begin(); it != cache.end();)
             if (m_frame - it->second.lastUsed > kUnusedFrames) {
                 SDL_DestroyTexture(it->second.texture);
-                it = cache->erase(it);
+                it = cache.erase(it);
             } else {
                 ++it;
             }
-    for (auto it = m_sprites.begin(); it != m_sprites.end();)
-        if (m_frame - it->second.lastUsed > kUnusedFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = m_sprites.erase(it);
-        } else {
-            ++it;
-        }
+    };
+    evict(m_texts);
+    evict(m_sprites);
+    evict(m_discs);
 }
 
 } // namespace engine::render

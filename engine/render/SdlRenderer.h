@@ -40,12 +40,14 @@ private:
         std::weak_ptr<const ImageData> pixels;   // sprites: the pixels it was made from
     };
     TTF_Font* font(bool bold, int pixelSize);
+    SDL_Texture* discTexture(int radius);
     void evictUnused();
 
     SDL_Renderer* m_renderer;
     std::map<std::pair<bool, int>, TTF_Font*> m_fonts;
     std::map<std::string, CachedTexture> m_texts;
     std::map<const ImageData*, CachedTexture> m_sprites;
+    std::map<int, CachedTexture> m_discs;          // by radius in pixels
     std::uint64_t m_frame = 0;
     bool m_fontWarned = false;
 };
