@@ -199,7 +199,7 @@ void buildDemo(Scene&) {
 }
 
 GameObject* buildToast(GameObject* parent) {
-    GameObject* toast = place("Toast", parent, 0, 60, 760, 120);
+    GameObject* toast = place("Toast", parent, 0, -90, 760, 120);
     panel(toast, Color{0.1f, 0.1f, 0.1f, 0.85f}, 60);
     fillLabel(toast, "Text", "A timed template: gone in 1.5 s", 38, Color::white());
     toast->addComponent<DemoToast>();

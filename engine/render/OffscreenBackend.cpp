@@ -24,7 +24,7 @@ std::unique_ptr<OffscreenBackend> OffscreenBackend::create(Size size, std::strin
             *error = std::string("software renderer: ") + SDL_GetError();
         return nullptr;
     }
-    b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer);
+    b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer, b->m_surface);
     return b;
 }
 

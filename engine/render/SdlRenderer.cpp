@@ -15,9 +15,18 @@ Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 
 SDL_FRect toSdl(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
+// Any colour or alpha modulation sends the software renderer down its slow per-pixel
+// path, so untinted drawing must leave both at full.
+void setModulation(SDL_Texture* texture, Color tint) {
+    SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
+    SDL_SetTextureAlphaMod(texture, channel(tint.a));
+}
+
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : m_renderer(renderer) {
+    if (surface && surface->format->BytesPerPixel == 4)
+        m_surface = surface;
     if (!TTF_WasInit() && TTF_Init() != 0)
         core::Logs::write(core::LogLevel::Error, std::string("TTF_Init: ") + TTF_GetError());
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
@@ -41,10 +50,12 @@ Size SdlRenderer::outputSize() const {
     return {w, h};
 }
 
-void SdlRenderer::beginFrame() {
+void SdlRenderer::beginFrame(bool clear) {
     ++m_frame;
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    if (clear) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
     if (m_frame % 60 == 0)
         evictUnused();
 }
@@ -59,12 +70,9 @@ void SdlRenderer::fill(const Rect& px, Color color, float radiusPx) {
     const int x1 = static_cast<int>(std::lround(px.x + px.w));
     const int y1 = static_cast<int>(std::lround(px.y + px.h));
     const int r = std::min({static_cast<int>(std::lround(radiusPx)), (x1 - x0) / 2, (y1 - y0) / 2});
-    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
-    // Opaque fills skip blending: the software renderer then writes whole rows at once.
-    SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (r < 1) {
         const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-        SDL_RenderFillRect(m_renderer, &rect);
+        fillRects(&rect, 1, c);
         return;
     }
     // A rounded rectangle as three bands of plain fills and four corners cut from one
@@ -75,20 +83,48 @@ void SdlRenderer::fill(const Rect& px, Color color, float radiusPx) {
         {x0, y0 + r, x1 - x0, y1 - y0 - 2 * r},
         {x0 + r, y1 - r, x1 - x0 - 2 * r, r},
     };
-    SDL_RenderFillRects(m_renderer, bands, 3);
-    SDL_Texture* disc = discTexture(r);
+    fillRects(bands, 3, c);
+    SDL_Texture* disc = discTexture(r, c);
     if (!disc)
         return;
-    SDL_SetTextureColorMod(disc, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(disc, c.a);
     const SDL_Rect from[4] = {{0, 0, r, r}, {r, 0, r, r}, {0, r, r, r}, {r, r, r, r}};
     const SDL_Rect to[4] = {{x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
     for (int i = 0; i < 4; ++i)
         SDL_RenderCopy(m_renderer, disc, &from[i], &to[i]);
 }
 
-SDL_Texture* SdlRenderer::discTexture(int radius) {
-    CachedTexture& t = m_discs[radius];
+void SdlRenderer::fillRects(const SDL_Rect* rects, int count, SDL_Color c) {
+    if (c.a < 255 || !m_surface) {
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        // Opaque fills skip blending: the renderer then writes whole rows at once.
+        SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderFillRects(m_renderer, rects, count);
+        return;
+    }
+    // Opaque on a software surface: plain row stores, several times faster than SDL's
+    // fill. What the renderer has queued is drawn first, to keep the order.
+    SDL_RenderFlush(m_renderer);
+    const Uint32 pixel = SDL_MapRGBA(m_surface->format, c.r, c.g, c.b, c.a);
+    const SDL_Rect bounds{0, 0, m_surface->w, m_surface->h};
+    if (SDL_MUSTLOCK(m_surface))
+        SDL_LockSurface(m_surface);
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect clipped;
+        if (!SDL_IntersectRect(&rects[i], &bounds, &clipped))
+            continue;
+        for (int y = clipped.y; y < clipped.y + clipped.h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(m_surface->pixels) + y * m_surface->pitch);
+            std::fill_n(row + clipped.x, clipped.w, pixel);
+        }
+    }
+    if (SDL_MUSTLOCK(m_surface))
+        SDL_UnlockSurface(m_surface);
+}
+
+SDL_Texture* SdlRenderer::discTexture(int radius, SDL_Color c) {
+    const std::uint64_t key = static_cast<std::uint64_t>(radius) << 32 | static_cast<std::uint64_t>(c.r) << 24 |
+                              static_cast<std::uint64_t>(c.g) << 16 | static_cast<std::uint64_t>(c.b) << 8 | c.a;
+    CachedTexture& t = m_discs[key];
     t.lastUsed = m_frame;
     if (t.texture)
         return t.texture;
@@ -96,7 +132,7 @@ SDL_Texture* SdlRenderer::discTexture(int radius) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return nullptr;
-    // White, with the disc's coverage of each pixel (4 x 4 samples) as alpha.
+    // The colour, with the disc's coverage of each pixel (4 x 4 samples) times its alpha.
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     const double rr = static_cast<double>(radius) * radius;
     for (int y = 0; y < side; ++y)
@@ -109,8 +145,10 @@ SDL_Texture* SdlRenderer::discTexture(int radius) {
                     inside += dx * dx + dy * dy <= rr;
                 }
             std::uint8_t* p = pixels + y * surface->pitch + x * 4;
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<std::uint8_t>(inside * 255 / 16);
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = static_cast<std::uint8_t>(inside * c.a / 16);
         }
     t.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
     t.w = t.h = side;
@@ -148,8 +186,7 @@ void SdlRenderer::sprite(const Sprite& sprite, const Rect& px, Color tint) {
         it = m_sprites.emplace(key, t).first;
     }
     it->second.lastUsed = m_frame;
-    SDL_SetTextureColorMod(it->second.texture, channel(tint.r), channel(tint.g), channel(tint.b));
-    SDL_SetTextureAlphaMod(it->second.texture, channel(tint.a));
+    setModulation(it->second.texture, tint);
     const SDL_FRect dst = toSdl(px);
     SDL_RenderCopyF(m_renderer, it->second.texture, nullptr, &dst);
 }
@@ -172,7 +209,9 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         return;
     const int size = std::max(1, static_cast<int>(std::lround(layout.pixelSize)));
     const int wrapWidth = layout.wrap ? std::max(1, static_cast<int>(std::floor(px.w))) : 0;
+    const SDL_Color ink{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     const std::string key = std::to_string(size) + (layout.bold ? "b" : "r") + std::to_string(wrapWidth) + "|" +
+                            std::to_string(ink.r << 24 | ink.g << 16 | ink.b << 8 | ink.a) + "|" +
                             std::to_string(static_cast<int>(layout.hAlign)) + "|" + utf8;
     auto it = m_texts.find(key);
     if (it == m_texts.end()) {
@@ -182,8 +221,13 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         TTF_SetFontWrappedAlign(f, layout.hAlign == ui::HAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                    : layout.hAlign == ui::HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                         : TTF_WRAPPED_ALIGN_CENTER);
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), SDL_Color{255, 255, 255, 255},
-                                                              static_cast<Uint32>(wrapWidth));
+        // A single line that fits is rendered unwrapped: its surface is then only as wide
+        // as its letters, where the wrapped one may span the whole wrap width.
+        int oneLine = 0;
+        const bool fits = utf8.find('\n') == std::string::npos && TTF_SizeUTF8(f, utf8.c_str(), &oneLine, nullptr) == 0 &&
+                          (wrapWidth == 0 || oneLine <= wrapWidth);
+        SDL_Surface* surface = fits ? TTF_RenderUTF8_Blended(f, utf8.c_str(), ink)
+                                    : TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), ink, static_cast<Uint32>(wrapWidth));
         if (!surface)
             return;
         CachedTexture t;
@@ -208,8 +252,6 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         y += (px.h - t.h) / 2;
     else if (layout.vAlign == ui::VAlign::Bottom)
         y += px.h - t.h;
-    SDL_SetTextureColorMod(t.texture, channel(color.r), channel(color.g), channel(color.b));
-    SDL_SetTextureAlphaMod(t.texture, channel(color.a));
     const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t.w), static_cast<float>(t.h)};
     SDL_RenderCopyF(m_renderer, t.texture, nullptr, &dst);
 }
