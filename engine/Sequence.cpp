@@ -2,6 +2,7 @@
 
 #include "core/Logs.h"
 #include "engine/Time.h"
+#include "engine/WebRequest.h"
 
 #include <algorithm>
 #include <cassert>
@@ -94,6 +95,12 @@ void detail::suspendOn(Sequence::Handle h, WaitKind kind, double seconds, std::f
     // Scaled waits count from the frame's time, even when they begin inside a fixed step.
     w.deadline = (kind == WaitKind::Unscaled ? Time::unscaledTimeMicros() : Time::frameTimeMicros()) + micros;
     r.waiting = true;
+}
+
+bool detail::WebAwaiter::await_ready() const noexcept { return request->isDone(); }
+
+void detail::WebAwaiter::await_suspend(Sequence::Handle h) {
+    suspendOn(h, WaitKind::Until, 0, [r = request] { return r->isDone(); });
 }
 
 SequenceId SequenceScheduler::start(Sequence sequence, const Component* owner) {

@@ -3,10 +3,12 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace engine {
 
 class Component;
+class WebRequest;
 
 // A timed sequence: a C++20 coroutine returning engine::Sequence, started by a component
 // with startSequence() and owned by it. It runs at once up to its first co_await and is
@@ -61,6 +63,13 @@ struct WaitAwaiter {
     void await_suspend(Sequence::Handle h) { suspendOn(h, kind, seconds, std::move(until)); }
     void await_resume() const noexcept {}
 };
+
+struct WebAwaiter {
+    std::shared_ptr<WebRequest> request;
+    bool await_ready() const noexcept;
+    void await_suspend(Sequence::Handle h);
+    const WebRequest& await_resume() const noexcept { return *request; }
+};
 } // namespace detail
 
 // Waits this many seconds of scaled game time (stops while the time scale is 0).
@@ -73,6 +82,11 @@ inline detail::WaitAwaiter nextFrame() { return {detail::WaitKind::Frame, 0, {}}
 inline detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
     return {detail::WaitKind::Until, 0, std::move(condition)};
 }
+
+// `co_await request` waits for a web answer and yields the finished request. The answer
+// arrives in the queue phase of a frame, so the sequence resumes in that same frame's
+// sequence phase; an answer already in does not suspend at all.
+inline detail::WebAwaiter operator co_await(std::shared_ptr<WebRequest> request) { return {std::move(request)}; }
 
 // The engine's table of running sequences. Components and the game loop use it; game code
 // goes through Component::startSequence.

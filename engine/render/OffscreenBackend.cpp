@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/Screen.h"
+
 namespace engine::render {
 
 std::unique_ptr<OffscreenBackend> OffscreenBackend::create(Size size, std::string* error) {
@@ -13,9 +15,11 @@ std::unique_ptr<OffscreenBackend> OffscreenBackend::create(Size size, std::strin
             *error = std::string("SDL video (dummy): ") + SDL_GetError();
         return nullptr;
     }
+    Screen::applySleepTimeout();
     std::unique_ptr<OffscreenBackend> b(new OffscreenBackend());
     b->m_size = size;
-    b->m_surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_RGBA32);
+    // ARGB8888: the format SDL's software blitters and blended fills have fast paths for.
+    b->m_surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (b->m_surface)
         b->m_sdlRenderer = SDL_CreateSoftwareRenderer(b->m_surface);
     if (!b->m_sdlRenderer) {
@@ -23,7 +27,7 @@ std::unique_ptr<OffscreenBackend> OffscreenBackend::create(Size size, std::strin
             *error = std::string("software renderer: ") + SDL_GetError();
         return nullptr;
     }
-    b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer);
+    b->m_renderer = std::make_unique<SdlRenderer>(b->m_sdlRenderer, b->m_surface);
     return b;
 }
 

@@ -24,7 +24,8 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
     [[nodiscard]] virtual Size outputSize() const = 0;
-    virtual void beginFrame() = 0;
+    // clear: start from black; false when the cameras cover every pixel anyway.
+    virtual void beginFrame(bool clear) = 0;
     virtual void fill(const Rect& px, Color color, float radiusPx) = 0;
     virtual void sprite(const Sprite& sprite, const Rect& px, Color tint) = 0;
     virtual void text(const std::string& utf8, const TextLayout& layout, const Rect& px, Color color) = 0;

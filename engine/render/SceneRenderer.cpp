@@ -8,6 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 namespace engine::render {
 namespace {
 
@@ -27,15 +29,21 @@ Rect fitAspect(const Rect& box, float aspect) {
 } // namespace
 
 void SceneRenderer::draw(Renderer& renderer) {
-    renderer.beginFrame();
-    for (const Camera* cam : Camera::allCameras())
+    const auto cameras = Camera::allCameras();
+    const bool covered = std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) {
+        return c->clearSolidColor && c->backgroundColor.a >= 1 && c->rect.x <= 0 && c->rect.y <= 0 &&
+               c->rect.x + c->rect.w >= 1 && c->rect.y + c->rect.h >= 1;
+    });
+    renderer.beginFrame(!covered);
+    for (const Camera* cam : cameras)
         if (cam->clearSolidColor)
             renderer.fill(cam->pixelRect(), cam->backgroundColor, 0);
     ui::EventSystem::refreshLayout();
     const Vec2 shake = Device::shakeOffset();
-    const float scale = ui::Canvas::scale();
+    const ui::CanvasMapping mapping = ui::Canvas::mapping();
+    const float scale = mapping.scale;
     for (GameObject* o : ui::EventSystem::drawOrder()) {
-        const Rect px = offset(ui::Canvas::worldToScreen(o->worldRect()), shake);
+        const Rect px = offset(mapping.toScreen(o->worldRect()), shake);
         for (const auto& c : o->components()) {
             if (!c->isActiveAndEnabled())
                 continue;

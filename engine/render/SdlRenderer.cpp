@@ -15,9 +15,18 @@ Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 
 SDL_FRect toSdl(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
+// Any colour or alpha modulation sends the software renderer down its slow per-pixel
+// path, so untinted drawing must leave both at full.
+void setModulation(SDL_Texture* texture, Color tint) {
+    SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
+    SDL_SetTextureAlphaMod(texture, channel(tint.a));
+}
+
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : m_renderer(renderer) {
+    if (surface && surface->format->BytesPerPixel == 4)
+        m_surface = surface;
     if (!TTF_WasInit() && TTF_Init() != 0)
         core::Logs::write(core::LogLevel::Error, std::string("TTF_Init: ") + TTF_GetError());
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
@@ -27,6 +36,8 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [key, t] : m_texts)
         SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : m_sprites)
+        SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : m_discs)
         SDL_DestroyTexture(t.texture);
     for (auto& [key, f] : m_fonts)
         if (f)
@@ -39,10 +50,12 @@ Size SdlRenderer::outputSize() const {
     return {w, h};
 }
 
-void SdlRenderer::beginFrame() {
+void SdlRenderer::beginFrame(bool clear) {
     ++m_frame;
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    if (clear) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
     if (m_frame % 60 == 0)
         evictUnused();
 }
@@ -51,35 +64,98 @@ void SdlRenderer::fill(const Rect& px, Color color, float radiusPx) {
     const SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     if (c.a == 0 || px.w <= 0 || px.h <= 0)
         return;
-    const float r = std::min({radiusPx, px.w / 2, px.h / 2});
+    // Whole pixels, so the bands and corners below meet without seams or overlaps.
+    const int x0 = static_cast<int>(std::lround(px.x));
+    const int y0 = static_cast<int>(std::lround(px.y));
+    const int x1 = static_cast<int>(std::lround(px.x + px.w));
+    const int y1 = static_cast<int>(std::lround(px.y + px.h));
+    const int r = std::min({static_cast<int>(std::lround(radiusPx)), (x1 - x0) / 2, (y1 - y0) / 2});
     if (r < 1) {
-        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
-        const SDL_FRect rect = toSdl(px);
-        SDL_RenderFillRectF(m_renderer, &rect);
+        const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+        fillRects(&rect, 1, c);
         return;
     }
-    // A rounded rectangle as one triangle fan around its centre: each corner an arc.
-    const int segments = std::clamp(static_cast<int>(r / 2), 4, 16);
-    std::vector<SDL_Vertex> verts;
-    const SDL_FPoint centre{px.x + px.w / 2, px.y + px.h / 2};
-    verts.push_back({centre, c, {0, 0}});
-    const float cx[4] = {px.x + px.w - r, px.x + r, px.x + r, px.x + px.w - r};
-    const float cy[4] = {px.y + r, px.y + r, px.y + px.h - r, px.y + px.h - r};
-    for (int corner = 0; corner < 4; ++corner)
-        for (int i = 0; i <= segments; ++i) {
-            const double a = (corner * 90.0 + 90.0 * i / segments) * M_PI / 180.0;
-            verts.push_back({{cx[corner] + r * static_cast<float>(std::cos(a)),
-                              cy[corner] - r * static_cast<float>(std::sin(a))}, c, {0, 0}});
-        }
-    std::vector<int> indices;
-    const int ring = static_cast<int>(verts.size()) - 1;
-    for (int i = 0; i < ring; ++i) {
-        indices.push_back(0);
-        indices.push_back(1 + i);
-        indices.push_back(1 + (i + 1) % ring);
+    // A rounded rectangle as three bands of plain fills and four corners cut from one
+    // anti-aliased disc texture: both are fast blits on the software renderer, where
+    // rasterised geometry is not.
+    const SDL_Rect bands[3] = {
+        {x0 + r, y0, x1 - x0 - 2 * r, r},
+        {x0, y0 + r, x1 - x0, y1 - y0 - 2 * r},
+        {x0 + r, y1 - r, x1 - x0 - 2 * r, r},
+    };
+    fillRects(bands, 3, c);
+    SDL_Texture* disc = discTexture(r, c);
+    if (!disc)
+        return;
+    const SDL_Rect from[4] = {{0, 0, r, r}, {r, 0, r, r}, {0, r, r, r}, {r, r, r, r}};
+    const SDL_Rect to[4] = {{x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
+    for (int i = 0; i < 4; ++i)
+        SDL_RenderCopy(m_renderer, disc, &from[i], &to[i]);
+}
+
+void SdlRenderer::fillRects(const SDL_Rect* rects, int count, SDL_Color c) {
+    if (c.a < 255 || !m_surface) {
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        // Opaque fills skip blending: the renderer then writes whole rows at once.
+        SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderFillRects(m_renderer, rects, count);
+        return;
     }
-    SDL_RenderGeometry(m_renderer, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    // Opaque on a software surface: plain row stores, several times faster than SDL's
+    // fill. What the renderer has queued is drawn first, to keep the order.
+    SDL_RenderFlush(m_renderer);
+    const Uint32 pixel = SDL_MapRGBA(m_surface->format, c.r, c.g, c.b, c.a);
+    const SDL_Rect bounds{0, 0, m_surface->w, m_surface->h};
+    if (SDL_MUSTLOCK(m_surface))
+        SDL_LockSurface(m_surface);
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect clipped;
+        if (!SDL_IntersectRect(&rects[i], &bounds, &clipped))
+            continue;
+        for (int y = clipped.y; y < clipped.y + clipped.h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(m_surface->pixels) + y * m_surface->pitch);
+            std::fill_n(row + clipped.x, clipped.w, pixel);
+        }
+    }
+    if (SDL_MUSTLOCK(m_surface))
+        SDL_UnlockSurface(m_surface);
+}
+
+SDL_Texture* SdlRenderer::discTexture(int radius, SDL_Color c) {
+    const std::uint64_t key = static_cast<std::uint64_t>(radius) << 32 | static_cast<std::uint64_t>(c.r) << 24 |
+                              static_cast<std::uint64_t>(c.g) << 16 | static_cast<std::uint64_t>(c.b) << 8 | c.a;
+    CachedTexture& t = m_discs[key];
+    t.lastUsed = m_frame;
+    if (t.texture)
+        return t.texture;
+    const int side = 2 * radius;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return nullptr;
+    // The colour, with the disc's coverage of each pixel (4 x 4 samples) times its alpha.
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const double rr = static_cast<double>(radius) * radius;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            int inside = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const double dx = x + (sx + 0.5) / 4 - radius;
+                    const double dy = y + (sy + 0.5) / 4 - radius;
+                    inside += dx * dx + dy * dy <= rr;
+                }
+            std::uint8_t* p = pixels + y * surface->pitch + x * 4;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = static_cast<std::uint8_t>(inside * c.a / 16);
+        }
+    t.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+    t.w = t.h = side;
+    SDL_FreeSurface(surface);
+    if (t.texture)
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    return t.texture;
 }
 
 void SdlRenderer::sprite(const Sprite& sprite, const Rect& px, Color tint) {
@@ -110,8 +186,7 @@ void SdlRenderer::sprite(const Sprite& sprite, const Rect& px, Color tint) {
         it = m_sprites.emplace(key, t).first;
     }
     it->second.lastUsed = m_frame;
-    SDL_SetTextureColorMod(it->second.texture, channel(tint.r), channel(tint.g), channel(tint.b));
-    SDL_SetTextureAlphaMod(it->second.texture, channel(tint.a));
+    setModulation(it->second.texture, tint);
     const SDL_FRect dst = toSdl(px);
     SDL_RenderCopyF(m_renderer, it->second.texture, nullptr, &dst);
 }
@@ -134,7 +209,9 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         return;
     const int size = std::max(1, static_cast<int>(std::lround(layout.pixelSize)));
     const int wrapWidth = layout.wrap ? std::max(1, static_cast<int>(std::floor(px.w))) : 0;
+    const SDL_Color ink{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     const std::string key = std::to_string(size) + (layout.bold ? "b" : "r") + std::to_string(wrapWidth) + "|" +
+                            std::to_string(ink.r << 24 | ink.g << 16 | ink.b << 8 | ink.a) + "|" +
                             std::to_string(static_cast<int>(layout.hAlign)) + "|" + utf8;
     auto it = m_texts.find(key);
     if (it == m_texts.end()) {
@@ -144,8 +221,13 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         TTF_SetFontWrappedAlign(f, layout.hAlign == ui::HAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                    : layout.hAlign == ui::HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                         : TTF_WRAPPED_ALIGN_CENTER);
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), SDL_Color{255, 255, 255, 255},
-                                                              static_cast<Uint32>(wrapWidth));
+        // A single line that fits is rendered unwrapped: its surface is then only as wide
+        // as its letters, where the wrapped one may span the whole wrap width.
+        int oneLine = 0;
+        const bool fits = utf8.find('\n') == std::string::npos && TTF_SizeUTF8(f, utf8.c_str(), &oneLine, nullptr) == 0 &&
+                          (wrapWidth == 0 || oneLine <= wrapWidth);
+        SDL_Surface* surface = fits ? TTF_RenderUTF8_Blended(f, utf8.c_str(), ink)
+                                    : TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), ink, static_cast<Uint32>(wrapWidth));
         if (!surface)
             return;
         CachedTexture t;
@@ -170,8 +252,6 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         y += (px.h - t.h) / 2;
     else if (layout.vAlign == ui::VAlign::Bottom)
         y += px.h - t.h;
-    SDL_SetTextureColorMod(t.texture, channel(color.r), channel(color.g), channel(color.b));
-    SDL_SetTextureAlphaMod(t.texture, channel(color.a));
     const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t.w), static_cast<float>(t.h)};
     SDL_RenderCopyF(m_renderer, t.texture, nullptr, &dst);
 }
@@ -192,21 +272,18 @@ std::optional<ImageData> SdlRenderer::readPixels() {
 void SdlRenderer::present() { SDL_RenderPresent(m_renderer); }
 
 void SdlRenderer::evictUnused() {
-    for (auto* cache : {&m_texts})
-        for (auto it = cache->begin(); it != cache->end();)
+    auto evict = [this](auto& cache) {
+        for (auto it = cache.begin(); it != cache.end();)
             if (m_frame - it->second.lastUsed > kUnusedFrames) {
                 SDL_DestroyTexture(it->second.texture);
-                it = cache->erase(it);
+                it = cache.erase(it);
             } else {
                 ++it;
             }
-    for (auto it = m_sprites.begin(); it != m_sprites.end();)
-        if (m_frame - it->second.lastUsed > kUnusedFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = m_sprites.erase(it);
-        } else {
-            ++it;
-        }
+    };
+    evict(m_texts);
+    evict(m_sprites);
+    evict(m_discs);
 }
 
 } // namespace engine::render

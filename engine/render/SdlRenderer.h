@@ -12,16 +12,19 @@
 namespace engine::render {
 
 // The renderer of both drawing backends, over an SDL_Renderer it does not own (a window's
-// or a software surface's). Labels are rendered white with SDL2_ttf and tinted when drawn;
-// textures are cached by text and layout, sprites by their pixels, and dropped when unused
-// for a few seconds of frames.
+// or a software surface's). Labels are rendered with SDL2_ttf in their colour and corner
+// discs made in theirs, so neither is modulated when drawn (the software renderer's slow
+// path); sprites are modulated only when tinted. Textures are cached by text, layout and
+// colour, sprites by their pixels, and dropped when unused for a few seconds of frames.
 class SdlRenderer final : public Renderer {
 public:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    // surface: the software surface the renderer draws into, if it is one; opaque fills
+    // then write it directly.
+    explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface = nullptr);
     ~SdlRenderer() override;
 
     [[nodiscard]] Size outputSize() const override;
-    void beginFrame() override;
+    void beginFrame(bool clear) override;
     void fill(const Rect& px, Color color, float radiusPx) override;
     void sprite(const Sprite& sprite, const Rect& px, Color tint) override;
     void text(const std::string& utf8, const TextLayout& layout, const Rect& px, Color color) override;
@@ -40,12 +43,16 @@ private:
         std::weak_ptr<const ImageData> pixels;   // sprites: the pixels it was made from
     };
     TTF_Font* font(bool bold, int pixelSize);
+    SDL_Texture* discTexture(int radius, SDL_Color color);
+    void fillRects(const SDL_Rect* rects, int count, SDL_Color color);
     void evictUnused();
 
     SDL_Renderer* m_renderer;
+    SDL_Surface* m_surface = nullptr;
     std::map<std::pair<bool, int>, TTF_Font*> m_fonts;
     std::map<std::string, CachedTexture> m_texts;
     std::map<const ImageData*, CachedTexture> m_sprites;
+    std::map<std::uint64_t, CachedTexture> m_discs;   // by radius in pixels and colour
     std::uint64_t m_frame = 0;
     bool m_fontWarned = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Input.h"
+#include "engine/Screen.h"
 
 namespace engine::render {
 
@@ -11,6 +12,7 @@ std::unique_ptr<WindowBackend> WindowBackend::create(Size size, std::string* err
             *error = std::string("SDL video: ") + SDL_GetError();
         return nullptr;
     }
+    Screen::applySleepTimeout();
     std::unique_ptr<WindowBackend> b(new WindowBackend());
     b->m_window = SDL_CreateWindow("Target Six", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

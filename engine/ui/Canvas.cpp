@@ -13,35 +13,22 @@ Rect Canvas::viewport() {
     return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
-float Canvas::scale() {
+CanvasMapping Canvas::mapping() {
     const Rect vp = viewport();
     const float s = std::min(vp.w / kReference.x, vp.h / kReference.y);
-    return s > 0 ? s : 1.0f;
+    return {vp, s > 0 ? s : 1.0f};
 }
+
+float Canvas::scale() { return mapping().scale; }
 
 Vec2 Canvas::size() {
-    const Rect vp = viewport();
-    const float s = scale();
-    return {std::max(kReference.x, vp.w / s), std::max(kReference.y, vp.h / s)};
+    const CanvasMapping m = mapping();
+    return {std::max(kReference.x, m.viewport.w / m.scale), std::max(kReference.y, m.viewport.h / m.scale)};
 }
 
-Vec2 Canvas::worldToScreen(Vec2 world) {
-    const Rect vp = viewport();
-    const float s = scale();
-    return {vp.x + vp.w / 2 + world.x * s, vp.y + vp.h / 2 - world.y * s};
-}
-
-Vec2 Canvas::screenToWorld(Vec2 screen) {
-    const Rect vp = viewport();
-    const float s = scale();
-    return {(screen.x - vp.x - vp.w / 2) / s, (vp.y + vp.h / 2 - screen.y) / s};
-}
-
-Rect Canvas::worldToScreen(const Rect& world) {
-    const Vec2 topLeft = worldToScreen(Vec2{world.x, world.y + world.h});
-    const float s = scale();
-    return {topLeft.x, topLeft.y, world.w * s, world.h * s};
-}
+Vec2 Canvas::worldToScreen(Vec2 world) { return mapping().toScreen(world); }
+Vec2 Canvas::screenToWorld(Vec2 screen) { return mapping().toWorld(screen); }
+Rect Canvas::worldToScreen(const Rect& world) { return mapping().toScreen(world); }
 
 void Canvas::fitToScreen() {
     GameObject* o = gameObject();

@@ -53,12 +53,13 @@ std::vector<GameObject*> EventSystem::drawOrder() {
 
 GameObject* EventSystem::raycast(Vec2 screen) {
     const auto order = drawOrder();
+    const CanvasMapping mapping = Canvas::mapping();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* o = *it;
         if (o->isDestroying())
             continue;
         for (Graphic* g : o->getComponents<Graphic>())
-            if (g->raycastTarget && g->isActiveAndEnabled() && Canvas::worldToScreen(o->worldRect()).contains(screen))
+            if (g->raycastTarget && g->isActiveAndEnabled() && mapping.toScreen(o->worldRect()).contains(screen))
                 return o;
     }
     return nullptr;

@@ -96,7 +96,7 @@ void GameServicesScreens::openBoards() {
                     value = std::string(b.valueLabel) + " " + groupThousands(s.value);
                     rank = "#" + std::to_string(s.rank);
                 }
-            ov::label(r, "Value", ov::fromRight(170, 400, 70), value, 44, kDim, HAlign::Right);
+            ov::label(r, "Value", ov::fromRight(170, 520, 70), value, 44, kDim, HAlign::Right);
             ov::label(r, "Rank", ov::fromRight(30, 130, 70), rank, 48, kText, HAlign::Right, true);
             y += rowHeight + 20;
         }
@@ -113,8 +113,8 @@ void GameServicesScreens::openBoard(std::string_view leaderboardId) {
     openScreen(height, std::string(board->title), [&](GameObject* panel) {
         GameObject* header = ov::box(panel, "Header", ov::fromTop(180, kRowWidth, 70));
         ov::label(header, "Rank", ov::fromLeft(30, 140, 60), "Rank", 40, kDim, HAlign::Left);
-        ov::label(header, "Name", ov::fromLeft(190, 400, 60), "Player", 40, kDim, HAlign::Left);
-        ov::label(header, "Value", ov::fromRight(30, 320, 60), std::string(board->valueLabel), 40, kDim, HAlign::Right);
+        ov::label(header, "Name", ov::fromLeft(190, 320, 60), "Player", 40, kDim, HAlign::Left);
+        ov::label(header, "Value", ov::fromRight(30, 400, 60), std::string(board->valueLabel), 40, kDim, HAlign::Right);
         float y = 270;
         bool playerListed = false;
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -123,8 +123,8 @@ void GameServicesScreens::openBoard(std::string_view leaderboardId) {
             playerListed = playerListed || isPlayer;
             GameObject* r = row(panel, "Row" + std::to_string(i + 1), y, rowHeight, isPlayer ? kPlayerRow : kRow);
             ov::label(r, "Rank", ov::fromLeft(30, 140, 70), "#" + std::to_string(s.rank), 48, kText, HAlign::Left, true);
-            ov::label(r, "Name", ov::fromLeft(190, 400, 70), s.userName, 48, kText, HAlign::Left, isPlayer);
-            ov::label(r, "Value", ov::fromRight(30, 320, 70), groupThousands(s.value), 48, kText, HAlign::Right);
+            ov::label(r, "Name", ov::fromLeft(190, 320, 70), s.userName, 48, kText, HAlign::Left, isPlayer);
+            ov::label(r, "Value", ov::fromRight(30, 400, 70), groupThousands(s.value), 48, kText, HAlign::Right);
             y += rowHeight + 12;
         }
         ov::label(panel, "Note", ov::fromTop(y + 10, kRowWidth, 80),

@@ -1,4 +1,12 @@
 #include "Probe.h"
+#include "engine/WebRequest.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace engine;
 using namespace enginetest;
@@ -40,6 +48,12 @@ public:
         co_await waitSeconds(first);
         co_await waitSeconds(second);
         log->push_back(name + "@" + std::to_string(Time::frameCount()));
+    }
+    Sequence fetch(std::shared_ptr<WebRequest> request) {
+        Guard g{log, "fetch"};
+        const WebRequest& answer = co_await request;
+        log->push_back("answer " + std::to_string(static_cast<int>(answer.result())) + "@" +
+                       std::to_string(Time::frameCount()));
     }
     Sequence throws() {
         co_await nextFrame();
@@ -159,6 +173,67 @@ TEST_F(SequenceTest, StopOneSequenceAndAnExceptionEndsOnlyItsOwn) {
     loop->runFrames(6);
     EXPECT_EQ(take(), (Log{"a:locals", "b@6", "b:locals"}));
     EXPECT_EQ(SequenceScheduler::runningCount(), 0u);
+}
+
+// An address on which nothing listens: a port that was just free, bound and closed again.
+std::string refusedAddress() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+}
+
+TEST_F(SequenceTest, AwaitedWebAnswerResumesInTheFrameItArrives) {
+    WebRequest::setNoProxy("*");
+    auto request = WebRequest::getText(refusedAddress());
+    std::int64_t arrivedFrame = -1;
+    auto* watcher = GameObject::create("W")->addComponent<Probe>(&log, "w");
+    watcher->onUpdate = [&] {
+        if (arrivedFrame < 0 && request->isDone())
+            arrivedFrame = Time::frameCount();
+    };
+    runner->startSequence(runner->fetch(request));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (arrivedFrame < 0 && std::chrono::steady_clock::now() < giveUp) {
+        loop->frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GE(arrivedFrame, 1);
+    Log answers;
+    for (const std::string& line : take())
+        if (line.rfind("w:", 0) != 0)
+            answers.push_back(line);
+    const std::string expected = "answer " + std::to_string(static_cast<int>(WebRequest::Result::ConnectionError)) +
+                                 "@" + std::to_string(arrivedFrame);
+    EXPECT_EQ(answers, (Log{expected, "fetch:locals"}));
+
+    // An answer that is already in does not suspend the sequence.
+    runner->startSequence(runner->fetch(request));
+    EXPECT_EQ(take(), (Log{"answer " + std::to_string(static_cast<int>(WebRequest::Result::ConnectionError)) + "@" +
+                               std::to_string(Time::frameCount()),
+                           "fetch:locals"}));
+}
+
+TEST_F(SequenceTest, AWebWaitEndsWithItsOwnerAndTheLateAnswerIsHarmless) {
+    WebRequest::setNoProxy("*");
+    auto request = WebRequest::getText(refusedAddress());
+    runner->startSequence(runner->fetch(request));
+    GameObject::destroy(runner->gameObject());
+    loop->frame();
+    EXPECT_EQ(take(), (Log{"fetch:locals"}));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!request->isDone() && std::chrono::steady_clock::now() < giveUp) {
+        loop->frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(request->isDone());
+    loop->frame();
+    EXPECT_EQ(take(), Log{});
 }
 
 } // namespace

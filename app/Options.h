@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/Math.h"
+#include "engine/render/Backend.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The command line of build/bin/targetsix.
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::string dataDir;                      // empty: the default data folder
+    std::optional<std::uint64_t> seed;
+    engine::render::BackendKind backend = engine::render::BackendKind::Window;
+    engine::Size size{540, 960};
+    std::string lang;                         // empty: the environment's language
+    std::string script;
+    std::string scene;                        // empty: MainScene, or the demo until it exists
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;
+    std::string error;                        // set when options is empty
+};
+
+ParsedOptions parseOptions(const std::vector<std::string>& args);   // without argv[0]
+[[nodiscard]] std::string usage();
+
+} // namespace app

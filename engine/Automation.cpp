@@ -1,0 +1,446 @@
+#include "engine/Automation.h"
+
+#include "engine/Application.h"
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Prefs.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+// How a command's arguments are written: some words, then maybe the rest of the line.
+struct Shape {
+    int words;
+    bool rest;
+};
+
+const std::map<std::string, Shape, std::less<>>& shapes() {
+    static const std::map<std::string, Shape, std::less<>> s{
+        {"wait", {1, false}},          {"frames", {1, false}},          {"tap", {1, false}},
+        {"press", {1, false}},         {"release", {0, false}},         {"key", {1, false}},
+        {"type", {0, true}},           {"expect-text", {1, true}},      {"expect-active", {1, false}},
+        {"expect-inactive", {1, false}}, {"expect-scene", {1, false}},  {"pref-int", {2, false}},
+        {"pref-float", {2, false}},    {"pref-string", {1, true}},      {"now", {1, false}},
+        {"screenshot", {1, false}},    {"dump", {1, false}},
+    };
+    return s;
+}
+
+const std::map<std::string, Key, std::less<>>& keyNames() {
+    static const std::map<std::string, Key, std::less<>> k{
+        {"escape", Key::Escape}, {"backspace", Key::Backspace}, {"delete", Key::Delete}, {"return", Key::Return},
+        {"left", Key::Left},     {"right", Key::Right},         {"home", Key::Home},     {"end", Key::End},
+    };
+    return k;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// Cuts an unquoted "#" that opens the line or follows a blank, and a trailing '\r'.
+std::string_view stripComment(std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '#' && !quoted && (i == 0 || blank(line[i - 1]))) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
+std::string unescape(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        switch (const char n = s[++i]) {
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case '"':
+        case '#':
+        case '\\': out += n; break;
+        default:
+            out += '\\';
+            out += n;
+        }
+    }
+    return out;
+}
+
+void skipBlanks(std::string_view s, std::size_t& at) {
+    while (at < s.size() && blank(s[at]))
+        ++at;
+}
+
+// A bare word or a "quoted word"; empty when the line has no more words.
+std::optional<std::string> nextWord(std::string_view s, std::size_t& at, std::string* error) {
+    skipBlanks(s, at);
+    if (at >= s.size())
+        return std::nullopt;
+    if (s[at] == '"') {
+        const std::size_t begin = ++at;
+        while (at < s.size() && s[at] != '"')
+            at += s[at] == '\\' ? 2 : 1;
+        if (at >= s.size()) {
+            *error = "a quote is not closed";
+            return std::nullopt;
+        }
+        return unescape(s.substr(begin, at++ - begin));
+    }
+    const std::size_t begin = at;
+    while (at < s.size() && !blank(s[at]))
+        ++at;
+    return unescape(s.substr(begin, at - begin));
+}
+
+std::string restOfLine(std::string_view s, std::size_t at) {
+    skipBlanks(s, at);
+    std::string_view rest = s.substr(std::min(at, s.size()));
+    while (!rest.empty() && blank(rest.back()))
+        rest.remove_suffix(1);
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+        rest = rest.substr(1, rest.size() - 2);
+    return unescape(rest);
+}
+
+template <typename T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+// What the argument check of a step says; empty when the step is well formed.
+std::string checkArguments(const ScriptStep& step) {
+    const std::string& c = step.command;
+    const std::string a = step.args.empty() ? "" : step.args[0];
+    if (c == "wait") {
+        double s = 0;
+        if (!parseNumber(a, s) || !std::isfinite(s) || s < 0)
+            return "wait needs a number of seconds, 0 or more";
+    } else if (c == "frames") {
+        int n = 0;
+        if (!parseNumber(a, n) || n < 0)
+            return "frames needs a whole number, 0 or more";
+    } else if (c == "key") {
+        if (!keyNames().contains(a))
+            return "unknown key \"" + a + "\" (escape, backspace, delete, return, left, right, home, end)";
+    } else if (c == "pref-int") {
+        std::int32_t v = 0;
+        if (!parseNumber(step.args[1], v))
+            return "pref-int needs a 32-bit integer value";
+    } else if (c == "pref-float") {
+        float v = 0;
+        if (!parseNumber(step.args[1], v))
+            return "pref-float needs a number value";
+    } else if (c == "now") {
+        if (!Time::parseDateTime(a.c_str()))
+            return "now needs a real date and time as YYYY-MM-DDTHH:MM:SS";
+    }
+    return {};
+}
+
+bool isSetup(const ScriptStep& s) { return s.command.starts_with("pref-") || s.command == "now"; }
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+bool isWithin(const GameObject* o, const GameObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor)
+            return true;
+    return false;
+}
+
+// The text a test reads from an object: an input field's value, else its label, else the
+// first active label below it.
+std::optional<std::string> shownText(const GameObject* o) {
+    if (auto* field = o->getComponent<ui::InputField>())
+        return field->text();
+    if (auto* t = o->getComponent<ui::Text>())
+        return t->text;
+    if (auto* t = o->getComponentInChildren<ui::Text>())
+        return t->text;
+    return std::nullopt;
+}
+
+void dumpObject(std::ostream& out, const GameObject* o) {
+    out << o->path() << '\t' << (o->activeInHierarchy() ? "active" : "inactive") << '\t';
+    bool first = true;
+    for (const auto& c : o->components()) {
+        if (c->isDestroying())
+            continue;
+        out << (first ? "" : ", ") << c->typeName();
+        first = false;
+        if (auto* t = dynamic_cast<const ui::Text*>(c.get()))
+            out << ' ' << quoted(t->text);
+        else if (auto* f = dynamic_cast<const ui::InputField*>(c.get()))
+            out << ' ' << quoted(f->text());
+        else if (auto* b = dynamic_cast<const ui::Button*>(c.get()); b && !b->interactable)
+            out << " (not interactable)";
+        if (!c->enabled())
+            out << " (disabled)";
+    }
+    out << '\n';
+    for (const GameObject* child : o->children())
+        if (!child->isDestroying())
+            dumpObject(out, child);
+}
+
+void makeParentFolder(const std::string& file) {
+    const std::filesystem::path path(file);
+    std::error_code ec;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), ec);
+}
+
+} // namespace
+
+std::optional<Automation> Automation::parse(std::string_view text, ScriptFailure* failure) {
+    Automation a;
+    int lineNo = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', pos), text.size());
+        const std::string_view line = stripComment(text.substr(pos, end - pos));
+        pos = end + 1;
+        ++lineNo;
+        std::size_t at = 0;
+        std::string error;
+        auto command = nextWord(line, at, &error);
+        if (!command)
+            continue;
+        auto fail = [&](std::string why) {
+            if (failure)
+                *failure = {lineNo, std::move(why)};
+            return std::nullopt;
+        };
+        const auto shape = shapes().find(*command);
+        if (shape == shapes().end())
+            return fail("unknown step \"" + *command + "\"");
+        ScriptStep step{lineNo, *command, {}};
+        for (int i = 0; i < shape->second.words; ++i) {
+            auto word = nextWord(line, at, &error);
+            if (!word)
+                return fail(error.empty() ? *command + " needs " + std::to_string(shape->second.words) + " argument(s)"
+                                          : error);
+            step.args.push_back(std::move(*word));
+        }
+        if (shape->second.rest) {
+            step.args.push_back(restOfLine(line, at));
+        } else {
+            skipBlanks(line, at);
+            if (at < line.size())
+                return fail("unexpected \"" + std::string(line.substr(at)) + "\" after " + *command);
+        }
+        if (std::string why = checkArguments(step); !why.empty())
+            return fail(why);
+        a.m_steps.push_back(std::move(step));
+    }
+    while (a.m_setupEnd < a.m_steps.size() && isSetup(a.m_steps[a.m_setupEnd]))
+        ++a.m_setupEnd;
+    return a;
+}
+
+std::optional<Automation> Automation::load(const std::string& file, ScriptFailure* failure) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (failure)
+            *failure = {0, "cannot read the script " + file};
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), failure);
+}
+
+std::optional<ScriptFailure> Automation::runSetup() {
+    if (m_setupDone)
+        return std::nullopt;
+    m_setupDone = true;
+    for (std::size_t i = 0; i < m_setupEnd; ++i)
+        if (auto f = runStep(m_steps[i], nullptr))
+            return f;
+    return std::nullopt;
+}
+
+std::optional<ScriptFailure> Automation::run(GameLoop& loop) {
+    if (auto f = runSetup())
+        return f;
+    for (std::size_t i = m_setupEnd; i < m_steps.size(); ++i) {
+        if (Application::quitRequested())
+            return ScriptFailure{m_steps[i].line, "the app quit before this step"};
+        if (auto f = runStep(m_steps[i], &loop))
+            return f;
+    }
+    return std::nullopt;
+}
+
+void Automation::dump(std::ostream& out) {
+    for (const GameObject* root : SceneManager::activeScene().rootObjects())
+        if (!root->isDestroying())
+            dumpObject(out, root);
+}
+
+std::optional<ScriptFailure> Automation::runStep(const ScriptStep& step, GameLoop* loop) {
+    const std::string& c = step.command;
+    const auto& args = step.args;
+    auto fail = [&](const std::string& why) { return ScriptFailure{step.line, c + " " + args[0] + ": " + why}; };
+
+    // The object a pointer step or a check is about, which must be active.
+    std::string why;
+    auto activeObject = [&](const std::string& path) -> GameObject* {
+        GameObject* o = SceneManager::activeScene().findPath(path);
+        if (!o || o->isDestroying())
+            why = "not found";
+        else if (!o->activeInHierarchy())
+            why = "inactive";
+        else
+            return o;
+        return nullptr;
+    };
+    // Where a pointer step lands: the centre of the object's rect, which the real hit
+    // testing must give to the object (or to a parent catching for it).
+    auto pointAt = [&](const std::string& path) -> std::optional<Vec2> {
+        GameObject* o = activeObject(path);
+        if (!o)
+            return std::nullopt;
+        ui::EventSystem::refreshLayout();
+        const Vec2 p = ui::EventSystem::screenPosition(o);
+        if (p.x < 0 || p.y < 0 || p.x >= Screen::width() || p.y >= Screen::height()) {
+            why = "outside the screen";
+            return std::nullopt;
+        }
+        GameObject* hit = ui::EventSystem::raycast(p);
+        if (!hit) {
+            why = "nothing catches the pointer at its centre";
+            return std::nullopt;
+        }
+        if (!isWithin(hit, o) && !isWithin(o, hit)) {
+            why = "covered by " + hit->path();
+            return std::nullopt;
+        }
+        return p;
+    };
+
+    if (c == "pref-int") {
+        std::int32_t v = 0;
+        parseNumber(args[1], v);
+        Prefs::setInt(args[0], v);
+    } else if (c == "pref-float") {
+        float v = 0;
+        parseNumber(args[1], v);
+        Prefs::setFloat(args[0], v);
+    } else if (c == "pref-string") {
+        Prefs::setString(args[0], args[1]);
+    } else if (c == "now") {
+        Time::setNow(*Time::parseDateTime(args[0].c_str()));
+    } else if (c == "wait") {
+        double s = 0;
+        parseNumber(args[0], s);
+        loop->runFor(s);
+    } else if (c == "frames") {
+        int n = 0;
+        parseNumber(args[0], n);
+        loop->runFrames(n);
+    } else if (c == "tap" || c == "press") {
+        const auto p = pointAt(args[0]);
+        if (!p)
+            return fail(why);
+        Input::pushPointerDown(*p);
+        loop->frame();
+        if (c == "tap") {
+            Input::pushPointerUp(*p);
+            loop->frame();
+        } else {
+            m_pressedAt = p;
+        }
+    } else if (c == "release") {
+        if (!m_pressedAt)
+            return ScriptFailure{step.line, "release without a press"};
+        Input::pushPointerUp(*m_pressedAt);
+        m_pressedAt.reset();
+        loop->frame();
+    } else if (c == "key") {
+        Input::pushKey(keyNames().find(args[0])->second);
+        loop->frame();
+    } else if (c == "type") {
+        Input::pushText(args[0]);
+        loop->frame();
+    } else if (c == "expect-text") {
+        GameObject* o = activeObject(args[0]);
+        if (!o)
+            return fail(why);
+        const auto shown = shownText(o);
+        if (!shown)
+            return fail("has no text");
+        if (*shown != args[1])
+            return fail("text differs: expected " + quoted(args[1]) + ", found " + quoted(*shown));
+    } else if (c == "expect-active") {
+        if (!activeObject(args[0]))
+            return fail(why);
+    } else if (c == "expect-inactive") {
+        GameObject* o = SceneManager::activeScene().findPath(args[0]);
+        if (!o || o->isDestroying())
+            return fail("not found");
+        if (o->activeInHierarchy())
+            return fail("active");
+    } else if (c == "expect-scene") {
+        const std::string& loaded = SceneManager::activeScene().name();
+        if (loaded != args[0])
+            return fail("the loaded scene is " + loaded);
+    } else if (c == "screenshot") {
+        auto img = loop->frameAndCapture();
+        if (!img)
+            return fail("no picture: the none backend draws nothing");
+        makeParentFolder(args[0]);
+        if (!Image::savePng(*img, args[0]))
+            return fail("cannot write the file");
+    } else if (c == "dump") {
+        if (args[0] == "-") {
+            dump(std::cout);
+        } else {
+            makeParentFolder(args[0]);
+            std::ofstream out(args[0], std::ios::binary | std::ios::trunc);
+            dump(out);
+            if (!out)
+                return fail("cannot write the file");
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace engine

@@ -1,0 +1,242 @@
+#include "Probe.h"
+#include "TempDir.h"
+#include "engine/Automation.h"
+#include "engine/Prefs.h"
+
+#include <sstream>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+TEST(AutomationParse, StepsCommentsQuotesAndEscapes) {
+    ScriptFailure failure;
+    auto script = Automation::parse(
+        "# a whole-line comment\n"
+        "\n"
+        "tap \"Canvas/My Button\"   # a trailing comment\n"
+        "expect-text Canvas/Label Hello  world  \n"
+        "type \"  kept blanks  \"\n"
+        "type a \\# b#c # gone\n"
+        "expect-text Canvas/Label two\\nlines\r\n"
+        "pref-string name Jürgen Groß\n"
+        "release\n",
+        &failure);
+    ASSERT_TRUE(script) << failure.line << ": " << failure.message;
+    struct Expected { int line; const char* command; std::vector<std::string> args; };
+    const Expected expected[] = {
+        {3, "tap", {"Canvas/My Button"}},
+        {4, "expect-text", {"Canvas/Label", "Hello  world"}},
+        {5, "type", {"  kept blanks  "}},
+        {6, "type", {"a # b#c"}},
+        {7, "expect-text", {"Canvas/Label", "two\nlines"}},
+        {8, "pref-string", {"name", "Jürgen Groß"}},
+        {9, "release", {}},
+    };
+    ASSERT_EQ(script->steps().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(script->steps()[i].line, expected[i].line);
+        EXPECT_EQ(script->steps()[i].command, expected[i].command);
+        EXPECT_EQ(script->steps()[i].args, expected[i].args) << "line " << expected[i].line;
+    }
+}
+
+TEST(AutomationParse, BadStepsFailWithTheirLineBeforeAnythingRuns) {
+    struct Case { const char* script; int line; const char* message; };
+    const Case cases[] = {
+        {"frames 1\nclick Canvas/B\n", 2, "unknown step \"click\""},
+        {"wait\n", 1, "wait needs 1 argument(s)"},
+        {"wait -1\n", 1, "wait needs a number of seconds, 0 or more"},
+        {"wait soon\n", 1, "wait needs a number of seconds, 0 or more"},
+        {"frames 2.5\n", 1, "frames needs a whole number, 0 or more"},
+        {"\n\nkey space\n", 3, "unknown key \"space\""},
+        {"tap \"Canvas/B\n", 1, "a quote is not closed"},
+        {"tap Canvas/A Canvas/B\n", 1, "unexpected \"Canvas/B\" after tap"},
+        {"pref-int coins 3000000000\n", 1, "pref-int needs a 32-bit integer value"},
+        {"pref-float time fast\n", 1, "pref-float needs a number value"},
+        {"now 2026-02-30T10:00:00\n", 1, "now needs a real date and time"},
+        {"release now\n", 1, "unexpected \"now\" after release"},
+    };
+    for (const Case& c : cases) {
+        ScriptFailure failure;
+        EXPECT_FALSE(Automation::parse(c.script, &failure)) << c.script;
+        EXPECT_EQ(failure.line, c.line) << c.script;
+        EXPECT_NE(failure.message.find(c.message), std::string::npos) << c.script << " -> " << failure.message;
+    }
+}
+
+// Counts the clicks that reach it through the event system.
+class Counter : public Component {
+public:
+    int clicks = 0;
+    [[nodiscard]] bool handlesPointer() const override { return true; }
+    void onPointerClick(const PointerEvent&) override { ++clicks; }
+};
+
+class AutomationTest : public EngineTest {
+protected:
+    ui::Button* button = nullptr;
+    ui::InputField* field = nullptr;
+    Counter* under = nullptr;
+    int clicks = 0;
+    std::int32_t coinsAtLoad = -1;
+    TempDir dir;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        Prefs::open(dir / "prefs.sqlite");
+        SceneManager::registerScene("Menu", [this](Scene&) {
+            coinsAtLoad = Prefs::getInt("coins", -1);
+            GameObject::create("Main Camera")->addComponent<Camera>();
+            GameObject* canvas = GameObject::create("Canvas");
+            canvas->addComponent<ui::Canvas>();
+            GameObject* b = GameObject::create("Button", canvas);
+            b->rect.size = {300, 100};
+            b->localPosition = {0, 400, 0};
+            b->addComponent<ui::Image>();
+            button = b->addComponent<ui::Button>();
+            button->onClick.addListener([this] { ++clicks; });
+            GameObject* label = GameObject::create("Label", b);
+            label->addComponent<ui::Text>()->text = "Play";
+            label->getComponent<ui::Text>()->raycastTarget = false;
+            // A target half covered by a later sibling.
+            GameObject* low = GameObject::create("Under", canvas);
+            low->rect.size = {300, 100};
+            low->addComponent<ui::Image>();
+            under = low->addComponent<Counter>();
+            GameObject* veil = GameObject::create("Veil", canvas);
+            veil->rect.size = {100, 100};
+            veil->addComponent<ui::Image>();
+            GameObject* hidden = GameObject::create("Hidden", canvas);
+            hidden->setActive(false);
+            hidden->addComponent<ui::Text>()->text = "secret";
+            GameObject* f = GameObject::create("Field", canvas);
+            f->rect.size = {600, 100};
+            f->localPosition = {0, -400, 0};
+            f->addComponent<ui::Image>();
+            field = f->addComponent<ui::InputField>();
+            GameObject* off = GameObject::create("Offscreen", canvas);
+            off->localPosition = {5000, 0, 0};
+            off->addComponent<ui::Image>();
+        });
+        SceneManager::registerScene("Game", [](Scene&) { GameObject::create("Board"); });
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Prefs::close();
+        Time::clearNow();
+    }
+    // Parses and runs a script from its set-up, loading "Menu" in between as the app does.
+    std::optional<ScriptFailure> run(const std::string& text) {
+        ScriptFailure failure;
+        auto script = Automation::parse(text, &failure);
+        if (!script)
+            return failure;
+        if (auto f = script->runSetup())
+            return f;
+        SceneManager::loadSceneNow("Menu");
+        return script->run(*loop);
+    }
+};
+
+TEST_F(AutomationTest, TapsGoThroughHitTestingAndChecksPass) {
+    const auto failure = run(
+        "expect-scene Menu\n"
+        "expect-text Canvas/Button Play\n"
+        "tap Canvas/Button\n"
+        "tap Canvas/Button/Label\n"        // the label catches nothing; its button does
+        "expect-active Canvas/Button/Label\n"
+        "expect-inactive Canvas/Hidden\n"
+        "tap Canvas/Field\n"
+        "type Grüße\n"
+        "key backspace\n"
+        "expect-text Canvas/Field Grüß\n");
+    ASSERT_FALSE(failure) << failure->line << ": " << failure->message;
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(field->text(), "Grüß");
+}
+
+TEST_F(AutomationTest, PressHoldsUntilRelease) {
+    const auto failure = run("press Canvas/Button\nframes 3\n");
+    ASSERT_FALSE(failure) << failure->message;
+    EXPECT_EQ(button->state(), ui::SelectionState::Pressed);
+    EXPECT_EQ(clicks, 0);
+    ScriptFailure f;
+    auto rest = Automation::parse("release\n", &f);
+    // A release of its own has no press to end.
+    EXPECT_EQ(rest->run(*loop)->message, "release without a press");
+    Input::pushPointerUp(ui::EventSystem::screenPosition(button->gameObject()));
+    loop->frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(AutomationTest, AFailingStepSaysWhereAndWhyAndStopsTheScript) {
+    struct Case { const char* script; int line; const char* message; };
+    const Case cases[] = {
+        {"frames 1\ntap Canvas/Nothing\n", 2, "tap Canvas/Nothing: not found"},
+        {"tap Canvas/Hidden\n", 1, "tap Canvas/Hidden: inactive"},
+        {"tap Canvas/Under\n", 1, "tap Canvas/Under: covered by Canvas/Veil"},
+        {"press Canvas/Offscreen\n", 1, "press Canvas/Offscreen: outside the screen"},
+        {"tap Main Camera\n", 1, "unexpected"},
+        {"expect-text Canvas/Button Stop\n", 1, "expect-text Canvas/Button: text differs: expected \"Stop\", found \"Play\""},
+        {"expect-text Canvas/Hidden secret\n", 1, "expect-text Canvas/Hidden: inactive"},
+        {"expect-text \"Main Camera\" x\n", 1, "has no text"},
+        {"expect-active Canvas/Hidden\n", 1, "expect-active Canvas/Hidden: inactive"},
+        {"expect-inactive Canvas/Button\n", 1, "expect-inactive Canvas/Button: active"},
+        {"expect-inactive Canvas/Gone\n", 1, "expect-inactive Canvas/Gone: not found"},
+        {"expect-scene Game\n", 1, "expect-scene Game: the loaded scene is Menu"},
+        {"screenshot x.png\n", 1, "no picture: the none backend draws nothing"},
+    };
+    for (const Case& c : cases) {
+        const auto failure = run(std::string(c.script) + "tap Canvas/Button\n");
+        ASSERT_TRUE(failure) << c.script;
+        EXPECT_EQ(failure->line, c.line) << c.script;
+        EXPECT_NE(failure->message.find(c.message), std::string::npos) << c.script << " -> " << failure->message;
+    }
+    EXPECT_EQ(clicks, 0) << "no step after a failing one runs";
+    EXPECT_EQ(under->clicks, 0);
+}
+
+TEST_F(AutomationTest, SetUpStepsRunBeforeTheSceneLoadsAndTheClockIsVirtual) {
+    const auto failure = run(
+        "pref-int coins 250\n"
+        "pref-float time 1.5\n"
+        "pref-string IDIOMA ru\n"
+        "now 2026-03-01T23:59:30\n"
+        "wait 0.5\n"
+        "pref-int coins 10\n");
+    ASSERT_FALSE(failure) << failure->message;
+    EXPECT_EQ(coinsAtLoad, 250);
+    EXPECT_EQ(Prefs::getInt("coins"), 10) << "a later pref step runs in its turn";
+    EXPECT_FLOAT_EQ(Prefs::getFloat("time"), 1.5f);
+    EXPECT_EQ(Prefs::getString("IDIOMA"), "ru");
+    EXPECT_EQ(Time::frameCount(), 30) << "half a second is exactly 30 frames";
+    EXPECT_EQ(Time::now(), (LocalDateTime{2026, 3, 1, 23, 59, 30}));
+    ASSERT_FALSE(run("wait 30\n"));
+    EXPECT_EQ(Time::now(), (LocalDateTime{2026, 3, 2, 0, 0, 0}));
+}
+
+TEST_F(AutomationTest, DumpWritesTheTreeWithActiveFlagsComponentsAndTexts) {
+    SceneManager::loadSceneNow("Menu");
+    button->interactable = false;
+    field->setText("a \"b\"");
+    std::ostringstream out;
+    Automation::dump(out);
+    const std::string tree = out.str();
+    for (const char* line : {
+             "Main Camera\tactive\tCamera\n",
+             "Canvas\tactive\tCanvas\n",
+             "Canvas/Button\tactive\tImage, Button (not interactable)\n",
+             "Canvas/Button/Label\tactive\tText \"Play\"\n",
+             "Canvas/Hidden\tinactive\tText \"secret\"\n",
+             "Canvas/Field\tactive\tImage, InputField \"a \\\"b\\\"\"\n",
+         })
+        EXPECT_NE(tree.find(line), std::string::npos) << line << "in\n" << tree;
+
+    const auto file = dir / "sub" / "tree.txt";
+    ASSERT_FALSE(run("dump " + file.string() + "\n"));
+    EXPECT_NE(readFile(file).find("Canvas/Hidden\tinactive"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+targetsix_test(engine_automation_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/AutomationTest.cpp LIBS engine core)
