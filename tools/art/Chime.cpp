@@ -36,7 +36,7 @@ constexpr Strike kStrikes[] = {
     {0.110, 1567.98, 1.00},
 };
 
-constexpr double kLength = 0.90;    // seconds
+constexpr double kLength = 1.20;    // seconds
 constexpr double kAttack = 0.004;   // seconds: soft enough not to click
 constexpr double kFadeOut = 0.06;   // seconds at the end, so the file ends in silence
 constexpr double kPeak = 0.55;      // of full scale

@@ -122,7 +122,7 @@ void numberEmpty(Canvas& c) {
     // edge, and a light rim; no lip and no shadow, as nothing stands up.
     const Grid g(c);
     const Shape face = roundRect(g(5), g(6), g(90), g(86), g(20));
-    c.fill(face, hex("BBDEFB").withAlpha(0.42));
+    c.fill(face, hex("E3F2FD").withAlpha(0.32));
     c.fill(subtract(face, face.moved({0, g(4)})), hex("0D2A4A").withAlpha(0.22));
     c.fill(face.grown(-g(1)).outline(g(2)), kWhite.withAlpha(0.55));
 }
@@ -371,16 +371,17 @@ void icLauncher(Canvas& c) {
     // Soft light from the top-left.
     c.fill(back, radial(g.p(20, 12), g(90), kWhite.withAlpha(0.20), kWhite.withAlpha(0.0)));
     const P o = g.p(50, 50);
-    // Six numbers around the target, each joined to it.
+    // Six number tiles around the target, each joined to it.
     for (int i = 0; i < 6; ++i) {
         const double a = -kPi / 2 + i * kPi / 3;
-        c.fill(segment(polar(o, g(20), a), polar(o, g(29), a), g(3)), kWhite.withAlpha(0.55));
+        c.fill(segment(polar(o, g(17), a), polar(o, g(27), a), g(3.2)), kWhite.withAlpha(0.6));
     }
     for (int i = 0; i < 6; ++i) {
         const double a = -kPi / 2 + i * kPi / 3;
-        const P at = polar(o, g(33), a);
-        c.soft(circle({at.x, at.y + g(1.5)}, g(9.5)), kShadow, g(2.5));
-        c.fill(circle(at, g(9.5)), kWhite);
+        const P at = polar(o, g(32), a);
+        const Shape t = roundRect(at.x - g(8), at.y - g(8), g(16), g(16), g(4.5));
+        c.soft(t.moved({0, g(1.5)}), kShadow, g(2.5));
+        c.fill(t, kWhite);
     }
     c.soft(circle({o.x, o.y + g(2)}, g(17)), kShadow, g(3));
     c.fill(circle(o, g(17)), kWhite);
