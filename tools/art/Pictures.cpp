@@ -101,12 +101,25 @@ Shape arrowRight(const Grid& g, P tip, double length, double stem, double headW,
     return arrowUp(g, {tip.x, tip.y}, length, stem, headW, headH).rotated(tip, kPi / 2);
 }
 
-// A flame: a round belly and a tip curling slightly right.
+// A flame: a round belly, a tip leaning left and a small tongue on the right, so it never
+// reads as a drop.
 Shape flame(const Grid& g, P base, double size) {
     const auto at = [&](double x, double y) { return P{base.x + g(x * size), base.y + g(y * size)}; };
     std::vector<P> outline;
-    appendCubic(outline, at(-0.95, 0.0), at(-1.05, -0.75), at(-0.35, -1.05), at(0.05, -1.85), 16);
-    appendCubic(outline, at(0.05, -1.85), at(0.35, -1.30), at(1.15, -0.95), at(0.95, 0.0), 16);
+    appendCubic(outline, at(-0.95, 0.0), at(-1.05, -0.80), at(-0.60, -1.25), at(-0.20, -1.95), 16);
+    appendCubic(outline, at(-0.20, -1.95), at(0.05, -1.50), at(0.30, -1.30), at(0.32, -0.98), 12);
+    appendCubic(outline, at(0.32, -0.98), at(0.48, -1.10), at(0.58, -1.30), at(0.58, -1.52), 10);
+    appendCubic(outline, at(0.58, -1.52), at(0.95, -1.10), at(1.05, -0.45), at(0.95, 0.0), 14);
+    appendCubic(outline, at(0.95, 0.0), at(0.85, 0.62), at(-0.85, 0.62), at(-0.95, 0.0), 16);
+    return polygon(std::move(outline));
+}
+
+// A plain drop for the flame's hot core.
+Shape drop(const Grid& g, P base, double size) {
+    const auto at = [&](double x, double y) { return P{base.x + g(x * size), base.y + g(y * size)}; };
+    std::vector<P> outline;
+    appendCubic(outline, at(-0.95, 0.0), at(-0.95, -0.70), at(-0.25, -1.10), at(0.0, -1.75), 16);
+    appendCubic(outline, at(0.0, -1.75), at(0.25, -1.10), at(0.95, -0.70), at(0.95, 0.0), 16);
     appendCubic(outline, at(0.95, 0.0), at(0.85, 0.62), at(-0.85, 0.62), at(-0.95, 0.0), 16);
     return polygon(std::move(outline));
 }
@@ -137,37 +150,31 @@ void numberWrong(Canvas& c) {
 
 const TileLook kSignLook{hex("546E7A"), kSlate, hex("263238")};
 
+// A standard tile with a white symbol centred on its face.
+void symbolTile(Canvas& c, const TileLook& look, const std::function<Shape(const Grid&, P)>& symbol) {
+    const Grid g(c);
+    squareTile(c, look);
+    glyph(c, symbol(g, faceCentre(g)), g(1.5));
+}
+
+Shape minusGlyph(const Grid& g, P o) { return segment({o.x - g(22), o.y}, {o.x + g(22), o.y}, g(12)); }
+
+Shape divideGlyph(const Grid& g, P o) {
+    return unite({segment({o.x - g(22), o.y}, {o.x + g(22), o.y}, g(11)), circle({o.x, o.y - g(19)}, g(7)),
+                  circle({o.x, o.y + g(19)}, g(7))});
+}
+
 void signAddition(Canvas& c) {
-    const Grid g(c);
-    squareTile(c, kSignLook);
-    glyph(c, plusGlyph(g, faceCentre(g), 22, 12), g(1.5));
+    symbolTile(c, kSignLook, [](const Grid& g, P o) { return plusGlyph(g, o, 22, 12); });
 }
-
-void signSubtraction(Canvas& c) {
-    const Grid g(c);
-    squareTile(c, kSignLook);
-    const P o = faceCentre(g);
-    glyph(c, segment({o.x - g(22), o.y}, {o.x + g(22), o.y}, g(12)), g(1.5));
-}
-
+void signSubtraction(Canvas& c) { symbolTile(c, kSignLook, minusGlyph); }
 void signMultiplication(Canvas& c) {
-    const Grid g(c);
-    squareTile(c, kSignLook);
-    glyph(c, crossGlyph(g, faceCentre(g), 24, 12), g(1.5));
+    symbolTile(c, kSignLook, [](const Grid& g, P o) { return crossGlyph(g, o, 24, 12); });
 }
-
-void signDivision(Canvas& c) {
-    const Grid g(c);
-    squareTile(c, kSignLook);
-    const P o = faceCentre(g);
-    const Shape s = unite({segment({o.x - g(22), o.y}, {o.x + g(22), o.y}, g(11)),
-                           circle({o.x, o.y - g(19)}, g(7)), circle({o.x, o.y + g(19)}, g(7))});
-    glyph(c, s, g(1.5));
-}
+void signDivision(Canvas& c) { symbolTile(c, kSignLook, divideGlyph); }
 
 // A return arrow: the line goes right, turns down and comes back, the head points left.
-Shape undoGlyph(const Grid& g) {
-    const P o = faceCentre(g);
+Shape undoGlyph(const Grid& g, P o) {
     const double r = g(16);
     const P centre{o.x + g(6), o.y + g(2)};
     const double w = g(10);
@@ -183,11 +190,7 @@ Shape undoGlyph(const Grid& g) {
     return unite({bend, top, bottom, head});
 }
 
-void buttonBack(Canvas& c) {
-    const Grid g(c);
-    squareTile(c, {hex("FFCA28"), hex("FFA000"), hex("E65100")});
-    glyph(c, undoGlyph(g), g(1.5));
-}
+void buttonBack(Canvas& c) { symbolTile(c, {hex("FFCA28"), hex("FFA000"), hex("E65100")}, undoGlyph); }
 
 // A bin: lid with its handle, a tapering body with three slots.
 Shape binGlyph(const Grid& g, P o) {
@@ -203,9 +206,8 @@ Shape binGlyph(const Grid& g, P o) {
 }
 
 void buttonDeleteAll(Canvas& c) {
-    const Grid g(c);
-    squareTile(c, {hex("EF5350"), hex("E53935"), hex("B71C1C")});
-    glyph(c, binGlyph(g, {g(50), g(48)}), g(1.5));
+    symbolTile(c, {hex("EF5350"), hex("E53935"), hex("B71C1C")},
+               [](const Grid& g, P o) { return binGlyph(g, {o.x, o.y + g(2)}); });
 }
 
 // --- help, exact mark, markers -----------------------------------------------------------
@@ -288,7 +290,7 @@ void modePicture(Canvas& c, int mode) {
     default: {
         const P base0 = g.p(50, 62);
         glyph(c, flame(g, base0, 21), lift);
-        c.fill(flame(g, {base0.x, base0.y + g(4)}, 10.5), shade(base, 0.05));
+        c.fill(drop(g, {base0.x - g(1), base0.y + g(4)}, 10), shade(base, 0.05));
         break;
     }
     }
@@ -300,7 +302,7 @@ void levelBadge(Canvas& c) {
     const Grid g(c);
     const P o = g.p(50, 48);
     c.soft(circle({o.x, o.y + g(3)}, g(44)), kShadow, g(6));
-    c.fill(star(o, g(46), g(41), 16, g(3)), hex("D4D4D4"));
+    c.fill(star(o, g(46), g(42), 14, g(4)), hex("D4D4D4"));
     c.fill(circle(o, g(37)), kWhite);
     c.fill(circle(o, g(33)).outline(g(1.6)), hex("DDDDDD"));
 }
