@@ -542,6 +542,22 @@ void iconLanguage(Canvas& c) {
     c.fill(unite(ball.outline(g(7)), intersect(lines, ball)), kWhite);
 }
 
+void iconClock(Canvas& c) {
+    const Grid g(c);
+    const P o = g.p(50, 56);
+    const Shape face = circle(o, g(36)).outline(g(9));
+    const Shape crown = unite(roundRect(g(40), g(4), g(20), g(9), g(3)), segment(g.p(50, 10), g.p(50, 20), g(7)));
+    const Shape button = segment(g.p(80, 20), g.p(86, 26), g(8));
+    const Shape hands = polyline({g.p(50, 34), o, g.p(64, 62)}, g(8));
+    c.fill(unite({face, crown, button, hands}), kWhite);
+}
+
+void iconTarget(Canvas& c) {
+    const Grid g(c);
+    const P o = g.p(50, 50);
+    c.fill(unite({circle(o, g(38)).outline(g(9)), circle(o, g(22)).outline(g(9)), circle(o, g(8))}), kWhite);
+}
+
 void iconClose(Canvas& c) {
     const Grid g(c);
     c.fill(crossGlyph(g, g.p(50, 50), 40, 14), kWhite);
@@ -668,6 +684,8 @@ std::vector<Picture> buildCatalogue() {
         {"iconAbout", "menu: about box", 128, 128, iconAbout},
         {"iconLanguage", "menu: language dialog", 128, 128, iconLanguage},
         {"iconClose", "closes a dialog", 128, 128, iconClose},
+        {"iconClock", "beside the countdown and the time on the results screen", 128, 128, iconClock},
+        {"iconTarget", "beside the target number", 128, 128, iconTarget},
         {"flagES", "language flag, Spanish", 120, 80, flagES},
         {"flagEN", "language flag, English", 120, 80, flagEN},
         {"flagFR", "language flag, French", 120, 80, tricolour("0055A4", "FFFFFF", "EF4135", true)},
