@@ -1,0 +1,102 @@
+#include "levels/Reach.h"
+
+#include "levels/Analysis.h"
+#include "levels/ReachTable.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <numeric>
+#include <ostream>
+#include <thread>
+
+namespace levels {
+
+ReachFigures analyseReach(const DealRules& rules, int threads) {
+    const auto selections = allSelections(rules);
+    std::vector<Multiset> sets;
+    sets.reserve(selections.size());
+    for (const Selection& s : selections)
+        sets.push_back(s.numbers);
+    ReachTable table(static_cast<int>(sets.empty() ? 0 : sets[0].size()), topCap(rules.targetMax, rules.maxNumber()));
+    table.addSelections(sets, threads);
+
+    const std::size_t width = static_cast<std::size_t>(rules.targetMax - rules.targetMin + 1);
+    // Per selection, how many targets it solves, and per worker, how many selections solve
+    // each target; summed in a fixed order afterwards, so threads change no figure.
+    std::vector<std::int64_t> solvedBySelection(selections.size(), 0);
+    std::vector<std::vector<std::int64_t>> perWorker(static_cast<std::size_t>(std::max(threads, 1)),
+                                                     std::vector<std::int64_t>(width, 0));
+    std::atomic<std::size_t> next{0};
+    auto work = [&](std::size_t worker) {
+        auto& perTarget = perWorker[worker];
+        for (std::size_t i = next++; i < selections.size(); i = next++) {
+            const SelectionAnalysis analysis(table, sets[i], rules.targetMin, rules.targetMax);
+            for (int t = rules.targetMin; t <= rules.targetMax; ++t) {
+                if (analysis.at(t).minOps >= 0) {
+                    ++solvedBySelection[i];
+                    ++perTarget[static_cast<std::size_t>(t - rules.targetMin)];
+                }
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t w = 1; w < perWorker.size(); ++w)
+        pool.emplace_back(work, w);
+    work(0);
+    for (auto& t : pool)
+        t.join();
+
+    ReachFigures figures;
+    figures.selectionsPerTarget.assign(width, 0);
+    for (const auto& perTarget : perWorker)
+        for (std::size_t t = 0; t < width; ++t)
+            figures.selectionsPerTarget[t] += perTarget[t];
+    for (int b = rules.bigsMin; b <= rules.bigsMax; ++b)
+        figures.byBigs.push_back({b, 0, 0, 0});
+    for (std::size_t i = 0; i < selections.size(); ++i) {
+        auto& row = figures.byBigs[static_cast<std::size_t>(selections[i].bigCount - rules.bigsMin)];
+        ++row.selections;
+        row.games += static_cast<std::int64_t>(width);
+        row.solvable += solvedBySelection[i];
+    }
+    return figures;
+}
+
+namespace {
+
+std::string figureLine(std::int64_t selections, std::int64_t games, std::int64_t solvable) {
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.2f", games ? 100.0 * static_cast<double>(solvable) / static_cast<double>(games) : 0.0);
+    return "selections " + std::to_string(selections) + ", games " + std::to_string(games) + ", solvable " +
+           std::to_string(solvable) + " (" + percent + "%)";
+}
+
+} // namespace
+
+void printReach(const DealRules& rules, const ReachFigures& figures, std::ostream& out) {
+    std::int64_t selections = 0;
+    std::int64_t games = 0;
+    std::int64_t solvable = 0;
+    for (const auto& row : figures.byBigs) {
+        out << "bigs " << row.bigs << ": " << figureLine(row.selections, row.games, row.solvable) << "\n";
+        selections += row.selections;
+        games += row.games;
+        solvable += row.solvable;
+    }
+    out << "total: " << figureLine(selections, games, solvable) << "\n";
+    std::vector<int> targets(figures.selectionsPerTarget.size());
+    std::iota(targets.begin(), targets.end(), rules.targetMin);
+    std::stable_sort(targets.begin(), targets.end(), [&](int a, int b) {
+        return figures.selectionsPerTarget[static_cast<std::size_t>(a - rules.targetMin)] <
+               figures.selectionsPerTarget[static_cast<std::size_t>(b - rules.targetMin)];
+    });
+    out << "hardest targets:\n";
+    for (std::size_t i = 0; i < targets.size() && i < 10; ++i) {
+        out << "target " << targets[i] << ": solved by "
+            << figures.selectionsPerTarget[static_cast<std::size_t>(targets[i] - rules.targetMin)] << " of "
+            << selections << " selections\n";
+    }
+}
+
+} // namespace levels
