@@ -1,33 +1,55 @@
 #include "engine/AppInfo.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace engine {
 namespace {
+
+constexpr const char* kDesktopInstaller = "linux-desktop";
+
 std::string& posedLanguage() {
     static std::string code;
     return code;
+}
+std::string& posedInstaller() {
+    static std::string name;
+    return name;
 }
 RunningPlatform& posedPlatform() {
     static RunningPlatform p = RunningPlatform::LinuxPlayer;
     return p;
 }
-std::string languageFromLocale(const char* value) {
-    std::string code;
-    for (const char* p = value; *p && std::isalpha(static_cast<unsigned char>(*p)); ++p)
-        code += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    if (code == "c" || code == "posix")
-        return {};
-    return code;
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
 } // namespace
 
 std::string AppInfo::identifier() { return "com.targetsix.game"; }
 std::string AppInfo::productName() { return "Target Six"; }
 std::string AppInfo::version() { return TARGETSIX_VERSION; }
 std::string AppInfo::companyName() { return "Target Six Team"; }
-std::string AppInfo::installerName() { return "linux-desktop"; }
+
+std::string AppInfo::installerName() {
+    return posedInstaller().empty() ? kDesktopInstaller : posedInstaller();
+}
+void AppInfo::setInstallerName(std::string name) { posedInstaller() = std::move(name); }
+
+// language[_territory][.codeset][@modifier]; the language is two or three letters.
+std::string AppInfo::languageOfLocale(std::string_view locale) {
+    std::size_t n = 0;
+    while (n < locale.size() && isAsciiLetter(locale[n]))
+        ++n;
+    if (n < 2 || n > 3)
+        return {};
+    if (n < locale.size() && locale[n] != '_' && locale[n] != '.' && locale[n] != '@' && locale[n] != '-')
+        return {};
+    std::string code(locale.substr(0, n));
+    for (char& c : code)
+        c = static_cast<char>(c | 0x20);
+    return code;
+}
 
 std::string AppInfo::systemLanguage() {
     if (!posedLanguage().empty())
@@ -35,9 +57,8 @@ std::string AppInfo::systemLanguage() {
     for (const char* var : {"LC_ALL", "LANG"}) {
         const char* value = std::getenv(var);
         if (value && *value) {
-            std::string code = languageFromLocale(value);
-            if (!code.empty())
-                return code;
+            const std::string code = languageOfLocale(value);
+            return code.empty() ? "en" : code;
         }
     }
     return "en";
@@ -46,5 +67,14 @@ std::string AppInfo::systemLanguage() {
 void AppInfo::setSystemLanguage(std::string code) { posedLanguage() = std::move(code); }
 RunningPlatform AppInfo::platform() { return posedPlatform(); }
 void AppInfo::setPlatform(RunningPlatform platform) { posedPlatform() = platform; }
+
+std::string AppInfo::platformName() {
+    switch (posedPlatform()) {
+    case RunningPlatform::Android: return "Android";
+    case RunningPlatform::IPhonePlayer: return "IPhonePlayer";
+    case RunningPlatform::LinuxPlayer: break;
+    }
+    return "LinuxPlayer";
+}
 
 } // namespace engine

@@ -1,0 +1,133 @@
+#include "engine/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace engine {
+namespace {
+
+struct Clocks {
+    std::int64_t unscaled = 0;
+    std::int64_t unscaledDelta = 0;
+    std::int64_t scaled = 0;
+    double scaledExact = 0;     // micros; rounding per frame would drift at scales like 0.5
+    std::int64_t scaledDelta = 0;
+    std::int64_t fixed = 0;
+    std::int64_t frames = 0;
+    double scale = 1.0;
+    bool inFixed = false;
+    std::optional<std::int64_t> wallBaseSeconds;   // local seconds since 1970-01-01 when set
+    std::int64_t wallBaseUnscaled = 0;
+};
+
+Clocks& clocks() {
+    static Clocks c;
+    return c;
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
+std::int64_t daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+LocalDateTime civilFromSeconds(std::int64_t secs) {
+    std::int64_t days = secs >= 0 ? secs / 86400 : (secs - 86399) / 86400;
+    std::int64_t rem = secs - days * 86400;
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    LocalDateTime t;
+    t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    t.year = static_cast<int>(yoe + era * 400 + (t.month <= 2));
+    t.hour = static_cast<int>(rem / 3600);
+    t.minute = static_cast<int>(rem / 60 % 60);
+    t.second = static_cast<int>(rem % 60);
+    return t;
+}
+
+std::int64_t toSeconds(const LocalDateTime& t) {
+    return daysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+} // namespace
+
+double Time::time() { return timeMicros() / 1e6; }
+double Time::unscaledTime() { return clocks().unscaled / 1e6; }
+double Time::deltaTime() {
+    return (clocks().inFixed ? kFixedStepMicros : clocks().scaledDelta) / 1e6;
+}
+double Time::unscaledDeltaTime() { return clocks().unscaledDelta / 1e6; }
+double Time::timeScale() { return clocks().scale; }
+void Time::setTimeScale(double scale) { clocks().scale = std::max(0.0, scale); }
+std::int64_t Time::frameCount() { return clocks().frames; }
+std::int64_t Time::timeMicros() { return clocks().inFixed ? clocks().fixed : clocks().scaled; }
+std::int64_t Time::frameTimeMicros() { return clocks().scaled; }
+std::int64_t Time::unscaledTimeMicros() { return clocks().unscaled; }
+bool Time::inFixedStep() { return clocks().inFixed; }
+
+int Time::beginFrame(std::int64_t unscaledDeltaMicros) {
+    Clocks& c = clocks();
+    const std::int64_t delta = std::clamp<std::int64_t>(unscaledDeltaMicros, 0, kMaxDeltaMicros);
+    ++c.frames;
+    c.unscaled += delta;
+    c.unscaledDelta = delta;
+    c.scaledExact += static_cast<double>(delta) * c.scale;
+    const std::int64_t scaled = std::llround(c.scaledExact);
+    c.scaledDelta = scaled - c.scaled;
+    c.scaled = scaled;
+    return static_cast<int>((c.scaled - c.fixed) / kFixedStepMicros);
+}
+
+void Time::beginFixedStep() {
+    clocks().fixed += kFixedStepMicros;
+    clocks().inFixed = true;
+}
+
+void Time::endFixedSteps() { clocks().inFixed = false; }
+
+void Time::reset() { clocks() = Clocks{}; }
+
+LocalDateTime Time::now() {
+    const Clocks& c = clocks();
+    if (c.wallBaseSeconds)
+        return civilFromSeconds(*c.wallBaseSeconds + (c.unscaled - c.wallBaseUnscaled) / 1'000'000);
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void Time::setNow(const LocalDateTime& when) {
+    clocks().wallBaseSeconds = toSeconds(when);
+    clocks().wallBaseUnscaled = clocks().unscaled;
+}
+
+void Time::clearNow() { clocks().wallBaseSeconds.reset(); }
+
+std::optional<LocalDateTime> Time::parseDateTime(const char* text) {
+    LocalDateTime t;
+    char tail = 0;
+    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                    &t.minute, &t.second, &tail) != 6)
+        return std::nullopt;
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.hour > 23 || t.minute > 59 || t.second > 59 ||
+        t.hour < 0 || t.minute < 0 || t.second < 0)
+        return std::nullopt;
+    // A day past the month's end would roll over; refuse it instead.
+    if (civilFromSeconds(toSeconds(t)) != t)
+        return std::nullopt;
+    return t;
+}
+
+} // namespace engine

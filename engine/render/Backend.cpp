@@ -1,0 +1,28 @@
+#include "engine/render/Backend.h"
+
+#include "engine/render/NullBackend.h"
+#include "engine/render/OffscreenBackend.h"
+#include "engine/render/WindowBackend.h"
+
+namespace engine::render {
+
+std::unique_ptr<Backend> Backend::create(BackendKind kind, Size size, std::string* error) {
+    switch (kind) {
+    case BackendKind::Window: return WindowBackend::create(size, error);
+    case BackendKind::Offscreen: return OffscreenBackend::create(size, error);
+    case BackendKind::None: return std::make_unique<NullBackend>(size);
+    }
+    return nullptr;
+}
+
+std::optional<BackendKind> Backend::parseKind(const std::string& name) {
+    if (name == "window")
+        return BackendKind::Window;
+    if (name == "offscreen")
+        return BackendKind::Offscreen;
+    if (name == "none")
+        return BackendKind::None;
+    return std::nullopt;
+}
+
+} // namespace engine::render

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/Image.h"
+#include "engine/Math.h"
+#include "engine/Sprite.h"
+#include "engine/ui/Text.h"
+
+#include <optional>
+#include <string>
+
+namespace engine::render {
+
+// How a label is laid out in its rectangle, in pixels.
+struct TextLayout {
+    float pixelSize = 16;
+    bool bold = false;
+    ui::HAlign hAlign = ui::HAlign::Center;
+    ui::VAlign vAlign = ui::VAlign::Middle;
+    bool wrap = true;
+};
+
+// What the scene drawer needs from a backend. Rectangles are in screen pixels, y down.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    [[nodiscard]] virtual Size outputSize() const = 0;
+    virtual void beginFrame() = 0;
+    virtual void fill(const Rect& px, Color color, float radiusPx) = 0;
+    virtual void sprite(const Sprite& sprite, const Rect& px, Color tint) = 0;
+    virtual void text(const std::string& utf8, const TextLayout& layout, const Rect& px, Color color) = 0;
+    // The frame drawn so far, before it is presented.
+    [[nodiscard]] virtual std::optional<ImageData> readPixels() = 0;
+    virtual void present() = 0;
+};
+
+} // namespace engine::render

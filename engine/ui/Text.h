@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/ui/Graphic.h"
+
+#include <string>
+
+namespace engine::ui {
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+// A UTF-8 label drawn with DejaVu Sans (regular or bold). fontSize is in canvas units.
+// With wrap the text breaks at spaces to fit the rect's width; explicit "\n" always breaks.
+class Text final : public Graphic {
+public:
+    Text() { color = Color::black(); }
+
+    std::string text;
+    float fontSize = 48;
+    bool bold = false;
+    HAlign hAlign = HAlign::Center;
+    VAlign vAlign = VAlign::Middle;
+    bool wrap = true;
+
+    void setText(std::string value) { text = std::move(value); }
+};
+
+} // namespace engine::ui

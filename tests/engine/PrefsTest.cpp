@@ -1,0 +1,286 @@
+#include "engine/Prefs.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "TempDir.h"
+#include "core/Logs.h"
+#include "engine/DataDir.h"
+
+namespace {
+
+using engine::Prefs;
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::Logs::setSink([this](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
+        Prefs::open(file());
+    }
+    void TearDown() override {
+        Prefs::close();
+        core::Logs::setSink({});
+    }
+    [[nodiscard]] std::filesystem::path file() const { return dir / "prefs.sqlite"; }
+
+    TempDir dir;
+    std::vector<std::string> logged;
+};
+
+// Reads one value straight from the file through a second connection, bypassing the store.
+std::string rawQuery(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string result = "<no row>";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+TEST_F(PrefsTest, MissingKeysReadTheirDefaults) {
+    EXPECT_EQ(Prefs::getInt("none"), 0);
+    EXPECT_EQ(Prefs::getInt("none", -7), -7);
+    EXPECT_EQ(Prefs::getFloat("none", 2.5f), 2.5f);
+    EXPECT_EQ(Prefs::getString("none"), "");
+    EXPECT_EQ(Prefs::getString("none", "dflt"), "dflt");
+    EXPECT_FALSE(Prefs::hasKey("none"));
+    EXPECT_EQ(Prefs::typeOf("none"), Prefs::Type::None);
+}
+
+TEST_F(PrefsTest, ExtremeValuesReadBackExactly) {
+    const std::int32_t ints[] = {0, 1, -1, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()};
+    for (std::int32_t v : ints) {
+        Prefs::setInt("i", v);
+        EXPECT_EQ(Prefs::getInt("i", 42), v);
+    }
+    const float floats[] = {0.1f, -0.0f, std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (float v : floats) {
+        Prefs::setFloat("f", v);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(Prefs::getFloat("f", 9.0f)), std::bit_cast<std::uint32_t>(v)) << v;
+    }
+    const std::string strings[] = {"", "straße Привет ¿qué?", std::string("nul\0inside", 10),
+                                   std::string(200000, 'x'), "a;b;c"};
+    for (const std::string& v : strings) {
+        Prefs::setString("s", v);
+        EXPECT_EQ(Prefs::getString("s", "dflt"), v);
+    }
+}
+
+TEST_F(PrefsTest, EmptyStringIsAValueNotAMissingKey) {
+    Prefs::setString("DialogNoti", "");
+    EXPECT_TRUE(Prefs::hasKey("DialogNoti"));
+    EXPECT_EQ(Prefs::getString("DialogNoti", "0"), "");
+}
+
+struct TypeCase {
+    const char* why;
+    void (*set)();
+    Prefs::Type type;
+    std::int32_t asInt;
+    float asFloat;
+    const char* asString;
+};
+const TypeCase kTypes[] = {
+    {"an int reads as itself, other types give their defaults", [] { Prefs::setInt("k", 5); },
+     Prefs::Type::Int, 5, -1.0f, "dflt"},
+    {"a float is not read as an int", [] { Prefs::setFloat("k", 5.0f); }, Prefs::Type::Float, -1, 5.0f, "dflt"},
+    {"a numeric string is still a string", [] { Prefs::setString("k", "5"); }, Prefs::Type::String, -1, -1.0f, "5"},
+    {"a later set of another type replaces the type",
+     [] { Prefs::setString("k", "x"); Prefs::setInt("k", 7); }, Prefs::Type::Int, 7, -1.0f, "dflt"},
+    {"an int over a float", [] { Prefs::setFloat("k", 1.5f); Prefs::setInt("k", 2); }, Prefs::Type::Int, 2, -1.0f, "dflt"},
+};
+
+TEST_F(PrefsTest, OneTypePerKey) {
+    for (const TypeCase& c : kTypes) {
+        Prefs::deleteAll();
+        c.set();
+        EXPECT_EQ(Prefs::typeOf("k"), c.type) << c.why;
+        EXPECT_EQ(Prefs::getInt("k", -1), c.asInt) << c.why;
+        EXPECT_EQ(Prefs::getFloat("k", -1.0f), c.asFloat) << c.why;
+        EXPECT_EQ(Prefs::getString("k", "dflt"), c.asString) << c.why;
+        EXPECT_TRUE(Prefs::hasKey("k")) << c.why;
+    }
+}
+
+TEST_F(PrefsTest, DeleteKeyAndDeleteAll) {
+    Prefs::setInt("a", 1);
+    Prefs::setString("b", "two");
+    Prefs::setFloat("c", 3.0f);
+    Prefs::deleteKey("a");
+    Prefs::deleteKey("never-there");
+    EXPECT_FALSE(Prefs::hasKey("a"));
+    EXPECT_EQ(Prefs::getInt("a", 9), 9);
+    EXPECT_TRUE(Prefs::hasKey("b"));
+    Prefs::deleteAll();
+    EXPECT_FALSE(Prefs::hasKey("b"));
+    EXPECT_FALSE(Prefs::hasKey("c"));
+}
+
+TEST_F(PrefsTest, KeysAreExactBytes) {
+    Prefs::setInt("LevelNumbers21", 1);
+    Prefs::setInt("levelnumbers21", 2);
+    Prefs::setInt("LevelNumbers21 ", 3);
+    Prefs::setInt("", 4);
+    EXPECT_EQ(Prefs::getInt("LevelNumbers21"), 1);
+    EXPECT_EQ(Prefs::getInt("levelnumbers21"), 2);
+    EXPECT_EQ(Prefs::getInt("LevelNumbers21 "), 3);
+    EXPECT_EQ(Prefs::getInt(""), 4);
+}
+
+TEST_F(PrefsTest, EverySetIsInTheFileAtOnceInWalMode) {
+    Prefs::setInt("game_coins", 250);
+    Prefs::setString("IDIOMA", "de");
+    // Read through a second connection while the store is still open.
+    EXPECT_EQ(rawQuery(file(), "SELECT value FROM prefs WHERE key = 'game_coins'"), "250");
+    EXPECT_EQ(rawQuery(file(), "SELECT value FROM prefs WHERE key = 'IDIOMA'"), "de");
+    EXPECT_EQ(rawQuery(file(), "PRAGMA journal_mode"), "wal");
+    Prefs::close();
+    Prefs::open(file());
+    EXPECT_EQ(Prefs::getInt("game_coins"), 250);
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(PrefsTest, OpenWithoutPathUsesTheDataFolder) {
+    Prefs::close();
+    engine::DataDir::set(dir / "data");
+    Prefs::setInt("firstTime1", 1);      // the first use opens the default store
+    EXPECT_EQ(Prefs::file(), dir / "data" / "prefs.sqlite");
+    Prefs::open();
+    EXPECT_EQ(Prefs::getInt("firstTime1"), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite"));
+}
+
+// Recovery of an unusable store: what is lying at the store's place before the game starts.
+struct BadStoreCase {
+    const char* why;
+    bool needsNonRoot;      // permissions do not stop root
+    void (*make)(const std::filesystem::path& file);
+};
+
+void writeValidStore(const std::filesystem::path& file) {
+    Prefs::open(file);
+    for (int i = 0; i < 300; ++i)
+        Prefs::setString("key" + std::to_string(i), std::string(100, 'v'));
+    Prefs::close();
+}
+
+const BadStoreCase kBadStores[] = {
+    {"text, not a database", false, [](const std::filesystem::path& f) { writeFile(f, "just some text\n"); }},
+    {"garbage with its -wal and -shm", false,
+     [](const std::filesystem::path& f) {
+         writeFile(f, std::string(4096, '\x5a'));
+         writeFile(f.string() + "-wal", "wal bytes");
+         writeFile(f.string() + "-shm", "shm bytes");
+     }},
+    {"a database cut in half", false,
+     [](const std::filesystem::path& f) {
+         writeValidStore(f);
+         std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2);
+     }},
+    {"a database with a damaged page", false,
+     [](const std::filesystem::path& f) {
+         writeValidStore(f);
+         std::string bytes = readFile(f);
+         for (std::size_t i = 4096; i < 2 * 4096 && i < bytes.size(); ++i)
+             bytes[i] = '\xff';
+         writeFile(f, bytes);
+     }},
+    {"a database of another layout", false,
+     [](const std::filesystem::path& f) {
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+     }},
+    {"a folder", false, [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+    {"a file nobody may read", true,
+     [](const std::filesystem::path& f) {
+         writeValidStore(f);
+         std::filesystem::permissions(f, std::filesystem::perms::none);
+     }},
+    {"a read-only file", true,
+     [](const std::filesystem::path& f) {
+         writeValidStore(f);
+         std::filesystem::permissions(f, std::filesystem::perms::owner_read);
+     }},
+};
+
+TEST(PrefsRecovery, UnusableStoreIsMovedAsideAndAFreshOneStarts) {
+    for (const BadStoreCase& c : kBadStores) {
+        if (c.needsNonRoot && ::geteuid() == 0)
+            continue;
+        TempDir dir;
+        const auto file = dir / "prefs.sqlite";
+        c.make(file);
+        std::vector<std::pair<std::string, std::string>> before;     // companion name -> bytes
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const auto path = file.string() + suffix;
+            if (std::filesystem::is_regular_file(path)) {
+                const auto perms = std::filesystem::status(path).permissions();
+                std::filesystem::permissions(path, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+                before.emplace_back(suffix, readFile(path));
+                std::filesystem::permissions(path, perms);
+            }
+        }
+        std::vector<std::string> logged;
+        core::Logs::setSink([&](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
+        Prefs::open(file);
+        Prefs::setInt("game_coins", 250);
+        const auto moved = Prefs::lastMovedAside();
+        Prefs::close();
+        core::Logs::setSink({});
+
+        EXPECT_EQ(Prefs::file(), std::filesystem::path()) << c.why;
+        ASSERT_FALSE(moved.empty()) << c.why;
+        EXPECT_EQ(moved.parent_path(), dir.path()) << c.why;
+        EXPECT_TRUE(std::filesystem::exists(moved)) << c.why;
+        for (const auto& [suffix, bytes] : before) {
+            std::filesystem::permissions(moved.string() + suffix, std::filesystem::perms::owner_read,
+                                         std::filesystem::perm_options::add);
+            EXPECT_EQ(readFile(moved.string() + suffix), bytes) << c.why << " " << suffix;
+        }
+        ASSERT_EQ(logged.size(), 1u) << c.why;
+        EXPECT_NE(logged[0].find(moved.string()), std::string::npos) << c.why << ": " << logged[0];
+
+        // The fresh store is a real file and keeps what was written.
+        Prefs::open(file);
+        EXPECT_EQ(Prefs::getInt("game_coins"), 250) << c.why;
+        EXPECT_EQ(Prefs::lastMovedAside(), moved) << c.why;
+        Prefs::close();
+    }
+}
+
+TEST(PrefsRecovery, NoWritableFolderKeepsTheStoreInMemory) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    TempDir dir;
+    std::filesystem::create_directory(dir / "locked");
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::vector<std::string> logged;
+    core::Logs::setSink([&](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
+    Prefs::open(dir / "locked" / "prefs.sqlite");
+    Prefs::setString("IDIOMA", "fr");
+    EXPECT_EQ(Prefs::getString("IDIOMA"), "fr");
+    EXPECT_EQ(Prefs::file(), std::filesystem::path());
+    Prefs::close();
+    core::Logs::setSink({});
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged[0].find("memory"), std::string::npos) << logged[0];
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "Probe.h"
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+// Destroyed with the coroutine frame, so a test sees that a stopped sequence's locals go.
+struct Guard {
+    Log* log;
+    std::string name;
+    ~Guard() { log->push_back(name + ":locals"); }
+};
+
+class Runner : public Component {
+public:
+    Log* log = nullptr;
+
+    Sequence waitThenNote(std::string name, double seconds) {
+        Guard g{log, name};
+        co_await waitSeconds(seconds);
+        log->push_back(name + "@" + std::to_string(Time::frameCount()));
+    }
+    Sequence realWait(std::string name, double seconds) {
+        co_await waitRealSeconds(seconds);
+        log->push_back(name + "@" + std::to_string(Time::frameCount()));
+    }
+    Sequence frames(std::string name, int count) {
+        log->push_back(name + "-begin@" + std::to_string(Time::frameCount()));
+        for (int i = 0; i < count; ++i) {
+            co_await nextFrame();
+            log->push_back(name + "@" + std::to_string(Time::frameCount()));
+        }
+    }
+    Sequence until(std::function<bool()> condition) {
+        co_await waitUntil(std::move(condition));
+        log->push_back("until@" + std::to_string(Time::frameCount()));
+    }
+    Sequence late(std::string name, double first, double second) {
+        co_await waitSeconds(first);
+        co_await waitSeconds(second);
+        log->push_back(name + "@" + std::to_string(Time::frameCount()));
+    }
+    Sequence throws() {
+        co_await nextFrame();
+        throw std::runtime_error("inside a sequence");
+    }
+};
+
+class SequenceTest : public EngineTest {
+protected:
+    Runner* runner = nullptr;
+    void SetUp() override {
+        EngineTest::SetUp();
+        load("S", [this](Scene&) {
+            runner = GameObject::create("R")->addComponent<Runner>();
+            runner->log = &log;
+        });
+    }
+};
+
+TEST_F(SequenceTest, ScaledWaitResumesInTheFirstFrameAtOrPastItsEnd) {
+    runner->startSequence(runner->waitThenNote("half", 0.5));
+    loop->runFrames(29);
+    EXPECT_EQ(take(), Log{});
+    loop->frame();   // frame 30 ends at exactly 0.5 s
+    EXPECT_EQ(take(), (Log{"half@30", "half:locals"}));
+}
+
+TEST_F(SequenceTest, NextFrameResumesOncePerFrame) {
+    loop->frame();
+    runner->startSequence(runner->frames("f", 3));
+    loop->runFrames(4);
+    EXPECT_EQ(take(), (Log{"f-begin@1", "f@2", "f@3", "f@4"}));
+}
+
+TEST_F(SequenceTest, TimeScaleZeroPausesScaledWaitsButNotRealOnes) {
+    runner->startSequence(runner->waitThenNote("scaled", 0.1));
+    runner->startSequence(runner->realWait("real", 0.1));
+    Time::setTimeScale(0);
+    loop->runFrames(12);
+    EXPECT_EQ(take(), (Log{"real@6"}));
+    Time::setTimeScale(1);
+    loop->runFrames(6);
+    EXPECT_EQ(take(), (Log{"scaled@18", "scaled:locals"}));
+}
+
+TEST_F(SequenceTest, WaitsEndingInTheSameFrameResumeInTheOrderTheyBegan) {
+    // "b" starts first, but its second wait (0.5 s from 0.5 s) begins after the waits of
+    // "a" and "c"; all three end in frame 60.
+    runner->startSequence(runner->late("b", 0.5, 0.5));
+    runner->startSequence(runner->waitThenNote("a", 1.0));
+    runner->startSequence(runner->waitThenNote("c", 0.999999));
+    loop->runFrames(60);
+    EXPECT_EQ(take(), (Log{"a@60", "a:locals", "c@60", "c:locals", "b@60"}));
+}
+
+TEST_F(SequenceTest, WaitUntilIsCheckedEachFrameFromTheNextOne) {
+    int checks = 0;
+    bool ready = true;
+    runner->startSequence(runner->until([&] {
+        ++checks;
+        return ready;
+    }));
+    EXPECT_EQ(checks, 0);
+    loop->frame();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(take(), (Log{"until@1"}));
+    ready = false;
+    runner->startSequence(runner->until([&] { return ready; }));
+    loop->runFrames(3);
+    ready = true;
+    loop->frame();
+    EXPECT_EQ(take(), (Log{"until@5"}));
+}
+
+TEST_F(SequenceTest, SequenceEndsWhenItsOwnerIsDestroyed) {
+    runner->startSequence(runner->waitThenNote("s", 0.1));
+    GameObject::destroy(runner->gameObject());
+    loop->frame();
+    EXPECT_EQ(take(), (Log{"s:locals"}));
+    EXPECT_EQ(SequenceScheduler::runningCount(), 0u);
+    loop->runFrames(10);
+    EXPECT_EQ(take(), Log{});
+}
+
+TEST_F(SequenceTest, SequenceEndsWhenItsObjectIsDeactivatedButNotWhenDisabled) {
+    runner->startSequence(runner->waitThenNote("kept", 0.1));
+    runner->setEnabled(false);
+    loop->runFrames(6);
+    EXPECT_EQ(take(), (Log{"kept@6", "kept:locals"}));
+    runner->setEnabled(true);
+    runner->startSequence(runner->waitThenNote("cut", 0.1));
+    runner->gameObject()->setActive(false);
+    EXPECT_EQ(take(), (Log{"cut:locals"}));
+    loop->runFrames(10);
+    EXPECT_EQ(take(), Log{});
+    // An inactive object cannot start one: its body never runs.
+    EXPECT_EQ(runner->startSequence(runner->waitThenNote("refused", 0.1)), 0u);
+    EXPECT_EQ(take(), Log{});
+}
+
+TEST_F(SequenceTest, SequenceEndsWithItsScene) {
+    SceneManager::registerScene("Other", [](Scene&) {});
+    runner->startSequence(runner->waitThenNote("s", 0.1));
+    SceneManager::loadScene("Other");
+    loop->frame();
+    EXPECT_EQ(take(), (Log{"s:locals"}));
+    EXPECT_EQ(SequenceScheduler::runningCount(), 0u);
+}
+
+TEST_F(SequenceTest, StopOneSequenceAndAnExceptionEndsOnlyItsOwn) {
+    const SequenceId a = runner->startSequence(runner->waitThenNote("a", 0.1));
+    runner->startSequence(runner->waitThenNote("b", 0.1));
+    runner->startSequence(runner->throws());
+    EXPECT_TRUE(SequenceScheduler::isRunning(a));
+    runner->stopSequence(a);
+    EXPECT_FALSE(SequenceScheduler::isRunning(a));
+    loop->runFrames(6);
+    EXPECT_EQ(take(), (Log{"a:locals", "b@6", "b:locals"}));
+    EXPECT_EQ(SequenceScheduler::runningCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,4 @@
+find_package(SQLite3 REQUIRED)
+targetsix_test(engine_prefs_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/PrefsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/PrefsKillTest.cpp
+    LIBS engine core SQLite::SQLite3)
