@@ -3,11 +3,22 @@
 #include "core/Logs.h"
 #include "core/TextLines.h"
 #include "levels/DealRules.h"
+#include "levels/Difficulty.h"
+#include "levels/Generator.h"
+#include "levels/ListCheck.h"
 #include "levels/Reach.h"
+#include "levels/ReachTable.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -114,6 +125,144 @@ int reach(const Options& o) {
     return 0;
 }
 
+// A bar on stderr when it is a terminal; nothing otherwise, so logs and pipes stay clean.
+class Progress {
+public:
+    explicit Progress(std::string label) : m_label(std::move(label)), m_shown(isatty(STDERR_FILENO) != 0) {}
+    void operator()(int done, int total) {
+        if (!m_shown || total <= 0)
+            return;
+        const int width = 40;
+        const int filled = static_cast<int>(static_cast<long long>(done) * width / total);
+        const int percent = static_cast<int>(static_cast<long long>(done) * 100 / total);
+        if (percent == m_last)
+            return;
+        m_last = percent;
+        std::fprintf(stderr, "\r%s [%s%s] %3d%%", m_label.c_str(), std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                     std::string(static_cast<std::size_t>(width - filled), '.').c_str(), percent);
+        if (done == total)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+private:
+    std::string m_label;
+    bool m_shown;
+    int m_last = -1;
+};
+
+std::string listFile(int mode) {
+    return std::to_string(mode) + ".txt";
+}
+
+int generate(const Options& o) {
+    std::uint64_t seed = levels::kDefaultSeed;
+    int levelCount = levels::kDefaultLevels;
+    int threads = defaultThreads();
+    const std::string* out = o.get("--out");
+    for (const auto& [name, value] : o.named) {
+        if (name != "--out" && name != "--seed" && name != "--levels" && name != "-j") {
+            std::fprintf(stderr, "generate: unknown option %s\n", name.c_str());
+            return 2;
+        }
+    }
+    if (!out || !o.positional.empty()) {
+        usage();
+        return 2;
+    }
+    if (const std::string* text = o.get("--seed")) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long v = std::strtoull(text->c_str(), &end, 10);
+        if (text->empty() || *end != '\0' || errno != 0 || (*text)[0] == '-') {
+            std::fprintf(stderr, "--seed: expected a whole number, got '%s'\n", text->c_str());
+            return 2;
+        }
+        seed = v;
+    }
+    if (!intOption(o, "--levels", levelCount, 1) || !intOption(o, "-j", threads, 1))
+        return 2;
+    std::error_code ec;
+    std::filesystem::create_directories(*out, ec);
+    if (ec) {
+        std::fprintf(stderr, "generate: cannot make %s: %s\n", out->c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto rules = levels::DealRules::game();
+    std::vector<levels::Multiset> selections;
+    for (const auto& s : levels::allSelections(rules))
+        selections.push_back(s.numbers);
+    levels::ReachTable table(static_cast<int>(selections.front().size()), levels::topCap(rules.targetMax, rules.maxNumber()));
+    table.addSelections(selections, threads);
+    const levels::Generator generator(table, rules, seed);
+    Progress progress("levels");
+    const auto lists = generator.generate(levelCount, threads, [&](int done, int total) { progress(done, total); });
+
+    for (int mode = 1; mode <= levels::kModes; ++mode) {
+        const std::filesystem::path path = std::filesystem::path(*out) / listFile(mode);
+        const std::filesystem::path partial = path.string() + ".partial";
+        {
+            std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+            for (const auto& level : lists[static_cast<std::size_t>(mode - 1)])
+                file << level.line() << "\n";
+            file.close();
+            if (!file) {
+                std::fprintf(stderr, "generate: cannot write %s\n", partial.c_str());
+                return 1;
+            }
+        }
+        // Written whole, then renamed: a list is never seen half written.
+        std::filesystem::rename(partial, path, ec);
+        if (ec) {
+            std::fprintf(stderr, "generate: cannot write %s: %s\n", path.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "generate: 4 lists of %d levels in %.3f s on %d thread%s\n", levelCount, secondsSince(start),
+                 threads, threads == 1 ? "" : "s");
+    return 0;
+}
+
+int stats(const Options& o) {
+    int threads = defaultThreads();
+    for (const auto& [name, value] : o.named) {
+        if (name != "-j") {
+            std::fprintf(stderr, "stats: unknown option %s\n", name.c_str());
+            return 2;
+        }
+    }
+    if (o.positional.size() != 1) {
+        usage();
+        return 2;
+    }
+    if (!intOption(o, "-j", threads, 1))
+        return 2;
+    const auto rules = levels::DealRules::game();
+    int failures = 0;
+    for (int mode = 1; mode <= levels::kModes; ++mode) {
+        const std::filesystem::path path = std::filesystem::path(o.positional[0]) / listFile(mode);
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            std::cout << path.string() << ": cannot be read\n";
+            ++failures;
+            continue;
+        }
+        std::ostringstream text;
+        text << file.rdbuf();
+        const auto lines = core::splitLines(text.str());
+        const auto report = levels::checkList(lines, mode, rules, threads);
+        levels::printReport(path.string(), report, std::cout);
+        failures += static_cast<int>(report.failures.size());
+    }
+    if (failures) {
+        std::cout << failures << " problem" << (failures == 1 ? "" : "s") << " found\n";
+        return 1;
+    }
+    std::cout << "every line passes\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +277,10 @@ int main(int argc, char** argv) {
         return 2;
     if (command == "reach")
         return reach(options);
+    if (command == "generate")
+        return generate(options);
+    if (command == "stats")
+        return stats(options);
     usage();
     return 2;
 }
