@@ -219,8 +219,9 @@ int generate(const Options& o) {
             return 1;
         }
     }
-    std::fprintf(stderr, "generate: 4 lists of %d levels in %.3f s on %d thread%s\n", levelCount, secondsSince(start),
-                 threads, threads == 1 ? "" : "s");
+    if (isatty(STDERR_FILENO))
+        std::fprintf(stderr, "generate: 4 lists of %d levels in %.3f s on %d thread%s\n", levelCount,
+                     secondsSince(start), threads, threads == 1 ? "" : "s");
     return 0;
 }
 
