@@ -144,6 +144,34 @@ std::vector<Selection> allSelections(const DealRules& rules) {
     return out;
 }
 
+namespace {
+
+double choose(int n, int k) {
+    if (k < 0 || k > n)
+        return 0.0;
+    double c = 1.0;
+    for (int i = 1; i <= k; ++i)
+        c = c * (n - k + i) / i;
+    return c;
+}
+
+} // namespace
+
+double dealProbability(const DealRules& rules, const Selection& selection) {
+    const int counts = rules.bigsMax - rules.bigsMin + 1;
+    const int smalls = kNumbers - selection.bigCount;
+    const int smallPool = (rules.smallMax - rules.smallMin + 1) * rules.smallCount;
+    double ways = 1.0;   // of drawing these small numbers, as sets of pool entries
+    std::map<int, int> times;
+    for (int v : selection.numbers)
+        if (rules.isSmall(v))
+            ++times[v];
+    for (const auto& [v, t] : times)
+        ways *= choose(rules.smallCount, t);
+    return 1.0 / counts / choose(static_cast<int>(rules.bigs.size()), selection.bigCount) * ways /
+           choose(smallPool, smalls);
+}
+
 std::optional<std::pair<int, int>> parseRange(std::string_view text) {
     const auto dash = text.find('-');
     if (dash == std::string_view::npos) {

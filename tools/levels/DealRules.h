@@ -45,6 +45,11 @@ struct Selection {
 // Every distinct selection the rules allow, ordered by big count, then lexicographically.
 std::vector<Selection> allSelections(const DealRules& rules);
 
+// The chance that a deal as the game deals gives this selection: a big count drawn evenly
+// from the range, then big and small numbers drawn without putting back from pools that
+// hold each big number once and each small number smallCount times.
+double dealProbability(const DealRules& rules, const Selection& selection);
+
 // Command-line forms: "1-9x2" (range and count), "10,25,50" (set), "1-3" (range).
 bool parseSmall(std::string_view text, DealRules& rules);
 bool parseBigs(std::string_view text, DealRules& rules);

@@ -59,6 +59,8 @@ ReachFigures analyseReach(const DealRules& rules, int threads) {
         ++row.selections;
         row.games += static_cast<std::int64_t>(width);
         row.solvable += solvedBySelection[i];
+        figures.dealtSolvable += dealProbability(rules, selections[i]) * static_cast<double>(solvedBySelection[i]) /
+                                 static_cast<double>(width);
     }
     return figures;
 }
@@ -85,6 +87,9 @@ void printReach(const DealRules& rules, const ReachFigures& figures, std::ostrea
         solvable += row.solvable;
     }
     out << "total: " << figureLine(selections, games, solvable) << "\n";
+    char dealt[64];
+    std::snprintf(dealt, sizeof dealt, "%.2f", 100.0 * figures.dealtSolvable);
+    out << "dealt as the game deals: solvable " << dealt << "%\n";
     std::vector<int> targets(figures.selectionsPerTarget.size());
     std::iota(targets.begin(), targets.end(), rules.targetMin);
     std::stable_sort(targets.begin(), targets.end(), [&](int a, int b) {

@@ -18,11 +18,15 @@ struct ReachFigures {
     };
     std::vector<ByBigs> byBigs;                       // ascending big count
     std::vector<std::int64_t> selectionsPerTarget;    // index target - targetMin
+    // The share of puzzles dealt as the game deals them (see dealProbability), every
+    // target equally likely, that have an exact solution.
+    double dealtSolvable = 0.0;
 };
 
 ReachFigures analyseReach(const DealRules& rules, int threads);
 
-// The report: one line per big count, the total, then the ten hardest targets.
+// The report: one line per big count, the total, the share of dealt puzzles that can be
+// solved, then the ten hardest targets.
 void printReach(const DealRules& rules, const ReachFigures& figures, std::ostream& out);
 
 } // namespace levels

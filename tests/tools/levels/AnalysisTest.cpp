@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -288,12 +289,54 @@ TEST(Reach, CountsSelectionsOfSmallRulesLikeTheOracle) {
     const auto figures = levels::analyseReach(rules, 3);
     std::vector<std::int64_t> solvable(2, 0);
     std::vector<std::int64_t> perTarget(40, 0);
+    std::map<std::vector<int>, int> solvedBySelection;
     for (const auto& s : selections) {
         const Oracle oracle = Oracle::of(s.numbers, false);
         for (int t = 101; t <= 140; ++t) {
             if (oracle.minOps.count(t)) {
                 ++solvable[static_cast<std::size_t>(s.bigCount - 1)];
                 ++perTarget[static_cast<std::size_t>(t - 101)];
+                ++solvedBySelection[s.numbers];
+            }
+        }
+    }
+    // Every ordered deal, each as likely as the game makes it: a big count of 1 or 2, then
+    // distinct entries of the big pool and of the small pool (each small number twice).
+    const std::vector<int> bigPool{25, 100};
+    const std::vector<int> smallPool{1, 1, 2, 2, 3, 3, 4, 4};
+    double dealtSolvable = 0.0;
+    for (int bigs = 1; bigs <= 2; ++bigs) {
+        std::vector<std::vector<int>> bigDraws;
+        std::vector<std::vector<int>> smallDraws;
+        std::vector<int> draw;
+        std::vector<bool> used;
+        std::function<void(const std::vector<int>&, int, std::vector<std::vector<int>>&)> draws =
+            [&](const std::vector<int>& pool, int left, std::vector<std::vector<int>>& out) {
+                if (left == 0) {
+                    out.push_back(draw);
+                    return;
+                }
+                for (std::size_t i = 0; i < pool.size(); ++i) {
+                    if (used[i])
+                        continue;
+                    used[i] = true;
+                    draw.push_back(pool[i]);
+                    draws(pool, left - 1, out);
+                    draw.pop_back();
+                    used[i] = false;
+                }
+            };
+        used.assign(bigPool.size(), false);
+        draws(bigPool, bigs, bigDraws);
+        used.assign(smallPool.size(), false);
+        draws(smallPool, 6 - bigs, smallDraws);
+        const double each = 0.5 / static_cast<double>(bigDraws.size() * smallDraws.size());
+        for (const auto& b : bigDraws) {
+            for (const auto& sm : smallDraws) {
+                std::vector<int> numbers = b;
+                numbers.insert(numbers.end(), sm.begin(), sm.end());
+                std::sort(numbers.begin(), numbers.end());
+                dealtSolvable += each * solvedBySelection[numbers] / 40.0;
             }
         }
     }
@@ -304,6 +347,7 @@ TEST(Reach, CountsSelectionsOfSmallRulesLikeTheOracle) {
     EXPECT_EQ(figures.byBigs[0].solvable, solvable[0]);
     EXPECT_EQ(figures.byBigs[1].solvable, solvable[1]);
     EXPECT_EQ(figures.selectionsPerTarget, perTarget);
+    EXPECT_NEAR(figures.dealtSolvable, dealtSolvable, 1e-12);
 
     std::ostringstream out;
     levels::printReach(rules, figures, out);

@@ -55,6 +55,7 @@ elseif(CHECK STREQUAL "reach")
     foreach(want "bigs 1: selections 32, games 1280, solvable [0-9]+ \\([0-9.]+%\\)"
                  "bigs 2: selections 19, games 760, solvable"
                  "total: selections 51, games 2040, solvable"
+                 "dealt as the game deals: solvable [0-9.]+%"
                  "target [0-9]+: solved by [0-9]+ of 51 selections")
         if(NOT out MATCHES "${want}")
             message(FATAL_ERROR "reach output lacks '${want}':\n${out}")
