@@ -21,7 +21,7 @@ constexpr double kWindow = 0.02;          // half width of the accepted share ar
 constexpr int kWidenAfter = 40;           // deals without a fitting target before the window widens
 constexpr int kBreatherEvery = 8;         // one level in about this many is a breather...
 constexpr int kBreatherFrom = 11;         // ...once the first levels are past
-constexpr double kBreatherShare = 0.35;   // ...aiming at this part of the wanted share
+constexpr double kBreatherShare = 0.2;    // ...aiming at this part of the wanted share
 
 std::uint64_t mix(std::uint64_t x) {
     // splitmix64's finaliser: neighbouring inputs give unrelated streams.
