@@ -21,6 +21,7 @@ constexpr double kWindow = 0.02;          // half width of the accepted share ar
 constexpr int kWidenAfter = 40;           // deals without a fitting target before the window widens
 constexpr int kBreatherEvery = 8;         // one level in about this many is a breather...
 constexpr int kBreatherFrom = 11;         // ...once the first levels are past
+constexpr std::size_t kTargetGap = 10;  // levels before a target may come back
 constexpr double kBreatherShare = 0.2;    // ...aiming at this part of the wanted share
 
 std::uint64_t mix(std::uint64_t x) {
@@ -157,13 +158,23 @@ std::array<std::vector<Level>, 4> Generator::generate(int levels, int threads,
         t.join();
     if (progress)
         progress(total, total);
-    // A repeat is drawn again, in level order, so which level keeps a puzzle is fixed.
+    // A repeat is drawn again, in level order, so which level keeps a puzzle is fixed: a
+    // puzzle of an earlier level, or the target of one of the few levels just before.
     for (int mode = 1; mode <= kModes; ++mode) {
         auto& list = lists[static_cast<std::size_t>(mode - 1)];
         std::set<std::array<int, 7>> seen;
-        for (Level& level : list) {
-            for (int attempt = 1; !seen.insert(level.key()).second; ++attempt)
-                level = makeLevel(mode, level.number, attempt);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            auto repeats = [&](const Level& level) {
+                if (seen.count(level.key()))
+                    return true;
+                for (std::size_t back = 1; back <= kTargetGap && back <= i; ++back)
+                    if (list[i - back].target == level.target)
+                        return true;
+                return false;
+            };
+            for (int attempt = 1; repeats(list[i]); ++attempt)
+                list[i] = makeLevel(mode, list[i].number, attempt);
+            seen.insert(list[i].key());
         }
     }
     return lists;

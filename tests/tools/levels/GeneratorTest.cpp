@@ -62,8 +62,12 @@ TEST(Generator, EveryLevelIsAPlayableExactPuzzleOfItsMode) {
     const auto lists = generator.generate(120, 4);
     for (int mode = 1; mode <= 4; ++mode) {
         std::set<std::array<int, 7>> seen;
-        for (const auto& level : lists[static_cast<std::size_t>(mode - 1)]) {
+        const auto& list = lists[static_cast<std::size_t>(mode - 1)];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto& level = list[i];
             const std::string line = level.line();
+            for (std::size_t back = 1; back <= 10 && back <= i; ++back)
+                EXPECT_NE(list[i - back].target, level.target) << "target again soon: " << line;
             EXPECT_TRUE(levels::fitsMode(mode, level.measures)) << line;
             EXPECT_FALSE(rules.dealProblem(level.target, {level.numbers.begin(), level.numbers.end()})) << line;
             EXPECT_TRUE(seen.insert(level.key()).second) << "repeated: " << line;
