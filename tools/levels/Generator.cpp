@@ -1,6 +1,7 @@
 #include "levels/Generator.h"
 
 #include "levels/Difficulty.h"
+#include "levels/Parallel.h"
 
 #include "core/Random.h"
 #include "puzzle/NumberGame.h"
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <cassert>
 #include <set>
-#include <thread>
 
 namespace levels {
 namespace {
@@ -138,24 +138,15 @@ std::array<std::vector<Level>, 4> Generator::generate(int levels, int threads,
     for (auto& list : lists)
         list.resize(static_cast<std::size_t>(levels));
     const int total = kModes * levels;
-    std::atomic<int> next{0};
     std::atomic<int> done{0};
-    auto work = [&](bool reports) {
-        for (int i = next++; i < total; i = next++) {
-            const int mode = 1 + i / levels;
-            const int n = 1 + i % levels;
-            lists[static_cast<std::size_t>(mode - 1)][static_cast<std::size_t>(n - 1)] = makeLevel(mode, n, 0);
-            const int count = ++done;
-            if (reports && progress)
-                progress(count, total);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(work, false);
-    work(true);
-    for (auto& t : pool)
-        t.join();
+    parallelFor(static_cast<std::size_t>(total), threads, [&](std::size_t i, int worker) {
+        const int mode = 1 + static_cast<int>(i) / levels;
+        const int n = 1 + static_cast<int>(i) % levels;
+        lists[static_cast<std::size_t>(mode - 1)][static_cast<std::size_t>(n - 1)] = makeLevel(mode, n, 0);
+        const int count = ++done;
+        if (worker == 0 && progress)
+            progress(count, total);
+    });
     if (progress)
         progress(total, total);
     // A repeat is drawn again, in level order, so which level keeps a puzzle is fixed: a

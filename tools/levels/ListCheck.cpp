@@ -1,6 +1,7 @@
 #include "levels/ListCheck.h"
 
 #include "levels/Difficulty.h"
+#include "levels/Parallel.h"
 #include "levels/ReachTable.h"
 
 #include "core/TextLines.h"
@@ -10,11 +11,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdio>
 #include <map>
 #include <ostream>
-#include <thread>
 
 namespace levels {
 namespace {
@@ -44,21 +43,6 @@ struct Parsed {
     puzzle::ProblemLine problem;
     Multiset selection;
 };
-
-template <class Fn>
-void parallelFor(std::size_t count, int threads, Fn&& fn) {
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++)
-            fn(i);
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (auto& t : pool)
-        t.join();
-}
 
 std::string quantiles(std::vector<std::uint64_t> values) {
     if (values.empty())
@@ -159,7 +143,7 @@ ListReport checkList(const std::vector<std::string>& lines, int mode, const Deal
     ReachTable table(puzzle::Params::N_NUMBERS, topCap(rules.targetMax, rules.maxNumber()));
     table.addSelections(selections, threads);
 
-    parallelFor(lines.size(), threads, [&](std::size_t i) {
+    parallelFor(lines.size(), threads, [&](std::size_t i, int) {
         if (!parsed[i])
             return;
         const Parsed& p = *parsed[i];

@@ -1,14 +1,13 @@
 #include "levels/Reach.h"
 
 #include "levels/Analysis.h"
+#include "levels/Parallel.h"
 #include "levels/ReachTable.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <numeric>
 #include <ostream>
-#include <thread>
 
 namespace levels {
 
@@ -27,25 +26,16 @@ ReachFigures analyseReach(const DealRules& rules, int threads) {
     std::vector<std::int64_t> solvedBySelection(selections.size(), 0);
     std::vector<std::vector<std::int64_t>> perWorker(static_cast<std::size_t>(std::max(threads, 1)),
                                                      std::vector<std::int64_t>(width, 0));
-    std::atomic<std::size_t> next{0};
-    auto work = [&](std::size_t worker) {
-        auto& perTarget = perWorker[worker];
-        for (std::size_t i = next++; i < selections.size(); i = next++) {
-            const SelectionAnalysis analysis(table, sets[i], rules.targetMin, rules.targetMax);
-            for (int t = rules.targetMin; t <= rules.targetMax; ++t) {
-                if (analysis.at(t).minOps >= 0) {
-                    ++solvedBySelection[i];
-                    ++perTarget[static_cast<std::size_t>(t - rules.targetMin)];
-                }
+    parallelFor(selections.size(), static_cast<int>(perWorker.size()), [&](std::size_t i, int worker) {
+        auto& perTarget = perWorker[static_cast<std::size_t>(worker)];
+        const SelectionAnalysis analysis(table, sets[i], rules.targetMin, rules.targetMax);
+        for (int t = rules.targetMin; t <= rules.targetMax; ++t) {
+            if (analysis.at(t).minOps >= 0) {
+                ++solvedBySelection[i];
+                ++perTarget[static_cast<std::size_t>(t - rules.targetMin)];
             }
         }
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t w = 1; w < perWorker.size(); ++w)
-        pool.emplace_back(work, w);
-    work(0);
-    for (auto& t : pool)
-        t.join();
+    });
 
     ReachFigures figures;
     figures.selectionsPerTarget.assign(width, 0);

@@ -1,12 +1,11 @@
 #include "levels/ReachTable.h"
 
 #include "levels/Combine.h"
+#include "levels/Parallel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <limits>
-#include <thread>
 #include <unordered_set>
 
 namespace levels {
@@ -161,17 +160,7 @@ void ReachTable::addSelections(const std::vector<Multiset>& selections, int thre
             slots.push_back(&it->second);
             keys.push_back(&it->first);
         }
-        std::atomic<std::size_t> next{0};
-        auto work = [&] {
-            for (std::size_t i = next++; i < slots.size(); i = next++)
-                *slots[i] = combine(*keys[i]);
-        };
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-        work();
-        for (auto& t : pool)
-            t.join();
+        parallelFor(slots.size(), threads, [&](std::size_t i, int) { *slots[i] = combine(*keys[i]); });
     }
 }
 
