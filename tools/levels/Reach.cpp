@@ -4,6 +4,8 @@
 #include "levels/Parallel.h"
 #include "levels/ReachTable.h"
 
+#include "puzzle/Params.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -11,14 +13,32 @@
 
 namespace levels {
 
-ReachFigures analyseReach(const DealRules& rules, int threads) {
-    const auto selections = allSelections(rules);
+namespace {
+
+std::vector<Multiset> setsOf(const std::vector<Selection>& selections) {
     std::vector<Multiset> sets;
     sets.reserve(selections.size());
     for (const Selection& s : selections)
         sets.push_back(s.numbers);
-    ReachTable table(static_cast<int>(sets.empty() ? 0 : sets[0].size()), topCap(rules.targetMax, rules.maxNumber()));
+    return sets;
+}
+
+ReachTable tableOf(const DealRules& rules, const std::vector<Multiset>& sets, int threads) {
+    ReachTable table(puzzle::Params::N_NUMBERS, topCap(rules.targetMax, rules.maxNumber()));
     table.addSelections(sets, threads);
+    return table;
+}
+
+} // namespace
+
+ReachTable tableForRules(const DealRules& rules, int threads) {
+    return tableOf(rules, setsOf(allSelections(rules)), threads);
+}
+
+ReachFigures analyseReach(const DealRules& rules, int threads) {
+    const auto selections = allSelections(rules);
+    const auto sets = setsOf(selections);
+    const ReachTable table = tableOf(rules, sets, threads);
 
     const std::size_t width = static_cast<std::size_t>(rules.targetMax - rules.targetMin + 1);
     // Per selection, how many targets it solves, and per worker, how many selections solve

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "levels/DealRules.h"
+#include "levels/ReachTable.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -24,6 +25,9 @@ struct ReachFigures {
 };
 
 ReachFigures analyseReach(const DealRules& rules, int threads);
+
+// The reach of every part of every selection the rules allow.
+ReachTable tableForRules(const DealRules& rules, int threads);
 
 // The report: one line per big count, the total, the share of dealt puzzles that can be
 // solved, then the ten hardest targets.

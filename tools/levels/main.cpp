@@ -190,11 +190,7 @@ int generate(const Options& o) {
 
     const auto start = std::chrono::steady_clock::now();
     const auto rules = levels::DealRules::game();
-    std::vector<levels::Multiset> selections;
-    for (const auto& s : levels::allSelections(rules))
-        selections.push_back(s.numbers);
-    levels::ReachTable table(static_cast<int>(selections.front().size()), levels::topCap(rules.targetMax, rules.maxNumber()));
-    table.addSelections(selections, threads);
+    const levels::ReachTable table = levels::tableForRules(rules, threads);
     const levels::Generator generator(table, rules, seed);
     Progress progress("levels");
     const auto lists = generator.generate(levelCount, threads, [&](int done, int total) { progress(done, total); });

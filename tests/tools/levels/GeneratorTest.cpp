@@ -1,6 +1,7 @@
 #include "levels/Difficulty.h"
 #include "levels/Generator.h"
 #include "levels/ListCheck.h"
+#include "levels/Reach.h"
 
 #include "puzzle/MachineNumbers.h"
 
@@ -13,15 +14,7 @@ namespace {
 
 // The reach of every selection of the game's rules, built once for all cases.
 const levels::ReachTable& gameTable() {
-    static const levels::ReachTable table = [] {
-        const auto rules = levels::DealRules::game();
-        std::vector<levels::Multiset> selections;
-        for (const auto& s : levels::allSelections(rules))
-            selections.push_back(s.numbers);
-        levels::ReachTable t(6, levels::topCap(rules.targetMax, rules.maxNumber()));
-        t.addSelections(selections, 4);
-        return t;
-    }();
+    static const levels::ReachTable table = levels::tableForRules(levels::DealRules::game(), 4);
     return table;
 }
 
