@@ -168,8 +168,12 @@ ListReport checkList(const std::vector<std::string>& lines, int mode, const Deal
             out.push_back("tag " + std::string(fields[1]) + " but the analysis gives " + tagText(m));
         if (!fitsMode(report.mode, m))
             out.push_back(tagText(m) + " does not belong in the " + modeName(report.mode) + " list");
-        if (const auto bad = playSolution(lines[i], p.problem.solution.value_or("")))
+        const std::string solution = p.problem.solution.value_or("");
+        if (const auto bad = playSolution(lines[i], solution))
             out.push_back("solution does not play: " + *bad);
+        else if (const auto steps = std::count(solution.begin(), solution.end(), '='); steps > m.minOps)
+            out.push_back("solution takes " + std::to_string(steps) + " lines where " + std::to_string(m.minOps) +
+                          " will do");
     });
 
     for (std::size_t i = 0; i < lines.size(); ++i) {

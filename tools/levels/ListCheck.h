@@ -34,7 +34,7 @@ struct ListReport {
 // puzzle could have been dealt under the rules, it is no repeat of an earlier line, it has
 // an exact solution by exhaustive analysis and the game's solver reaches the target too,
 // its tag gives the analysis' measures, the measures fit the mode, and its solution plays
-// through the game's moves to the target.
+// through the game's moves to the target in the fewest lines.
 ListReport checkList(const std::vector<std::string>& lines, int mode, const DealRules& rules, int threads);
 
 // Level count, the spread of the measures, the rating's rise over the list, the failures.

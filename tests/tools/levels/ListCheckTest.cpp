@@ -41,6 +41,7 @@ TEST(CheckList, NamesTheLineOfEachFault) {
         "6 1ops/1565sols 125;4;100;3;25;2;10;100+25=125",      // the puzzle of line 1 again
         "7 5ops/1sols 863;100;1;1;2;2;3;",                     // no exact solution
         "8 1ops/7sols 126;100;4;25;3;2;9;100+25=125,125+1=126",// wrong tag, wrong mode, bad solution
+        "9 1ops/2454sols 108;10;2;100;4;3;8;100+10=110,110-2=108",    // plays, but one line would do
     };
     const auto report = levels::checkList(lines, 1, levels::DealRules::game(), 2);
     std::multimap<int, std::string> found;
@@ -64,11 +65,13 @@ TEST(CheckList, NamesTheLineOfEachFault) {
     EXPECT_TRUE(has(8, "but the analysis gives"));
     EXPECT_TRUE(has(8, "does not belong in the easy list"));
     EXPECT_TRUE(has(8, "solution does not play"));
+    EXPECT_TRUE(has(9, "solution takes 2 lines where 1 will do"));
+    EXPECT_EQ(found.count(9), 1u);
 
     std::ostringstream out;
     levels::printReport("1.txt", report, out);
     EXPECT_NE(out.str().find("1.txt:7: no exact solution"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("8 levels"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("9 levels"), std::string::npos) << out.str();
 }
 
 } // namespace
