@@ -4,6 +4,7 @@
 #include "levels/Parallel.h"
 #include "levels/ReachTable.h"
 
+#include "core/Random.h"
 #include "core/TextLines.h"
 #include "puzzle/MachineNumbers.h"
 #include "puzzle/NumberGame.h"
@@ -56,7 +57,10 @@ std::string quantiles(std::vector<std::uint64_t> values) {
 } // namespace
 
 std::optional<std::string> playSolution(std::string_view problemLine, std::string_view solution) {
-    puzzle::NumberGame game;
+    // A stream of its own: the shared generator is for one thread, and checks run on many.
+    // The target it draws is replaced by the line's.
+    core::RandomStream rng(0);
+    puzzle::NumberGame game(rng);
     if (!game.setProblem(problemLine))
         return std::string("the line does not parse");
     if (solution.empty())
