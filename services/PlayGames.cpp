@@ -28,8 +28,19 @@ engine::ui::Button* panelButton(engine::GameObject* panel, const char* name) {
     return child ? child->getComponent<engine::ui::Button>() : nullptr;
 }
 
-// The unscaled debug line of the screen-opening operations.
-void logSignedIn(bool signedIn) { core::Logs::write(core::LogLevel::Info, signedIn ? "True" : "False"); }
+// Opens one of the services' screens when signed in, and starts a sign-in instead when
+// not. The operations of every board and of the achievements also write the state to the
+// log, unconditionally.
+template <typename Open>
+void openOrSignIn(bool logState, Open open) {
+    const bool signedIn = GameServices::isAuthenticated();
+    if (logState)
+        core::Logs::write(core::LogLevel::Info, signedIn ? "True" : "False");
+    if (signedIn)
+        open();
+    else
+        PlayGames::InicioSesionGooglePlayStatic();
+}
 
 } // namespace
 
@@ -111,30 +122,17 @@ void PlayGames::reportScore(int points, std::string_view id) {
 }
 
 void PlayGames::showLeaderBoardStatic() {
-    const bool signedIn = GameServices::isAuthenticated();
-    logSignedIn(signedIn);
-    if (signedIn)
-        GameServices::showLeaderboardsUI();
-    else
-        InicioSesionGooglePlayStatic();
+    openOrSignIn(true, [] { GameServices::showLeaderboardsUI(); });
 }
 
 void PlayGames::showLeaderBoard(std::string_view id) {
-    if (GameServices::isAuthenticated())
-        GameServices::showLeaderboardUI(id);
-    else
-        InicioSesionGooglePlayStatic();
+    openOrSignIn(false, [id] { GameServices::showLeaderboardUI(id); });
 }
 
 void PlayGames::showLeaderBoardGlobal() { showLeaderBoard(GPSID::leaderboard_global); }
 
 void PlayGames::showArchivementsStatic() {
-    const bool signedIn = GameServices::isAuthenticated();
-    logSignedIn(signedIn);
-    if (signedIn)
-        GameServices::showAchievementsUI();
-    else
-        InicioSesionGooglePlayStatic();
+    openOrSignIn(true, [] { GameServices::showAchievementsUI(); });
 }
 
 void PlayGames::unlockArchievementCifras(int level) {
