@@ -44,7 +44,7 @@ GameObject* CanvasToastDailyCoins::build(GameObject* parent) {
 
     GameObject* panel = place("Toast", root, {0.5f, 0.5f}, 0, -120, 900, 560);
     auto* background = panel->addComponent<engine::ui::Image>();
-    background->color = {0.13f, 0.13f, 0.13f, 0.88f};
+    background->color = {0.13f, 0.13f, 0.13f, 0.94f};
     background->cornerRadius = 48;
     background->raycastTarget = false;
 

@@ -34,11 +34,12 @@ void buildVideoButton(GameObject* canvas) {
 
     GameObject* icon = ui::place("ImageVideo", o, {0, 0.5f}, 80, 0, 110, 110);
     ui::addPicture(icon, "iconVideo");
-    GameObject* title = ui::place("Text", o, {0, 0.5f}, 155 + 165, 40, 330, 80);
-    auto* t = ui::addText(title, applib::Idioma::getText(applib::tags::watchVideo), 40, Color::white(), true);
+    // Room for two lines: "Assistir a um vídeo" and its like do not fit on one.
+    GameObject* title = ui::place("Text", o, {0, 0.5f}, 155 + 165, 36, 330, 104);
+    auto* t = ui::addText(title, applib::Idioma::getText(applib::tags::watchVideo), 38, Color::white(), true);
     t->hAlign = engine::ui::HAlign::Left;
-    GameObject* reward = ui::place("TextReward", o, {0, 0.5f}, 155 + 165, -42, 330, 70);
-    auto* r = ui::addText(reward, withAmount(applib::tags::videoReward, applib::AppParams::rewardedCoins), 38,
+    GameObject* reward = ui::place("TextReward", o, {0, 0.5f}, 155 + 165, -64, 330, 60);
+    auto* r = ui::addText(reward, withAmount(applib::tags::videoReward, applib::AppParams::rewardedCoins), 36,
                           Color{1, 1, 1, 0.9f});
     r->hAlign = engine::ui::HAlign::Left;
 
