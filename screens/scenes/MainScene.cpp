@@ -1,5 +1,5 @@
-// "MainScene": the menu. Four mode buttons, the coin counter, the game-services corner and
-// the quitting back key.
+// "MainScene": the menu. Four mode buttons, the coin counter, the game-services corner, the
+// daily gift, the video button, and the quitting back key.
 #include "applib/AspectUtility.h"
 #include "applib/ColorUtil.h"
 #include "applib/Idioma.h"
@@ -12,6 +12,7 @@
 #include "screens/nav/AppStart.h"
 #include "screens/nav/InputTriggers.h"
 #include "screens/nav/SceneManagerTarvo.h"
+#include "screens/scenes/DailyGiftAndVideo.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/SignInPanel.h"
 #include "screens/scenes/UiKit.h"
@@ -95,6 +96,7 @@ void build(engine::Scene&) {
     buildCoins(canvas);
     buildModes(canvas);
     buildSignIn(canvas);
+    buildDailyGiftAndVideo(canvas);
 }
 
 } // namespace
