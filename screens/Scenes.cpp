@@ -6,6 +6,7 @@ namespace screens {
 
 void registerScenes() {
     scenes::registerMainScene();
+    scenes::registerNumbersGameScene();
 }
 
 } // namespace screens
