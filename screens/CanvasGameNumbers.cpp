@@ -202,7 +202,9 @@ void CanvasGameNumbers::buttonsRefresh() {
             if (label)
                 label->setText("");
             if (button)
-                button->setEnabled(false);
+                button->setEnabled(false);   // keeps the tint it had; an empty socket shows none
+            if (auto* image = o->getComponent<engine::ui::Image>())
+                image->setStateTint(engine::Color::white());
             setNumberPicture(i, spriteBotoFonsBlau);
         }
     }

@@ -108,8 +108,7 @@ CanvasGameLevel* buildLevelScreen(GameObject* canvas) {
     GameObject* badge = ui::place("ImageNumber", level, {0.5f, kTop}, 0, -930, 380, 380);
     controller->imageNumber = ui::addPicture(badge, "levelBadge");
     GameObject* number = ui::place(GetSavedLeaderboard::kLevelLabel, badge, {0.5f, 0.5f}, 0, 0, 300, 200);
-    Text* numberText = ui::addText(number, std::to_string(GamePref::getLevelNumbers()), 130, Color::white(), true);
-    numberText->wrap = false;
+    Text* numberText = ui::fitWidth(ui::addText(number, std::to_string(GamePref::getLevelNumbers()), 130, Color::white(), true));
     controller->textLevel = numberText;
 
     engine::ui::Button* start = ui::textButton("ButtonStart", level, {0.5f, kTop}, 0, -1250, 720, 190,
@@ -139,8 +138,7 @@ void buildTopBar(GameObject* game, CanvasGameNumbers* g) {
     GameObject* title = ui::place("TextAcumulatTitol", acc, {0.5f, kTop}, 0, -30, 520, 60);
     g->textAcumulatTitol = ui::addText(title, "", 42, Color::white(), true);
     GameObject* value = ui::place("TextAcumulat", acc, {0.5f, 0}, 0, 45, 520, 90);
-    Text* v = ui::addText(value, "0", 72, Color::white(), true);
-    v->wrap = false;
+    Text* v = ui::fitWidth(ui::addText(value, "0", 72, Color::white(), true));
     g->textAcumulat = v;
 
     buildCoins(game, -190, -110);
@@ -153,8 +151,7 @@ void buildTarget(GameObject* game, CanvasGameNumbers* g) {
     GameObject* tt = ui::place("TextTargetTitle", panel, {0, kTop}, 230, -45, 400, 60);
     ui::addText(tt, applib::Idioma::getText(applib::tags::target), 44, ui::palette::inkSoft, true);
     GameObject* target = ui::place("TextTarget", panel, {0, 0}, 230, 95, 400, 170);
-    Text* t = ui::addText(target, "", 150, ui::palette::ink, true);
-    t->wrap = false;
+    Text* t = ui::fitWidth(ui::addText(target, "", 150, ui::palette::ink, true));
     g->targetNumber = t;
 
     GameObject* divider = ui::place("Divider", panel, {0, 0.5f}, 440, 0, 4, 200);
@@ -163,8 +160,7 @@ void buildTarget(GameObject* game, CanvasGameNumbers* g) {
     GameObject* bt = ui::place("TextBestTitle", panel, {0, kTop}, 605, -60, 310, 100);
     ui::addText(bt, applib::Idioma::getText(applib::tags::bestResult), 38, ui::palette::inkSoft, true);
     GameObject* best = ui::place("TextBestResult", panel, {0, 0}, 605, 70, 310, 120);
-    Text* b = ui::addText(best, "0", 96, ui::palette::ink, true);
-    b->wrap = false;
+    Text* b = ui::fitWidth(ui::addText(best, "0", 96, ui::palette::ink, true));
     g->textBestResult = b;
 
     g->helpButton = iconButton("ButtonHelp", panel, {1, 0.5f}, -110, 0, 170, "helpButton",
@@ -183,8 +179,7 @@ void buildTime(GameObject* game, Timer* timer) {
     engine::ui::Image* bar = ui::addPanel(fill, Color::white(), 18);
     bar->raycastTarget = false;
     GameObject* label = ui::place("TextTime", panel, {1, 0.5f}, -85, 0, 170, 80);
-    Text* text = ui::addText(label, "", 52, Color::white(), true);
-    text->wrap = false;
+    Text* text = ui::fitWidth(ui::addText(label, "", 52, Color::white(), true));
     text->hAlign = engine::ui::HAlign::Right;
 
     timer->textTime = text;
@@ -199,8 +194,7 @@ void buildLines(GameObject* game, CanvasGameNumbers* g) {
     ui::addPanel(panel, ui::palette::card, 40)->raycastTarget = false;
     for (int i = 0; i < CanvasGameNumbers::kRows; ++i) {
         GameObject* row = ui::place("Line" + std::to_string(i), panel, {0, kTop}, 440, -65 - 100.f * i, 800, 96);
-        Text* t = ui::addText(row, "", 68, ui::palette::ink, true);
-        t->wrap = false;
+        Text* t = ui::fitWidth(ui::addText(row, "", 68, ui::palette::ink, true));
         t->hAlign = engine::ui::HAlign::Left;
         g->operacions.emplace_back(t);
     }
@@ -221,7 +215,7 @@ void buildNumbers(GameObject* game, CanvasGameNumbers* g) {
         auto* b = o->addComponent<engine::ui::Button>();
         b->colors = ui::shadesOf(Color::white());
         GameObject* label = ui::place("Text", o, {0.5f, 0.5f}, 0, 12, 220, 180);   // the tile's face sits high
-        ui::addText(label, "", 110, Color::black(), true)->wrap = false;
+        ui::fitWidth(ui::addText(label, "", 110, Color::black(), true));
         b->onClick.addListener([r = engine::Ref<CanvasGameNumbers>(g), i] {
             if (CanvasGameNumbers* c = r.get())
                 c->buttonClickNumber(i);
@@ -298,13 +292,13 @@ void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
             if (CanvasGameNumbers* c = r.get())
                 c->buttonClickShowSolution(n);
         });
-        GameObject* label = ui::place("Text", o, {0, 0.5f}, 40 + 260, 0, 520, 140);
+        GameObject* label = ui::place("Text", o, {0, 0.5f}, 40 + 230, 0, 460, 140);
         Text* t = ui::addText(label, applib::Idioma::getText(kTitles[k]), 46, Color::white(), true);
         t->hAlign = engine::ui::HAlign::Left;
-        GameObject* coin = ui::place("ImageCoin", o, {1, 0.5f}, -230, 0, 70, 70);
+        GameObject* coin = ui::place("ImageCoin", o, {1, 0.5f}, -320, 0, 70, 70);
         ui::addPicture(coin, "coin");
-        GameObject* price = ui::place("TextCost", o, {1, 0.5f}, -105, 0, 170, 120);
-        Text* p = ui::addText(price, costText(kCosts[k]), 40, Color::white(), true);
+        GameObject* price = ui::place("TextCost", o, {1, 0.5f}, -150, 0, 260, 120);
+        Text* p = ui::fitWidth(ui::addText(price, costText(kCosts[k]), 40, Color::white(), true));
         p->hAlign = engine::ui::HAlign::Left;
         made[k] = o;
     }
