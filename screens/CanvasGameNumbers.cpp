@@ -1,11 +1,23 @@
 #include "screens/CanvasGameNumbers.h"
 
+#include "applib/Idioma.h"
+#include "applib/Tags.h"
+#include "applib/Util.h"
+#include "coins/CoinsHelper.h"
 #include "core/Logs.h"
 #include "core/TextLines.h"
+#include "engine/Device.h"
 #include "engine/Resources.h"
+#include "engine/Sound.h"
 #include "screens/GamePref.h"
+#include "screens/nav/SceneManagerTarvo.h"
+
+#include <algorithm>
+#include <cassert>
 
 namespace screens {
+
+using puzzle::Params;
 
 std::vector<std::string>& CanvasGameNumbers::getListNivells() {
     if (!list.empty())
@@ -17,6 +29,365 @@ std::vector<std::string>& CanvasGameNumbers::getListNivells() {
         list.push_back(std::move(line));
     core::Logs::write(core::LogLevel::Info, "Mida list: " + std::to_string(list.size()));
     return list;
+}
+
+std::string CanvasGameNumbers::currentLevelLine() {
+    const std::vector<std::string>& lines = getListNivells();
+    const int level = GamePref::getLevelNumbers();
+    if (level >= 1 && static_cast<std::size_t>(level) <= lines.size())
+        return lines[static_cast<std::size_t>(level - 1)];
+    // The stored level never passes the list's length, but a list can be missing, or
+    // replaced by a shorter one after the level was stored: deal rather than trap the player.
+    core::Logs::warn("Level " + std::to_string(level) + " of mode " + std::to_string(GamePref::getGameMode()) +
+                     " has no line (the list has " + std::to_string(lines.size()) + "): a dealt puzzle instead");
+    return {};
+}
+
+void CanvasGameNumbers::awake() {
+    if (canvasLevel && !canvasLevel->activeSelf()) {
+        if (canvasGame)
+            canvasGame->setActive(false);
+        canvasLevel->setActive(true);
+    }
+}
+
+void CanvasGameNumbers::onEnable() {
+    applib::Util::screenOn();
+    timer = getComponent<Timer>();
+    assert(timer && "the game screen's clock sits on the same object");
+    timer->setEnabled(true);
+    puntuation = 0;
+    setPoints();
+    isGameOver = false;
+    linesHelpShown = 0;
+    textHelpShown.clear();
+
+    list.clear();
+    getListNivells();
+    iniciarNumeros(currentLevelLine());
+
+    if (helpButton) {
+        helpButton->gameObject()->setActive(true);
+        helpButton->interactable = false;
+    }
+    timer->startTime();
+    if (textBestResult)
+        textBestResult->setText("0");
+    operationsRefresh();
+    buttonsRefresh();
+
+    // mn is replaced before its thread starts, so only this puzzle's solver can release
+    // this puzzle's help button. The thread's own reference keeps the solver alive after
+    // a later puzzle replaces mn; nobody reads that old answer.
+    mn = std::make_shared<puzzle::MachineNumbers>(numberGame->winNumber, numberGame->gameNumbersOriginal);
+    thread = std::thread(calcularResposta, mn);
+    thread.detach();
+    // Debt: the previous leaderboard entries for the results screen are fetched here once
+    // the game-services front (PlayGamesLoadScores) is part of the build.
+}
+
+void CanvasGameNumbers::onDisable() { applib::Util::screenOff(); }
+
+void CanvasGameNumbers::fixedUpdate() {
+    if (mn && helpButton && !helpButton->interactable && mn->isFinish.load(std::memory_order_acquire))
+        helpButton->interactable = true;
+}
+
+void CanvasGameNumbers::calcularResposta(const std::shared_ptr<puzzle::MachineNumbers>& solver) {
+    solver->findSolutions();
+}
+
+void CanvasGameNumbers::iniciarNumeros(const std::string& numbers) {
+    numberGame = std::make_shared<puzzle::NumberGame>();
+    if (numbers.empty()) {
+        numberGame->randomNumbers(0);
+    } else if (!numberGame->setProblem(numbers)) {
+        core::Logs::warn("Level " + std::to_string(GamePref::getLevelNumbers()) + " of mode " +
+                         std::to_string(GamePref::getGameMode()) + " cannot be read: a dealt puzzle instead");
+        numberGame->randomNumbers(0);
+    }
+    OmplirNumerosJoc();
+    setButtonsUsable(true);
+}
+
+void CanvasGameNumbers::OmplirNumerosJoc() {
+    for (int i = 0; i < Params::N_NUMBERS; ++i)
+        if (engine::ui::Text* t = numberLabel(i))
+            t->setText(numberGame->getGameNumber(i));
+    if (targetNumber)
+        targetNumber->setText(std::to_string(numberGame->winNumber));
+}
+
+void CanvasGameNumbers::buttonClickNumber(int posButton) {
+    if (numberGame->putNumber(posButton))
+        buttonsRefresh();
+    else
+        startSequence(paintColorUserNumberWrong(posButton));
+    operationsRefresh();
+    if (numberGame->bestResult == numberGame->winNumber)
+        finish();
+}
+
+void CanvasGameNumbers::buttonClickSigne(int signe) {
+    numberGame->putOperation(signe);
+    operationsRefresh();
+}
+
+void CanvasGameNumbers::buttonBackOneOperation() {
+    numberGame->goBack();
+    buttonsRefresh();
+    operationsRefresh();
+    bestResultRefresh();
+}
+
+void CanvasGameNumbers::onClickDeleteAll() {
+    for (int i = 0; i < kClearAllPresses; ++i)
+        buttonBackOneOperation();
+}
+
+void CanvasGameNumbers::operationsRefresh() {
+    int lastFilled = -1;
+    for (int i = 0; i < kRows && static_cast<std::size_t>(i) < operacions.size(); ++i) {
+        const puzzle::Operation& op = numberGame->arrayOperations[static_cast<std::size_t>(i)];
+        const char* sign = op.getSignString() ? op.getSignString() : "";
+        std::string row;
+        switch (op.positionCursor) {
+        case Params::CURSOR_SIGN:
+            row = std::to_string(op.value1);
+            break;
+        case Params::CURSOR_SECONDVALUE:
+            row = std::to_string(op.value1) + " " + sign;
+            break;
+        case Params::CURSOR_FINISH:
+            row = std::to_string(op.value1) + " " + sign + " " + std::to_string(op.value2) + " = " +
+                  std::to_string(op.getResult());
+            break;
+        default:
+            break;
+        }
+        if (!row.empty())
+            lastFilled = i;
+        if (engine::ui::Text* t = operacions[static_cast<std::size_t>(i)].get())
+            t->setText(std::move(row));
+    }
+    if (!imageExact)
+        return;
+    if (numberGame->winNumber == numberGame->bestResult) {
+        imageExact->setActive(true);
+        if (lastFilled >= 0)
+            if (engine::ui::Text* row = operacions[static_cast<std::size_t>(lastFilled)].get()) {
+                const engine::Vec3 at = imageExact->position();
+                imageExact->setPosition({at.x, row->gameObject()->position().y, 0});
+            }
+    } else {
+        imageExact->setActive(false);
+    }
+}
+
+void CanvasGameNumbers::buttonsRefresh() {
+    for (int i = 0; i < Params::N_NUMBERS; ++i) {
+        engine::GameObject* o = numeros[static_cast<std::size_t>(i)].get();
+        if (!o)
+            continue;
+        auto* button = o->getComponent<engine::ui::Button>();
+        engine::ui::Text* label = numberLabel(i);
+        if (numberGame->gameNumbers[static_cast<std::size_t>(i)] != 0) {
+            if (button)
+                button->setEnabled(true);
+            setNumberPicture(i, spriteBotoNegre);
+            if (label)
+                label->setText(numberGame->getGameNumber(i));
+            paintColorUserNumber(i);
+        } else {
+            if (label)
+                label->setText("");
+            if (button)
+                button->setEnabled(false);   // keeps the tint it had; an empty socket shows none
+            if (auto* image = o->getComponent<engine::ui::Image>())
+                image->setStateTint(engine::Color::white());
+            setNumberPicture(i, spriteBotoFonsBlau);
+        }
+    }
+    bestResultRefresh();
+}
+
+void CanvasGameNumbers::bestResultRefresh() {
+    if (textBestResult)
+        textBestResult->setText(std::to_string(numberGame->bestResult));
+}
+
+void CanvasGameNumbers::paintColorUserNumber(int i) {
+    engine::ui::Text* label = numberLabel(i);
+    if (!label)
+        return;
+    const bool computed = label->text != std::to_string(numberGame->getGameNumbersOriginal(i));
+    label->color = computed ? colorBlau : engine::Color::black();
+}
+
+engine::Sequence CanvasGameNumbers::paintColorUserNumberWrong(int i) {
+    setNumberPicture(i, spriteBotoVermell);
+    if (engine::ui::Text* label = numberLabel(i))
+        label->color = colorVermell;
+    engine::Device::vibrate();
+    co_await engine::waitSeconds(kFlashSeconds);
+    paintColorUserNumber(i);
+    // The slot may have been emptied during the flash (back, then this number taken as a
+    // first operand): it then keeps the empty picture, not the filled one.
+    const bool holds = numberGame->gameNumbers[static_cast<std::size_t>(i)] != 0;
+    setNumberPicture(i, holds ? spriteBotoNegre : spriteBotoFonsBlau);
+}
+
+void CanvasGameNumbers::onClickDialogHelp() {
+    if (dialogHelp)
+        dialogHelp->setActive(true);
+    showButtonsHelp();
+    if (textDialogHelp)
+        textDialogHelp->setText(textHelpShown);
+}
+
+void CanvasGameNumbers::showButtonsHelp() {
+    const std::array<engine::GameObject*, 4> buttons{buttonHelp1.get(), buttonHelp2.get(), buttonHelp3.get(),
+                                                     buttonHelp4.get()};
+    for (engine::GameObject* b : buttons)
+        if (b)
+            b->setActive(false);
+    const std::size_t n = mn ? mn->getBestResult().size() : 0;
+    if (buttons[0] && linesHelpShown <= 0)
+        buttons[0]->setActive(true);
+    if (buttons[1] && n >= 2 && linesHelpShown <= 1)
+        buttons[1]->setActive(true);
+    if (buttons[2] && n >= 3 && linesHelpShown <= 2)
+        buttons[2]->setActive(true);
+    if (buttons[3] && n >= 4 && linesHelpShown <= 3)
+        buttons[3]->setActive(true);
+}
+
+void CanvasGameNumbers::buttonClickShowSolution(int nLinies) {
+    // The purchase buttons live in the dialog, which opens only once the help button has
+    // been released, that is after this thread has loaded isFinish true; a call before
+    // that would read a search still being written, so it does nothing.
+    if (!mn || !mn->isFinish.load(std::memory_order_acquire))
+        return;
+    const int cost = nLinies >= 1 && nLinies <= 3 ? 10 * nLinies : 50;
+    if (!coins::CoinsHelper::haveCoins(cost)) {
+        applib::Util::showToast(this, applib::Idioma::getText(applib::tags::noCoins), kNoCoinsToastSeconds);
+        return;
+    }
+    linesHelpShown = nLinies;
+    coins::CoinsHelper::downCoins(cost);
+    if (textDialogHelp)
+        textDialogHelp->setText("");
+    const std::vector<puzzle::Operation>& lines = mn->getBestResult();
+    const std::size_t count = nLinies == 4 ? lines.size() : static_cast<std::size_t>(std::max(nLinies, 0));
+    std::string text;
+    for (std::size_t k = 0; k < count && k < lines.size(); ++k)
+        text += lines[k].ToString() + "\n";
+    // A solution without lines means a dealt number is itself the nearest value: say which.
+    if (lines.empty())
+        text = std::to_string(mn->bestNumber) + "\n";
+    if (textDialogHelp)
+        textDialogHelp->setText(text);
+    textHelpShown = text;
+    showButtonsHelp();
+}
+
+void CanvasGameNumbers::finish() {
+    listOp.clear();
+    textUser.clear();
+    for (int i = 0; i < kRows; ++i) {
+        const puzzle::Operation& op = numberGame->arrayOperations[static_cast<std::size_t>(i)];
+        if (op.positionCursor == Params::CURSOR_FINISH) {
+            listOp.push_back(op);
+            textUser += op.ToString() + "\n";
+        }
+    }
+    bestResult = numberGame->bestResult;
+    if (esResultatExacte()) {
+        isGameOver = true;
+        startSequence(finishGame());
+    } else {
+        applib::Util::showToast(this, applib::Idioma::getText(applib::tags::stopNextLevelNivells),
+                                kNotExactToastSeconds);
+    }
+}
+
+bool CanvasGameNumbers::esResultatExacte() const {
+    if (!targetNumber)
+        return false;
+    const std::optional<int> target = core::parseInt32(targetNumber->text);
+    return target && *target == bestResult;
+}
+
+engine::Sequence CanvasGameNumbers::finishGame() {
+    if (!isGameOver || isFinish)
+        co_return;
+    isFinish = true;
+    setButtonsUsable(false);
+    correctSound();
+    timer->isPauseTime = true;
+    GamePref::saveTime(static_cast<float>(timer->getMilisToFinish()));
+    calculPunts(timer->getMilisToFinish());
+    co_await engine::waitSeconds(kFinishSeconds);
+    SceneManagerTarvo::openSceneStatic(SceneManagerTarvo::finishScene);
+}
+
+int CanvasGameNumbers::calculPunts(int userTime) {
+    const int points = puzzle::NumberGame::getPoints(userTime, listOp, bestResult, *numberGame);
+    puntuation += points;
+    setPoints();
+    return points;
+}
+
+void CanvasGameNumbers::setPoints() {
+    if (textAcumulatTitol)
+        textAcumulatTitol->setText(applib::Idioma::getText(applib::tags::accumulated));
+    if (textAcumulat)
+        textAcumulat->gameObject()->setActive(true);
+    if (textAcumulatTitol)
+        textAcumulatTitol->gameObject()->setActive(true);
+    if (GamePref::getGameMode() == GamePref::NUMBERS_NIVELLS_EASY) {
+        if (textAcumulat)
+            setScoreCulture(*textAcumulat, GamePref::getLevelNumbers());
+        if (textAcumulatTitol)
+            textAcumulatTitol->setText(applib::Idioma::getText(applib::tags::level));
+    }
+}
+
+std::string CanvasGameNumbers::scoreCulture(int i, const std::string& idioma) {
+    const char separator = idioma == applib::Idioma::ENGLISH ? ',' : '.';
+    const long long value = i;
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0)
+            out += separator;
+        out += digits[k];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+void CanvasGameNumbers::setScoreCulture(engine::ui::Text& t, int i) {
+    t.setText(scoreCulture(i, applib::Idioma::getIdioma()));
+}
+
+void CanvasGameNumbers::correctSound() { engine::Sound::play(kCorrectSound); }
+
+void CanvasGameNumbers::setButtonsUsable(bool usable) {
+    if (!panelUserNumbers)
+        return;
+    for (engine::ui::Button* b : panelUserNumbers->getComponentsInChildren<engine::ui::Button>(true))
+        b->interactable = usable;
+}
+
+void CanvasGameNumbers::setNumberPicture(int i, const std::shared_ptr<const engine::Sprite>& sprite) {
+    if (engine::GameObject* o = numeros[static_cast<std::size_t>(i)].get())
+        if (auto* image = o->getComponent<engine::ui::Image>())
+            image->sprite = sprite;
+}
+
+engine::ui::Text* CanvasGameNumbers::numberLabel(int i) const {
+    engine::GameObject* o = numeros[static_cast<std::size_t>(i)].get();
+    return o ? o->getComponentInChildren<engine::ui::Text>(true) : nullptr;
 }
 
 } // namespace screens

@@ -8,6 +8,7 @@ namespace screens {
 void registerScenes() {
     applib::CanvasToast::registerTemplate();
     scenes::registerMainScene();
+    scenes::registerNumbersGameScene();
 }
 
 } // namespace screens

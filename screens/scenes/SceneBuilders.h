@@ -4,5 +4,6 @@
 namespace screens::scenes {
 
 void registerMainScene();
+void registerNumbersGameScene();
 
 } // namespace screens::scenes

@@ -81,6 +81,29 @@ engine::ui::Button* pictureButton(const std::string& name, GameObject* parent, e
     return b;
 }
 
+void FitText::awake() {
+    if (auto* t = gameObject()->getComponent<engine::ui::Text>())
+        m_baseSize = t->fontSize;
+}
+
+void FitText::update() {
+    auto* t = gameObject()->getComponent<engine::ui::Text>();
+    if (!t || m_baseSize <= 0)
+        return;
+    // Code points: every byte that does not continue a UTF-8 sequence.
+    const auto chars = static_cast<float>(std::count_if(t->text.begin(), t->text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+    const float width = gameObject()->rectSize().x;
+    t->fontSize = chars * kAdvance * m_baseSize > width ? width / (chars * kAdvance) : m_baseSize;
+}
+
+engine::ui::Text* fitWidth(engine::ui::Text* t) {
+    t->wrap = false;
+    t->gameObject()->addComponent<FitText>();
+    return t;
+}
+
 GameObject* screenRoot(const std::string& canvasName, Color background) {
     GameObject* cameraObject = GameObject::create("Main Camera");
     cameraObject->tag = "MainCamera";

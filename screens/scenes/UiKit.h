@@ -44,6 +44,20 @@ engine::ui::Button* textButton(const std::string& name, engine::GameObject* pare
 engine::ui::Button* pictureButton(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x,
                                   float y, float size, std::string_view sprite);
 
+// Keeps a one-line label inside its rect's width: the font shrinks from its laid-out size
+// when the text would be wider, estimated from its characters (DejaVu Sans Bold advances
+// are at most about 0.7 of the size for digits, signs and letters).
+class FitText final : public engine::Component {
+public:
+    static constexpr float kAdvance = 0.7f;
+    void awake() override;
+    void update() override;
+private:
+    float m_baseSize = 0;
+};
+// Adds FitText to the label's object, with wrapping off.
+engine::ui::Text* fitWidth(engine::ui::Text* t);
+
 // A screen root: an object with a Canvas, and a camera object tagged "MainCamera" that
 // clears to the background colour.
 engine::GameObject* screenRoot(const std::string& canvasName, engine::Color background);

@@ -1,0 +1,45 @@
+#include "screens/CanvasGameLevel.h"
+
+#include "applib/AspectUtility.h"
+#include "applib/Util.h"
+#include "screens/GamePref.h"
+
+#include <string>
+
+namespace screens {
+
+void CanvasGameLevel::start() {
+    applib::Util::screenOn();
+    if (textLevel)
+        textLevel->setText(std::to_string(GamePref::getLevelNumbers()));
+    if (imageButton)
+        imageButton->sprite = modePicture(GamePref::getGameMode());
+    if (imageNumber)
+        imageNumber->color = GamePref::getGameColor();
+    // Debt: the mode-leaderboard entry goes to GetSavedLeaderboard::saveLevelNumbers here
+    // once the game-services front (PlayGamesLoadScores) is part of the build.
+}
+
+void CanvasGameLevel::buttonClickStartGame() {
+    if (CGN)
+        CGN->setEnabled(true);
+    if (canvasGame)
+        canvasGame->setActive(true);
+    gameObject()->setActive(false);
+    applib::AspectUtility::setColorbackground(GamePref::getGameColor());
+}
+
+std::shared_ptr<const engine::Sprite> CanvasGameLevel::modePicture(int mode) const {
+    switch (mode) {
+    case GamePref::NUMBERS_NIVELLS_INSANE:
+        return ImageInsane;
+    case GamePref::NUMBERS_NIVELLS_HARD:
+        return ImageHard;
+    case GamePref::NUMBERS_NIVELLS_MEDIUM:
+        return imageMedium;
+    default:
+        return imageEasy;
+    }
+}
+
+} // namespace screens

@@ -1,0 +1,354 @@
+// "NumbersGameScene": the level screen, then the game screen on the same scene.
+//
+// Canvas                      CanvasGameNumbers (disabled until start), Timer, TimerDisplay,
+//                             BackButton (the back key)
+//   CanvasLevel               CanvasGameLevel: mode, picture, level badge, start, picker
+//   CanvasGame                inactive until start
+//     TopBar                  ButtonBack, TextAcumulatTitol, TextAcumulat, ButtonHelp, PanelCoins
+//     PanelTarget             TextTarget, TextBestResult
+//     PanelTime               Bar, TextTime
+//     PanelLines              Line0..Line4, ImageExact
+//     PanelUserNumbers        Number0..Number5
+//     PanelSigns              ButtonAddition..ButtonDivision, ButtonBackOne, ButtonDeleteAll
+//     DialogHelp              Card: TextDialogHelp, Buttons/ButtonHelp1..4, ButtonClose
+#include "applib/AspectUtility.h"
+#include "applib/ColorUtil.h"
+#include "applib/Idioma.h"
+#include "applib/Tags.h"
+#include "coins/CoinsHelper.h"
+#include "engine/Camera.h"
+#include "engine/SceneManager.h"
+#include "engine/Sprite.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "puzzle/Params.h"
+#include "screens/CanvasGameLevel.h"
+#include "screens/CanvasGameNumbers.h"
+#include "screens/GamePref.h"
+#include "screens/GetSavedLeaderboard.h"
+#include "screens/Timer.h"
+#include "screens/TimerDisplay.h"
+#include "screens/nav/InputTriggers.h"
+#include "screens/nav/SceneManagerTarvo.h"
+#include "screens/scenes/LevelPicker.h"
+#include "screens/scenes/SceneBuilders.h"
+#include "screens/scenes/UiKit.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace screens::scenes {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::ui::Text;
+
+constexpr float kTop = 1;   // anchor row: the top edge of the parent
+
+std::string costText(int coins) {
+    std::string t = applib::Idioma::getText(applib::tags::costCoins);
+    if (auto at = t.find("{n}"); at != std::string::npos)
+        t.replace(at, 3, std::to_string(coins));
+    return t;
+}
+
+// A round button showing a picture, calling fn when clicked.
+engine::ui::Button* iconButton(const std::string& name, GameObject* parent, engine::Vec2 anchor, float x, float y,
+                               float size, std::string_view sprite, std::function<void()> fn) {
+    engine::ui::Button* b = ui::pictureButton(name, parent, anchor, x, y, size, sprite);
+    b->onClick.addListener(std::move(fn));
+    return b;
+}
+
+// A round button in colour c with a white icon on it.
+engine::ui::Button* roundIcon(const std::string& name, GameObject* parent, engine::Vec2 anchor, float x, float y,
+                              float size, std::string_view icon, Color c, std::function<void()> fn) {
+    engine::ui::Button* b = iconButton(name, parent, anchor, x, y, size, "buttonRound", std::move(fn));
+    b->colors = ui::shadesOf(c);
+    GameObject* glyph = ui::place("Icon", b->gameObject(), {0.5f, 0.5f}, 0, 0, size * 0.6f, size * 0.6f);
+    ui::addPicture(glyph, icon);
+    return b;
+}
+
+void buildCoins(GameObject* parent, float x, float y) {
+    GameObject* pill = ui::place("PanelCoins", parent, {1, kTop}, x, y, 300, 120);
+    ui::addPanel(pill, ui::palette::card, 60)->raycastTarget = false;
+    GameObject* coin = ui::place("ImageCoin", pill, {0, 0.5f}, 70, 0, 90, 90);
+    ui::addPicture(coin, "coin");
+    GameObject* count = ui::place("TextCoins", pill, {0, 0.5f}, 200, 0, 170, 100);
+    Text* text = ui::addText(count, coins::CoinsHelper::getCoinsString(), 56, ui::palette::ink, true);
+    pill->addComponent<coins::CoinsHelper>()->TextCoins = text;
+}
+
+// --- Level screen --------------------------------------------------------------------
+
+CanvasGameLevel* buildLevelScreen(GameObject* canvas) {
+    const Color modeColor = GamePref::getGameColor();
+    GameObject* level = ui::fill("CanvasLevel", canvas);
+    auto* controller = level->addComponent<CanvasGameLevel>();
+
+    roundIcon("ButtonBack", level, {0, kTop}, 110, -110, 140, "iconBack", modeColor,
+              [] { SceneManagerTarvo::openSceneStatic(SceneManagerTarvo::mainScene); });
+    buildCoins(level, -190, -110);
+
+    static constexpr std::array<const char*, 4> kModeTags{applib::tags::modeEasy, applib::tags::modeMedium,
+                                                          applib::tags::modeHard, applib::tags::modeInsane};
+    const int mode = GamePref::getGameMode();
+    const char* modeTag = mode >= 1 && mode <= 4 ? kModeTags[static_cast<std::size_t>(mode - 1)] : kModeTags[0];
+    GameObject* title = ui::place("TextMode", level, {0.5f, kTop}, 0, -300, 900, 140);
+    ui::addText(title, applib::Idioma::getText(modeTag), 96, modeColor, true);
+
+    GameObject* picture = ui::place("ImageButton", level, {0.5f, kTop}, 0, -500, 240, 240);
+    controller->imageButton = ui::addPicture(picture, "imageEasy");
+
+    GameObject* levelTitle = ui::place("TextLevelTitle", level, {0.5f, kTop}, 0, -690, 900, 90);
+    ui::addText(levelTitle, applib::Idioma::getText(applib::tags::level), 64, ui::palette::inkSoft, true);
+
+    GameObject* badge = ui::place("ImageNumber", level, {0.5f, kTop}, 0, -930, 380, 380);
+    controller->imageNumber = ui::addPicture(badge, "levelBadge");
+    GameObject* number = ui::place(GetSavedLeaderboard::kLevelLabel, badge, {0.5f, 0.5f}, 0, 0, 300, 200);
+    Text* numberText = ui::fitWidth(ui::addText(number, std::to_string(GamePref::getLevelNumbers()), 130, Color::white(), true));
+    controller->textLevel = numberText;
+
+    engine::ui::Button* start = ui::textButton("ButtonStart", level, {0.5f, kTop}, 0, -1250, 720, 190,
+                                               applib::Idioma::getText(applib::tags::start), modeColor, 80);
+    start->onClick.addListener([c = engine::Ref<CanvasGameLevel>(controller)] {
+        if (CanvasGameLevel* l = c.get())
+            l->buttonClickStartGame();
+    });
+
+    GameObject* pickerArea = ui::place("PanelPicker", level, {0.5f, 0}, 0, 300, 980, 400);
+    buildLevelPicker(pickerArea);
+
+    controller->imageEasy = engine::Sprite::load("imageEasy");
+    controller->imageMedium = engine::Sprite::load("imageMedium");
+    controller->ImageHard = engine::Sprite::load("ImageHard");
+    controller->ImageInsane = engine::Sprite::load("ImageInsane");
+    return controller;
+}
+
+// --- Game screen ---------------------------------------------------------------------
+
+void buildTopBar(GameObject* game, CanvasGameNumbers* g) {
+    roundIcon("ButtonBack", game, {0, kTop}, 110, -110, 140, "iconBack", ui::palette::ink,
+              [] { SceneManagerTarvo::openSceneStatic(SceneManagerTarvo::mainScene); });
+
+    GameObject* acc = ui::place("Accumulated", game, {0, kTop}, 460, -110, 520, 150);
+    GameObject* title = ui::place("TextAcumulatTitol", acc, {0.5f, kTop}, 0, -30, 520, 60);
+    g->textAcumulatTitol = ui::addText(title, "", 42, Color::white(), true);
+    GameObject* value = ui::place("TextAcumulat", acc, {0.5f, 0}, 0, 45, 520, 90);
+    Text* v = ui::fitWidth(ui::addText(value, "0", 72, Color::white(), true));
+    g->textAcumulat = v;
+
+    buildCoins(game, -190, -110);
+}
+
+void buildTarget(GameObject* game, CanvasGameNumbers* g) {
+    GameObject* panel = ui::place("PanelTarget", game, {0.5f, kTop}, 0, -340, 1000, 260);
+    ui::addPanel(panel, ui::palette::card, 40)->raycastTarget = false;
+
+    GameObject* tt = ui::place("TextTargetTitle", panel, {0, kTop}, 230, -45, 400, 60);
+    ui::addText(tt, applib::Idioma::getText(applib::tags::target), 44, ui::palette::inkSoft, true);
+    GameObject* target = ui::place("TextTarget", panel, {0, 0}, 230, 95, 400, 170);
+    Text* t = ui::fitWidth(ui::addText(target, "", 150, ui::palette::ink, true));
+    g->targetNumber = t;
+
+    GameObject* divider = ui::place("Divider", panel, {0, 0.5f}, 440, 0, 4, 200);
+    ui::addPanel(divider, ui::palette::background)->raycastTarget = false;
+
+    GameObject* bt = ui::place("TextBestTitle", panel, {0, kTop}, 605, -60, 310, 100);
+    ui::addText(bt, applib::Idioma::getText(applib::tags::bestResult), 38, ui::palette::inkSoft, true);
+    GameObject* best = ui::place("TextBestResult", panel, {0, 0}, 605, 70, 310, 120);
+    Text* b = ui::fitWidth(ui::addText(best, "0", 96, ui::palette::ink, true));
+    g->textBestResult = b;
+
+    g->helpButton = iconButton("ButtonHelp", panel, {1, 0.5f}, -110, 0, 170, "helpButton",
+                               [r = engine::Ref<CanvasGameNumbers>(g)] {
+                                   if (CanvasGameNumbers* c = r.get())
+                                       c->onClickDialogHelp();
+                               });
+}
+
+void buildTime(GameObject* game, Timer* timer) {
+    GameObject* panel = ui::place("PanelTime", game, {0.5f, kTop}, 0, -540, 1000, 80);
+    GameObject* track = ui::place("BarTrack", panel, {0, 0.5f}, 400, 0, 800, 36);
+    ui::addPanel(track, Color{1, 1, 1, 0.35f}, 18)->raycastTarget = false;
+    GameObject* fill = ui::place("Bar", track, {0, 0.5f}, 0, 0, 800, 36);
+    fill->rect.pivot = {0, 0.5f};   // empties toward the left
+    engine::ui::Image* bar = ui::addPanel(fill, Color::white(), 18);
+    bar->raycastTarget = false;
+    GameObject* label = ui::place("TextTime", panel, {1, 0.5f}, -85, 0, 170, 80);
+    Text* text = ui::fitWidth(ui::addText(label, "", 52, Color::white(), true));
+    text->hAlign = engine::ui::HAlign::Right;
+
+    timer->textTime = text;
+    auto* display = timer->gameObject()->addComponent<TimerDisplay>();
+    display->timer = timer;
+    display->label = text;
+    display->bar = bar;
+}
+
+void buildLines(GameObject* game, CanvasGameNumbers* g) {
+    GameObject* panel = ui::place("PanelLines", game, {0.5f, kTop}, 0, -855, 1000, 530);
+    ui::addPanel(panel, ui::palette::card, 40)->raycastTarget = false;
+    for (int i = 0; i < CanvasGameNumbers::kRows; ++i) {
+        GameObject* row = ui::place("Line" + std::to_string(i), panel, {0, kTop}, 440, -65 - 100.f * i, 800, 96);
+        Text* t = ui::fitWidth(ui::addText(row, "", 68, ui::palette::ink, true));
+        t->hAlign = engine::ui::HAlign::Left;
+        g->operacions.emplace_back(t);
+    }
+    GameObject* exact = ui::place("ImageExact", panel, {1, kTop}, -100, -65, 110, 110);
+    ui::addPicture(exact, "imageExact");
+    exact->setActive(false);
+    g->imageExact = exact;
+}
+
+void buildNumbers(GameObject* game, CanvasGameNumbers* g) {
+    GameObject* panel = ui::place("PanelUserNumbers", game, {0.5f, kTop}, 0, -1410, 860, 540);
+    g->panelUserNumbers = panel;
+    for (int i = 0; i < puzzle::Params::N_NUMBERS; ++i) {
+        const float x = -290.f + 290.f * static_cast<float>(i % 3);
+        const float y = i < 3 ? 135.f : -135.f;
+        GameObject* o = ui::place("Number" + std::to_string(i), panel, {0.5f, 0.5f}, x, y, 250, 250);
+        o->addComponent<engine::ui::Image>();
+        auto* b = o->addComponent<engine::ui::Button>();
+        b->colors = ui::shadesOf(Color::white());
+        GameObject* label = ui::place("Text", o, {0.5f, 0.5f}, 0, 12, 220, 180);   // the tile's face sits high
+        ui::fitWidth(ui::addText(label, "", 110, Color::black(), true));
+        b->onClick.addListener([r = engine::Ref<CanvasGameNumbers>(g), i] {
+            if (CanvasGameNumbers* c = r.get())
+                c->buttonClickNumber(i);
+        });
+        g->numeros[static_cast<std::size_t>(i)] = o;
+    }
+}
+
+void buildSigns(GameObject* game, CanvasGameNumbers* g) {
+    GameObject* panel = ui::place("PanelSigns", game, {0.5f, 0}, 0, 125, 1040, 170);
+    struct Sign {
+        const char* name;
+        const char* sprite;
+        int code;
+    };
+    static constexpr std::array<Sign, 4> kSigns{{
+        {"ButtonAddition", "signAddition", puzzle::Params::ADDITION},
+        {"ButtonSubtraction", "signSubtraction", puzzle::Params::SUBSTACTION},
+        {"ButtonMultiplication", "signMultiplication", puzzle::Params::MULTIPLICATION},
+        {"ButtonDivision", "signDivision", puzzle::Params::DIVISION},
+    }};
+    const engine::Ref<CanvasGameNumbers> r(g);
+    float x = -435;
+    for (const Sign& s : kSigns) {
+        const int code = s.code;
+        iconButton(s.name, panel, {0.5f, 0.5f}, x, 0, 160, s.sprite, [r, code] {
+            if (CanvasGameNumbers* c = r.get())
+                c->buttonClickSigne(code);
+        });
+        x += 174;
+    }
+    iconButton("ButtonBackOne", panel, {0.5f, 0.5f}, x, 0, 160, "buttonBack", [r] {
+        if (CanvasGameNumbers* c = r.get())
+            c->buttonBackOneOperation();
+    });
+    x += 174;
+    iconButton("ButtonDeleteAll", panel, {0.5f, 0.5f}, x, 0, 160, "buttonDeleteAll", [r] {
+        if (CanvasGameNumbers* c = r.get())
+            c->onClickDeleteAll();
+    });
+}
+
+void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
+    GameObject* dialog = ui::fill("DialogHelp", game);
+    ui::addPanel(dialog, Color{0, 0, 0, 0.55f});   // catches the pointer: the board is out of reach
+    g->dialogHelp = dialog;
+
+    GameObject* card = ui::place("Card", dialog, {0.5f, 0.5f}, 0, 0, 960, 1500);
+    ui::addPanel(card, ui::palette::card, 48);
+
+    GameObject* title = ui::place("TextTitle", card, {0.5f, kTop}, 0, -100, 820, 120);
+    ui::addText(title, applib::Idioma::getText(applib::tags::helpTitle), 64, ui::palette::ink, true);
+
+    GameObject* lines = ui::place("TextDialogHelp", card, {0.5f, kTop}, 0, -380, 820, 420);
+    Text* text = ui::addText(lines, "", 64, ui::palette::ink, true);
+    text->wrap = false;
+    g->textDialogHelp = text;
+
+    GameObject* buttons = ui::place("Buttons", card, {0.5f, 0}, 0, 460, 840, 680);
+    auto* stack = buttons->addComponent<engine::ui::VerticalLayoutGroup>();
+    stack->spacing = 20;
+    static constexpr std::array<const char*, 4> kTitles{applib::tags::helpOneLine, applib::tags::helpTwoLines,
+                                                        applib::tags::helpThreeLines, applib::tags::helpSolution};
+    static constexpr std::array<int, 4> kCosts{10, 20, 30, 50};
+    const engine::Ref<CanvasGameNumbers> r(g);
+    std::array<GameObject*, 4> made{};
+    for (int n = 1; n <= 4; ++n) {
+        const std::size_t k = static_cast<std::size_t>(n - 1);
+        GameObject* o = ui::place("ButtonHelp" + std::to_string(n), buttons, {0.5f, 0.5f}, 0, 0, 840, 155);
+        ui::addPanel(o, Color::white(), 44);
+        auto* b = o->addComponent<engine::ui::Button>();
+        b->colors = ui::shadesOf(GamePref::getGameColor());
+        b->onClick.addListener([r, n] {
+            if (CanvasGameNumbers* c = r.get())
+                c->buttonClickShowSolution(n);
+        });
+        GameObject* label = ui::place("Text", o, {0, 0.5f}, 40 + 230, 0, 460, 140);
+        Text* t = ui::addText(label, applib::Idioma::getText(kTitles[k]), 46, Color::white(), true);
+        t->hAlign = engine::ui::HAlign::Left;
+        GameObject* coin = ui::place("ImageCoin", o, {1, 0.5f}, -320, 0, 70, 70);
+        ui::addPicture(coin, "coin");
+        GameObject* price = ui::place("TextCost", o, {1, 0.5f}, -150, 0, 260, 120);
+        Text* p = ui::fitWidth(ui::addText(price, costText(kCosts[k]), 40, Color::white(), true));
+        p->hAlign = engine::ui::HAlign::Left;
+        made[k] = o;
+    }
+    g->buttonHelp1 = made[0];
+    g->buttonHelp2 = made[1];
+    g->buttonHelp3 = made[2];
+    g->buttonHelp4 = made[3];
+
+    engine::ui::Button* close = ui::textButton("ButtonClose", card, {0.5f, 0}, 0, 130, 560, 150,
+                                               applib::Idioma::getText(applib::tags::close), ui::palette::inkSoft, 56);
+    close->onClick.addListener([d = engine::Ref<GameObject>(dialog)] {
+        if (GameObject* o = d.get())
+            o->setActive(false);
+    });
+    dialog->setActive(false);
+}
+
+void build(engine::Scene&) {
+    GameObject* canvas = ui::screenRoot("Canvas", ui::palette::background);
+    if (engine::Camera* cam = engine::Camera::main())
+        cam->gameObject()->addComponent<applib::AspectUtility>()->_wantedAspectRatio = 1080.f / 1920.f;
+    canvas->addComponent<SceneManagerTarvo>();
+    canvas->addComponent<BackButton>();   // the back key opens the menu
+    auto* timer = canvas->addComponent<Timer>();
+    timer->setEnabled(false);
+    auto* game = canvas->addComponent<CanvasGameNumbers>();
+    game->setEnabled(false);
+    game->spriteBotoVermell = engine::Sprite::load("spriteBotoVermell");
+    game->spriteBotoFonsBlau = engine::Sprite::load("spriteBotoFonsBlau");
+    game->spriteBotoNegre = engine::Sprite::load("spriteBotoNegre");
+
+    CanvasGameLevel* level = buildLevelScreen(canvas);
+    GameObject* gameCanvas = ui::fill("CanvasGame", canvas);
+    buildTopBar(gameCanvas, game);
+    buildTarget(gameCanvas, game);
+    buildTime(gameCanvas, timer);
+    buildLines(gameCanvas, game);
+    buildNumbers(gameCanvas, game);
+    buildSigns(gameCanvas, game);
+    buildHelpDialog(gameCanvas, game);
+    gameCanvas->setActive(false);
+
+    game->canvasLevel = level->gameObject();
+    game->canvasGame = gameCanvas;
+    level->CGN = game;
+    level->canvasGame = gameCanvas;
+}
+
+} // namespace
+
+void registerNumbersGameScene() { engine::SceneManager::registerScene(SceneManagerTarvo::numbersScene, build); }
+
+} // namespace screens::scenes

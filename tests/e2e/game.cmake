@@ -1,0 +1,10 @@
+# The game screen by taps alone. Every script starts from a fresh data folder and the
+# seed 2; it stores a level beyond any list, so the puzzle is dealt by the seed whatever
+# level lists the build holds: 117 from 5 8 4 7 3 50.
+file(GLOB GAME_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/game/*.script)
+foreach(script ${GAME_SCRIPTS})
+    get_filename_component(name ${script} NAME_WE)
+    set(data ${CMAKE_CURRENT_BINARY_DIR}/data/${name})
+    add_test(NAME e2e_game_${name}
+        COMMAND sh -c "rm -rf '${data}' && exec '$<TARGET_FILE:targetsix>' --backend offscreen --seed 2 --lang en --data-dir '${data}' --script '${script}'")
+endforeach()

@@ -1,0 +1,422 @@
+#include "GameScreenFixture.h"
+
+#include "applib/ColorUtil.h"
+#include "engine/Camera.h"
+#include "engine/Device.h"
+#include "engine/Time.h"
+#include "puzzle/MachineNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+using screens::CanvasGameNumbers;
+
+namespace {
+
+class GameScreenTest : public GameScreenFixture {};
+
+bool loggedContaining(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+// --- Level screen -----------------------------------------------------------------------
+
+struct ModeCase {
+    const char* why;
+    int mode;
+    const char* picture;
+    const char* colour;
+};
+const ModeCase kModes[] = {
+    {"easy", 1, "imageEasy", "2196F3"},
+    {"medium", 2, "imageMedium", "4CAF50"},
+    {"hard on a fresh install", 3, "ImageHard", "FF9800"},
+    {"insane", 4, "ImageInsane", "9C27B0"},
+    {"a stored mode outside 1..4 is dressed as easy", 7, "imageEasy", "2196F3"},
+};
+
+TEST_F(GameScreenTest, LevelScreenWearsTheModesPictureAndColour) {
+    for (const ModeCase& c : kModes) {
+        SCOPED_TRACE(c.why);
+        lines(c.mode, {k306});
+        open(c.mode, 1);
+        EXPECT_TRUE(at("Canvas/CanvasLevel")->activeInHierarchy());
+        EXPECT_FALSE(at("Canvas/CanvasGame")->activeInHierarchy());
+        EXPECT_EQ(textOf("Canvas/CanvasLevel/ImageNumber/TextNumLevel"), "1");
+        auto* level = at("Canvas/CanvasLevel")->getComponent<screens::CanvasGameLevel>();
+        EXPECT_EQ(level->imageButton.get(), at("Canvas/CanvasLevel/ImageButton")->getComponent<engine::ui::Image>());
+        EXPECT_EQ(level->imageButton->sprite, level->modePicture(c.mode));
+        ASSERT_NE(level->imageButton->sprite, nullptr);
+        EXPECT_EQ(level->imageButton->sprite->name(), c.picture);
+        EXPECT_EQ(level->imageNumber->color, applib::ColorUtil::hexToColor(c.colour));
+        EXPECT_FALSE(game()->enabled()) << "the game screen waits for start";
+    }
+}
+
+TEST_F(GameScreenTest, StartHandsOverToTheGameScreenInTheModeColour) {
+    lines(3, {"", "", k306});
+    open(3, 3);
+    EXPECT_EQ(textOf("Canvas/CanvasLevel/ImageNumber/TextNumLevel"), "3");
+    tap(at("Canvas/CanvasLevel/ButtonStart"));
+    EXPECT_FALSE(at("Canvas/CanvasLevel")->activeInHierarchy());
+    EXPECT_TRUE(at("Canvas/CanvasGame")->activeInHierarchy());
+    EXPECT_TRUE(game()->isActiveAndEnabled());
+    EXPECT_EQ(engine::Camera::main()->backgroundColor, applib::ColorUtil::hexToColor("FF9800"));
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextTarget"), "306");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(numberText(i), std::to_string(std::array{100, 2, 3, 5, 7, 8}[static_cast<std::size_t>(i)]));
+}
+
+// --- Set-up and the solver thread -------------------------------------------------------
+
+TEST_F(GameScreenTest, HelpButtonIsReleasedByTheFirstFixedStepAfterTheSolverEnds) {
+    lines(1, {k306});
+    play();
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextBestResult"), "0");
+    engine::GameObject* help = at("Canvas/CanvasGame/PanelTarget/ButtonHelp");
+    EXPECT_TRUE(help->activeInHierarchy());
+    waitForSolver();
+    EXPECT_FALSE(game()->helpButton->interactable) << "only the fixed step releases it";
+    // A frame of the virtual clock (1/60 s) may hold no fixed step (0.02 s); two always do.
+    loop->runFrames(2);
+    EXPECT_TRUE(game()->helpButton->interactable);
+}
+
+TEST_F(GameScreenTest, EachPuzzleGetsItsOwnSolverAndTheOldOneOutlivesTheSwap) {
+    lines(1, {k306});
+    play();
+    std::weak_ptr<puzzle::MachineNumbers> first = CanvasGameNumbers::mn;
+    // Showing the screen again sets up a new puzzle while the first search may still run.
+    game()->setEnabled(false);
+    game()->setEnabled(true);
+    EXPECT_NE(CanvasGameNumbers::mn.get(), first.lock().get());
+    EXPECT_FALSE(game()->helpButton->interactable) << "a new puzzle starts with the help button held";
+    helpReady();
+    EXPECT_EQ(CanvasGameNumbers::mn->bestNumber, 306);
+}
+
+// --- Moves on the screen ----------------------------------------------------------------
+
+TEST_F(GameScreenTest, WinningByTapsFreezesScoresAndOpensTheResults) {
+    lines(1, {k306});
+    play();
+    loop->runFor(1.0);
+    tapNumber(0);
+    tapSign("ButtonAddition");
+    tapNumber(1);
+    EXPECT_EQ(row(0), "100 + 2 = 102");
+    EXPECT_EQ(row(1), "102");
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextBestResult"), "102");
+    EXPECT_EQ(numberText(0), "");
+    EXPECT_FALSE(at("Canvas/CanvasGame/PanelLines/ImageExact")->activeSelf());
+    tapSign("ButtonMultiplication");
+    EXPECT_EQ(row(1), "102 *");
+    tapNumber(2);
+    EXPECT_EQ(row(1), "102 * 3 = 306");
+    EXPECT_EQ(row(2), "306");
+
+    engine::GameObject* exact = at("Canvas/CanvasGame/PanelLines/ImageExact");
+    EXPECT_TRUE(exact->activeSelf());
+    EXPECT_FLOAT_EQ(exact->position().y, at("Canvas/CanvasGame/PanelLines/Line2")->position().y)
+        << "beside the last row written, the carried result";
+
+    CanvasGameNumbers* g = game();
+    EXPECT_TRUE(g->isGameOver);
+    EXPECT_TRUE(clock()->isPauseTime);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(at("Canvas/CanvasGame/PanelUserNumbers/Number" + std::to_string(i))
+                         ->getComponent<engine::ui::Button>()
+                         ->interactable);
+    EXPECT_EQ(CanvasGameNumbers::textUser, "100 + 2 = 102\n102 * 3 = 306\n");
+    EXPECT_EQ(CanvasGameNumbers::bestResult, 306);
+    const float time = screens::GamePref::getTime();
+    EXPECT_FLOAT_EQ(time, static_cast<float>(clock()->getMilisToFinish()));
+    EXPECT_GT(time, 1000.f);
+    // Exact in two lines: 15000 less a fifth, less 0.05 per unit of time.
+    const int expected = std::max(5000, 12000 - static_cast<int>(0.05 * time));
+    EXPECT_EQ(CanvasGameNumbers::puntuation, expected);
+
+    loop->runFor(1.4);
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), screens::SceneManagerTarvo::numbersScene);
+    loop->runFor(0.2);
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), screens::SceneManagerTarvo::finishScene);
+    EXPECT_EQ(CanvasGameNumbers::numberGame->winNumber, 306) << "the puzzle outlives its scene";
+}
+
+TEST_F(GameScreenTest, RefusedNumberFlashesRedForHalfASecond) {
+    lines(1, {k306});
+    play();
+    CanvasGameNumbers* g = game();
+    tapNumber(2);                       // 3
+    tapSign("ButtonSubtraction");
+    const int shakes = engine::Device::vibrationCount();
+    tapNumber(3);                       // 3 - 5 is refused
+    EXPECT_EQ(row(0), "3 -");
+    EXPECT_EQ(engine::Device::vibrationCount(), shakes + 1);
+    auto* image = at("Canvas/CanvasGame/PanelUserNumbers/Number3")->getComponent<engine::ui::Image>();
+    auto* label = at("Canvas/CanvasGame/PanelUserNumbers/Number3/Text")->getComponent<engine::ui::Text>();
+    ASSERT_NE(g->spriteBotoVermell, g->spriteBotoNegre);
+    EXPECT_EQ(image->sprite, g->spriteBotoVermell);
+    EXPECT_EQ(label->color, g->colorVermell);
+    EXPECT_EQ(label->text, "5") << "the puzzle is unchanged";
+    loop->runFor(0.4);
+    EXPECT_EQ(label->color, g->colorVermell);
+    loop->runFor(0.2);
+    EXPECT_EQ(image->sprite, g->spriteBotoNegre);
+    EXPECT_EQ(label->color, engine::Color::black());
+    tapNumber(1);                       // 3 - 2 is allowed
+    EXPECT_EQ(row(0), "3 - 2 = 1");
+}
+
+TEST_F(GameScreenTest, ComputedResultsShowInBlueAndEmptySlotsCannotBePressed) {
+    lines(1, {k306});
+    play();
+    tapNumber(4);   // 7
+    tapSign("ButtonSubtraction");
+    tapNumber(3);   // 5: 7 - 5 = 2 carried into line 1
+    tapNumber(5);   // 8 replaces the carried 2, which lands in slot 3
+    EXPECT_EQ(numberText(3), "2");
+    auto* computed = at("Canvas/CanvasGame/PanelUserNumbers/Number3/Text")->getComponent<engine::ui::Text>();
+    EXPECT_EQ(computed->color, game()->colorBlau);
+    auto* dealt = at("Canvas/CanvasGame/PanelUserNumbers/Number1/Text")->getComponent<engine::ui::Text>();
+    EXPECT_EQ(dealt->color, engine::Color::black());
+    auto* empty = at("Canvas/CanvasGame/PanelUserNumbers/Number4");
+    EXPECT_FALSE(empty->getComponent<engine::ui::Button>()->enabled());
+    EXPECT_EQ(empty->getComponent<engine::ui::Image>()->sprite, game()->spriteBotoFonsBlau);
+    const std::string before = row(1);
+    tapNumber(4);
+    EXPECT_EQ(row(1), before) << "a tap on an empty slot does nothing";
+}
+
+TEST_F(GameScreenTest, ClearAllAfterFiveLinesRestoresTheDealtPuzzle) {
+    lines(1, {"x y 899;1;1;2;2;3;3"});
+    play();
+    // Five complete lines, each chained on the carried result: 1+1, +2, +2, +3, +3.
+    tapNumber(0);
+    tapSign("ButtonAddition");
+    tapNumber(1);
+    for (int slot : {2, 3, 4, 5}) {
+        tapSign("ButtonAddition");
+        tapNumber(slot);
+    }
+    EXPECT_EQ(row(4), "9 + 3 = 12");
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextBestResult"), "12");
+    tap(at("Canvas/CanvasGame/PanelSigns/ButtonDeleteAll"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(row(i), "") << i;
+    const std::array<int, 6> dealt{1, 1, 2, 2, 3, 3};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(numberText(i), std::to_string(dealt[static_cast<std::size_t>(i)]));
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextBestResult"), "0");
+    EXPECT_EQ(CanvasGameNumbers::numberGame->actualLine, 0);
+}
+
+TEST_F(GameScreenTest, BackUndoesOnePressAtATime) {
+    lines(1, {k306});
+    play();
+    tapNumber(0);
+    tapSign("ButtonAddition");
+    tapNumber(1);
+    EXPECT_EQ(row(1), "102");
+    tap(at("Canvas/CanvasGame/PanelSigns/ButtonBackOne"));
+    EXPECT_EQ(row(1), "");
+    EXPECT_EQ(numberText(1), "102");
+    tap(at("Canvas/CanvasGame/PanelSigns/ButtonBackOne"));
+    EXPECT_EQ(row(0), "100 +");
+    EXPECT_EQ(numberText(1), "2");
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextBestResult"), "0");
+}
+
+TEST_F(GameScreenTest, FinishWithoutTheExactTargetOnlySaysSo) {
+    lines(1, {k306});
+    play();
+    tapNumber(0);
+    tapSign("ButtonAddition");
+    tapNumber(1);
+    game()->finish();
+    EXPECT_EQ(toastText(), "Reach the target exactly");
+    EXPECT_FALSE(game()->isGameOver);
+    EXPECT_FALSE(clock()->isPauseTime);
+    loop->runFor(2);
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), screens::SceneManagerTarvo::numbersScene);
+}
+
+TEST_F(GameScreenTest, RunningOutOfTimeChangesOnlyTheClockAndTheWinStillScores) {
+    lines(1, {k306});
+    open();
+    clock()->timeSeconds = 2;
+    tap(at("Canvas/CanvasLevel/ButtonStart"));
+    tapNumber(0);
+    tapSign("ButtonAddition");
+    const std::string rowBefore = row(0);
+    loop->runFor(3.5);
+    EXPECT_TRUE(clock()->isTimeFinish);
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTime/TextTime"), screens::Timer::kRunOutText);
+    EXPECT_EQ(row(0), rowBefore);
+    EXPECT_EQ(numberText(1), "2");
+    EXPECT_TRUE(at("Canvas/CanvasGame/PanelUserNumbers/Number1")->getComponent<engine::ui::Button>()->interactable);
+    tapNumber(1);
+    tapSign("ButtonMultiplication");
+    tapNumber(2);
+    EXPECT_TRUE(game()->isGameOver);
+    EXPECT_GE(CanvasGameNumbers::puntuation, 5000);
+    EXPECT_GE(screens::GamePref::getTime(), 3000.f);
+}
+
+// --- Hints --------------------------------------------------------------------------------
+
+TEST_F(GameScreenTest, HintWithEnoughCoinsThenTooFew) {
+    engine::Prefs::setInt("game_coins", 25);
+    lines(1, {k306});
+    play();
+    helpReady();
+    tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
+    EXPECT_TRUE(at("Canvas/CanvasGame/DialogHelp")->activeInHierarchy());
+    // The answer is 100 + 2 = 102, 102 * 3 = 306: two lines, so two buttons.
+    EXPECT_TRUE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp1")->activeSelf());
+    EXPECT_TRUE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp2")->activeSelf());
+    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp3")->activeSelf());
+    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp4")->activeSelf());
+
+    tap(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp1"));
+    EXPECT_EQ(coins::CoinsHelper::getCoins(), 15);
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelCoins/TextCoins"), "15");
+    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"), "100 + 2 = 102\n");
+    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp1")->activeSelf());
+
+    tap(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp2"));
+    EXPECT_EQ(toastText(), "You don't have enough coins");
+    EXPECT_EQ(coins::CoinsHelper::getCoins(), 15);
+    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"), "100 + 2 = 102\n");
+    EXPECT_EQ(game()->linesHelpShown, 1);
+
+    // Closed and opened again, the dialog shows what was bought.
+    tap(at("Canvas/CanvasGame/DialogHelp/Card/ButtonClose"));
+    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp")->activeInHierarchy());
+    tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
+    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"), "100 + 2 = 102\n");
+}
+
+TEST_F(GameScreenTest, FourLineSolutionOffersEveryButtonAndEachPurchaseHidesTheSmallerOnes) {
+    engine::Prefs::setInt("game_coins", 200);
+    lines(1, {"x y 812;100;75;50;25;9;8"});
+    play();
+    helpReady();
+    ASSERT_EQ(CanvasGameNumbers::mn->getBestResult().size(), 4u);
+    tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
+    const std::string buttons = "Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp";
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(at(buttons + std::to_string(n))->activeSelf()) << n;
+    tap(at(buttons + "3"));
+    EXPECT_EQ(coins::CoinsHelper::getCoins(), 170);
+    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"),
+              "100 * 8 = 800\n800 + 9 = 809\n75 / 25 = 3\n");
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_FALSE(at(buttons + std::to_string(n))->activeSelf()) << n;
+    EXPECT_TRUE(at(buttons + "4")->activeSelf());
+    tap(at(buttons + "4"));
+    EXPECT_EQ(coins::CoinsHelper::getCoins(), 120) << "each purchase is charged in full";
+    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"),
+              "100 * 8 = 800\n800 + 9 = 809\n75 / 25 = 3\n809 + 3 = 812\n");
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_FALSE(at(buttons + std::to_string(n))->activeSelf()) << n;
+}
+
+TEST_F(GameScreenTest, TheOpenDialogKeepsTheBoardOutOfReach) {
+    lines(1, {k306});
+    play();
+    helpReady();
+    tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
+    tap(at("Canvas/CanvasGame/PanelUserNumbers/Number0"));
+    EXPECT_EQ(row(0), "");
+}
+
+// --- The accumulated label ------------------------------------------------------------------
+
+struct AccumulatedCase {
+    const char* why;
+    int mode;
+    int level;
+    const char* language;
+    const char* title;
+    const char* value;
+};
+const AccumulatedCase kAccumulated[] = {
+    {"easy shows the level, grouped the English way", 1, 1234, "en", "Level", "1,234"},
+    {"grouped with a point in every other language", 1, 1234, "es", "Nivel", "1.234"},
+    {"no grouping under a thousand", 1, 999, "en", "Level", "999"},
+    {"other modes keep the title and leave the value as laid out", 3, 1234, "en", "Total points", "0"},
+};
+
+TEST_F(GameScreenTest, AccumulatedLabelByMode) {
+    for (const AccumulatedCase& c : kAccumulated) {
+        SCOPED_TRACE(c.why);
+        applib::Idioma::saveIdioma(c.language);
+        levelList(c.mode, c.level);
+        play(c.mode, c.level);
+        EXPECT_EQ(textOf("Canvas/CanvasGame/Accumulated/TextAcumulatTitol"), c.title);
+        EXPECT_EQ(textOf("Canvas/CanvasGame/Accumulated/TextAcumulat"), c.value);
+    }
+}
+
+TEST(ScoreCulture, GroupsThousandsByLanguage) {
+    EXPECT_EQ(CanvasGameNumbers::scoreCulture(0, "en"), "0");
+    EXPECT_EQ(CanvasGameNumbers::scoreCulture(1000, "en"), "1,000");
+    EXPECT_EQ(CanvasGameNumbers::scoreCulture(1234567, "ru"), "1.234.567");
+    EXPECT_EQ(CanvasGameNumbers::scoreCulture(-12345, "en"), "-12,345");
+    EXPECT_EQ(CanvasGameNumbers::scoreCulture(-2147483647 - 1, "es"), "-2.147.483.648");
+}
+
+// --- Levels that cannot be played as written ------------------------------------------------
+
+struct BadLevelCase {
+    const char* why;
+    const char* list;        // null: no list at all
+    int level;
+    const char* logged;      // part of the warning; null: none expected
+};
+const BadLevelCase kBadLevels[] = {
+    {"an empty line deals, as it should, without a warning", "x y 306;100;2;3;5;7;8\n\n", 2, nullptr},
+    {"a line that cannot be parsed", "x y 306;100;2;3;5;7;8\nx y 306;100;two;3;5;7;8\n", 2, "cannot be read"},
+    {"a line with too few blanks", "306;100;2;3;5;7;8\n", 1, "cannot be read"},
+    {"a missing list", nullptr, 1, "has no line"},
+    {"a list shorter than the stored level", "x y 306;100;2;3;5;7;8\n", 5, "has no line"},
+};
+
+TEST_F(GameScreenTest, UnplayableLevelsDealAPuzzleAndSaySo) {
+    for (const BadLevelCase& c : kBadLevels) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove(dir / "res" / "2.txt");
+        if (c.list)
+            writeResource("2", c.list);
+        const std::size_t before = logLines().size();
+        play(2, c.level);
+        const auto all = logLines();
+        const std::vector<std::string> fresh(all.begin() + static_cast<long>(before), all.end());
+        if (c.logged)
+            EXPECT_TRUE(loggedContaining(fresh, c.logged));
+        else
+            EXPECT_FALSE(loggedContaining(fresh, "a dealt puzzle instead"));
+
+        const puzzle::NumberGame& g = *CanvasGameNumbers::numberGame;
+        EXPECT_GE(g.winNumber, 101);
+        EXPECT_LE(g.winNumber, 899);
+        std::multiset<int> small;
+        int big = 0;
+        for (int v : g.gameNumbersOriginal) {
+            if (v >= 10)
+                ++big;
+            else
+                small.insert(v);
+            EXPECT_TRUE((v >= 1 && v <= 9) || v == 10 || v == 25 || v == 50 || v == 75 || v == 100) << v;
+        }
+        EXPECT_GE(big, 1);
+        EXPECT_LE(big, 3);
+        EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextTarget"), std::to_string(g.winNumber));
+        EXPECT_EQ(numberText(0), std::to_string(g.gameNumbersOriginal[0]));
+        helpReady();
+    }
+}
+
+} // namespace
