@@ -9,6 +9,7 @@ void registerScenes() {
     applib::CanvasToast::registerTemplate();
     scenes::registerMainScene();
     scenes::registerNumbersGameScene();
+    scenes::registerFinishNumbersGameScene();
 }
 
 } // namespace screens

@@ -5,5 +5,6 @@ namespace screens::scenes {
 
 void registerMainScene();
 void registerNumbersGameScene();
+void registerFinishNumbersGameScene();
 
 } // namespace screens::scenes

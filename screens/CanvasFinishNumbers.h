@@ -1,0 +1,94 @@
+#pragma once
+
+#include "coins/CoinEffect.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Sequence.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "screens/ModeSuperior.h"
+#include "services/PlayGamesLoadScores.h"
+
+#include <string>
+#include <string_view>
+
+namespace screens {
+
+// The results screen, shown once per won level (each win loads its scene anew). Its show
+// records the game: the best score, the mode's next level, a reward of coinsToUp coins
+// that fly from the pack to the counter, the won level to the mode board and the points
+// to the global one, the achievements; then it shows the puzzle, the player's lines, the
+// time, the points, and the player's board entries before and after.
+//
+// The game screen hands over through CanvasGameNumbers' statics (puntuation, numberGame,
+// textUser) and the stored time; the entries before come from PlayGamesLoadScores. The
+// reward is exact: hiding or leaving the screen pays whatever has not landed yet.
+class CanvasFinishNumbers final : public engine::Component {
+public:
+    static constexpr double kCoinPause = 0.1;   // seconds between two coins of the burst
+
+    engine::Ref<engine::ui::Text> textCoins;            // "+10"; the same label as textCoinDown
+    engine::Ref<engine::ui::Text> textCifras;
+    engine::Ref<engine::ui::Text> textTemps;
+    engine::Ref<engine::ui::Text> textObjectiu;
+    engine::Ref<engine::ui::Text> textPunts;
+    engine::Ref<engine::ui::Text> textUserAnswer;
+    engine::Ref<engine::ui::Text> textScoreValue;
+    engine::Ref<engine::ui::Text> textScoreValueGlobal;
+    engine::Ref<engine::ui::Text> textScoreRank;
+    engine::Ref<engine::ui::Text> textScoreRankGlobal;
+    engine::Ref<engine::ui::Text> textMode;
+    std::string coinEffectPref = coins::CoinEffect::kTemplate;
+    engine::Ref<engine::GameObject> coinsNewCoins;      // kept outside the pack: coins fly on when it hides
+    engine::Ref<engine::GameObject> coinsUpMeter;
+    engine::Ref<engine::GameObject> paquetCoin;
+    engine::Ref<engine::GameObject> imageRankUpGlobal;
+    engine::Ref<engine::GameObject> imageValueUpGlobal;
+    engine::Ref<engine::GameObject> imageRankUp;
+    engine::Ref<engine::GameObject> imageValueUp;
+    engine::Ref<engine::GameObject> imageLoad;
+    engine::Ref<engine::GameObject> imageLoadGlobal;
+    engine::Ref<engine::ui::Text> textCoinDown;
+    engine::Ref<engine::ui::Image> imageMode;
+    engine::Ref<ModeSuperior> modeSuperior;
+    engine::Color colorTaronja = engine::Color::rgba8(239, 108, 0);
+
+    void onEnable() override;    // the show
+    void start() override;       // the mode colour behind the screen
+    void onDisable() override;   // the reward's completion
+
+    void actualitzarResultatsGameMode(const services::OptionalScore& entry);
+    void actualitzarResultatsGLobal(const services::OptionalScore& entry);
+
+    void openAchivements();
+    void openLeaderBoard();
+    void openLeaderBoardGlobal();
+    void sharePoints();
+    void buttonClickSiguiente();
+
+    engine::Sequence createCoinsEffect();
+
+    // Whole numbers grouped in threes: "," in English, "." in every other language.
+    [[nodiscard]] static std::string numberText(int value);
+    // The stored elapsed-time value in seconds with the seconds sign: 83456 reads
+    // 83.456" with the separator ".", 5000 reads 5".
+    [[nodiscard]] static std::string timeText(float time, std::string_view decimalSeparator);
+    // The decimal separator of the device's locale (its system language).
+    [[nodiscard]] static std::string deviceDecimalSeparator();
+
+    [[nodiscard]] int getFinishCoins() const { return finishCoins; }
+
+private:
+    // The callback that passes a board's new entry to this screen while it still exists.
+    services::ScoreCallback toScreen(void (CanvasFinishNumbers::*update)(const services::OptionalScore&));
+    void showNewEntry(const services::OptionalScore& entry, const services::OptionalScore& previous,
+                      engine::ui::Text* value, engine::ui::Text* rank, engine::GameObject* valueUp,
+                      engine::GameObject* rankUp, engine::GameObject* load);
+
+    int coinsToUp = 10;
+    int finishCoins = 0;   // the balance the purse must reach; 0 while no reward is due
+};
+
+} // namespace screens
