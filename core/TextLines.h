@@ -14,6 +14,9 @@ std::vector<std::string> splitLines(std::string_view text);
 // Every occurrence of sep separates, so adjacent separators enclose an empty field.
 std::vector<std::string_view> splitFields(std::string_view text, char sep);
 
+// text without the ASCII white space (space, tab, CR, LF, VT, FF) at either end.
+std::string_view trim(std::string_view text);
+
 // A decimal 32-bit integer: optional surrounding blanks, an optional sign, digits.
 // Empty when the text is anything else or out of range.
 std::optional<int> parseInt32(std::string_view text);

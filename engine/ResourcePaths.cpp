@@ -46,6 +46,15 @@ std::filesystem::path discover() {
     return exe / "resources";
 }
 
+bool isPlainName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0')
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::filesystem::path ResourcePaths::root() {
@@ -65,6 +74,17 @@ std::optional<std::filesystem::path> ResourcePaths::find(std::string_view relati
     if (std::filesystem::is_regular_file(path, ec))
         return path;
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> ResourcePaths::findNamed(std::string_view folder, std::string_view name,
+                                                               std::string_view extension) {
+    if (!isPlainName(name))
+        return std::nullopt;
+    std::string relative(folder);
+    if (!relative.empty())
+        relative += '/';
+    relative.append(name).append(extension);
+    return find(relative);
 }
 
 } // namespace engine

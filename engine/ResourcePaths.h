@@ -18,6 +18,11 @@ public:
     static void setRoot(std::filesystem::path root);
     // Empty when the file does not exist.
     static std::optional<std::filesystem::path> find(std::string_view relative);
+    // "<folder>/<name><extension>" (folder may be empty) for a resource named by the game.
+    // A name is one plain file name; anything that could reach outside the folder ("../x",
+    // "a/b", "", a NUL) names no resource.
+    static std::optional<std::filesystem::path> findNamed(std::string_view folder, std::string_view name,
+                                                          std::string_view extension);
 };
 
 } // namespace engine

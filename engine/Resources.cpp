@@ -8,19 +8,8 @@
 namespace engine {
 namespace {
 
-bool isPlainName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || c == '\0')
-            return false;
-    return true;
-}
-
 std::optional<std::filesystem::path> textPath(std::string_view name) {
-    if (!isPlainName(name))
-        return std::nullopt;
-    return ResourcePaths::find(std::string(name) + ".txt");
+    return ResourcePaths::findNamed("", name, ".txt");
 }
 
 } // namespace

@@ -39,10 +39,14 @@ void Screen::setDeviceOrientation(std::optional<DeviceOrientation> posed) { stat
 
 void Screen::setSleepTimeout(int timeout) {
     state().sleepTimeout = timeout;
+    applySleepTimeout();
+}
+
+void Screen::applySleepTimeout() {
     // Without a video subsystem (the none backend) there is no screensaver to switch.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return;
-    if (timeout == kNeverSleep)
+    if (state().sleepTimeout == kNeverSleep)
         SDL_DisableScreenSaver();
     else
         SDL_EnableScreenSaver();

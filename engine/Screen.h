@@ -29,6 +29,9 @@ public:
     // kNeverSleep keeps the display lit (SDL's screensaver off); kSystemSetting restores it.
     static void setSleepTimeout(int timeout);
     [[nodiscard]] static int sleepTimeout();
+    // SDL turns the screensaver off whenever its video starts, so a backend calls this right
+    // after starting video to put back what the game last asked for.
+    static void applySleepTimeout();
 };
 
 } // namespace engine

@@ -40,7 +40,7 @@ bool openDevice() {
 } // namespace
 
 bool Sound::play(std::string_view name) {
-    const auto path = ResourcePaths::find("sounds/" + std::string(name) + ".wav");
+    const auto path = ResourcePaths::findNamed("sounds", name, ".wav");
     if (!path) {
         core::Logs::write(core::LogLevel::Warning, "sound " + std::string(name) + " not found");
         return false;

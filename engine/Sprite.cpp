@@ -16,7 +16,7 @@ std::shared_ptr<const Sprite> Sprite::load(std::string_view name) {
         return it->second;
     std::shared_ptr<const Sprite> sprite;
     const std::string relative = "images/" + std::string(name) + ".png";
-    if (auto path = ResourcePaths::find(relative)) {
+    if (auto path = ResourcePaths::findNamed("images", name, ".png")) {
         ImageResult r = Image::load(path->string());
         if (r.image)
             sprite = std::make_shared<const Sprite>(std::make_shared<const ImageData>(std::move(*r.image)),

@@ -9,7 +9,7 @@ namespace {
 
 // Descending insertion sort of six values; equal values keep their order, and 0 sorts
 // like any other value (so negatives from wrapped products land after empty slots).
-void orderArray(std::int32_t* a, int n) {
+void orderArray(std::int32_t* a, int n) {  // n <= 6
     for (int i = 1; i < n; ++i) {
         const std::int32_t v = a[i];
         int j = i - 1;
@@ -32,9 +32,8 @@ std::uint64_t mix(std::uint64_t x) {
 
 } // namespace
 
-MachineNumbers::MachineNumbers(int o, const std::array<int, N_NUMBERS>& n) : numbers(n), objectiveNumber(o) {
-    m_memoKeys.assign(static_cast<std::size_t>(kMemoSlots) * 2, 0);
-    m_memoUsed.assign(static_cast<std::size_t>(kMemoSlots), 0);
+MachineNumbers::MachineNumbers(int o, const std::array<int, N_NUMBERS>& n)
+    : numbers(n), objectiveNumber(o) {
     bestResult.reserve(N_NUMBERS);
 }
 
@@ -47,7 +46,34 @@ std::int64_t MachineNumbers::distanceObjective(std::int32_t value) const {
     return distance64(value, objectiveNumber);
 }
 
+MachineNumbers::SearchTables& MachineNumbers::SearchTables::forThisThread() {
+    thread_local SearchTables cache;
+    return cache;
+}
+
+MachineNumbers::SearchTables::SearchTables()
+    : slots(kSlots), memoKeys(static_cast<std::size_t>(kMemoSlots) * 2), memoGeneration(kMemoSlots) {}
+
+MachineNumbers::SearchTables::Slot* MachineNumbers::SearchTables::find(std::uint64_t k0, std::uint32_t k1) {
+    std::size_t i = ((k0 * 0x9e3779b97f4a7c15ULL) ^ (std::uint64_t{k1} * 0xc2b2ae3d27d4eb4fULL)) >> (64 - kSlotBits);
+    for (int probe = 0; probe < kMaxProbe; ++probe, i = (i + 1) & (kSlots - 1)) {
+        Slot& s = slots[i];
+        if (s.generation != generation || (s.k0 == k0 && s.k1 == k1))
+            return &s;
+    }
+    return nullptr;   // crowded: this triple goes uncached, which is only slower
+}
+
 void MachineNumbers::findSolutions() {
+    // The cache belongs to the thread that searches, not the one that made this object,
+    // so solvers on different threads never share one.
+    m_tables = &SearchTables::forThisThread();
+    if (++m_tables->generation == 0) {
+        // The counter wrapped: stale slots could carry the new number, so drop them all.
+        std::fill(m_tables->slots.begin(), m_tables->slots.end(), SearchTables::Slot{});
+        std::fill(m_tables->memoGeneration.begin(), m_tables->memoGeneration.end(), 0);
+        m_tables->generation = 1;
+    }
     std::int32_t sorted[N_NUMBERS];
     for (int i = 0; i < N_NUMBERS; ++i)
         sorted[i] = numbers[static_cast<std::size_t>(i)];
@@ -79,11 +105,17 @@ void MachineNumbers::findSolutions() {
 }
 
 void MachineNumbers::addSolution(std::int32_t value, int node, int ops) {
-    ++m_offers;
-    if (value == objectiveNumber)
-        ++nFindeds;
+    // Hot path: almost every candidate is farther than the best and changes nothing. An
+    // exact hit has distance 0, never above the best, so it always takes the slow path.
     const std::int64_t d = distanceObjective(value);
-    if (d < m_bestDistance || (d == m_bestDistance && ops < m_bestOps)) {
+    if (d <= m_bestDistance) [[unlikely]]
+        considerCandidate(value, d, node, ops);
+}
+
+void MachineNumbers::considerCandidate(std::int32_t value, std::int64_t d, int node, int ops) {
+    if (d == 0)
+        ++nFindeds;
+    if (d < m_bestDistance || ops < m_bestOps) {
         m_bestDistance = d;
         m_bestOps = ops;
         recordBest(value, node);
@@ -120,101 +152,216 @@ bool MachineNumbers::isRepeatedCombinacio(const Entry* entries) {
     const auto key = memoKey(entries);
     const std::uint64_t k0 = (std::uint64_t{static_cast<std::uint32_t>(key[0])} << 32) | static_cast<std::uint32_t>(key[1]);
     const std::uint64_t k1 = (std::uint64_t{static_cast<std::uint32_t>(key[2])} << 32) | static_cast<std::uint32_t>(key[3]);
+    constexpr int kMemoSlots = SearchTables::kMemoSlots;
+    auto& keys = m_tables->memoKeys;
+    auto& used = m_tables->memoGeneration;
+    const std::uint32_t generation = m_tables->generation;
     std::size_t slot = mix(k0 ^ mix(k1)) & (kMemoSlots - 1);
     for (;;) {
-        if (!m_memoUsed[slot]) {
+        if (used[slot] != generation) {
             // Absent: record it now. Only states with fewer values are searched below
             // this one, and they never ask the memo, so this is the same as recording it
             // after its children.
-            m_memoUsed[slot] = 1;
-            m_memoKeys[slot * 2] = k0;
-            m_memoKeys[slot * 2 + 1] = k1;
+            used[slot] = generation;
+            keys[slot * 2] = k0;
+            keys[slot * 2 + 1] = k1;
             ++nCombinacionsGuardades;
             return false;
         }
-        if (m_memoKeys[slot * 2] == k0 && m_memoKeys[slot * 2 + 1] == k1)
+        if (keys[slot * 2] == k0 && keys[slot * 2 + 1] == k1)
             return true;
         slot = (slot + 1) & (kMemoSlots - 1);
     }
 }
 
-void MachineNumbers::findInTwo(const Entry& f, const Entry& s) {
-    // Candidates of the last pair only need a node when they become the best; the node
-    // of this depth is free here, since no child state follows.
-    const std::int32_t b = f.value;
-    const std::int32_t c = s.value;
-    const int ops = f.ops + s.ops + 1;
-    const std::int16_t nodeIndex = kLeaves + N_NUMBERS - 1;
-    auto offer = [&](std::int32_t v, std::int16_t left, std::int16_t right, std::int8_t sign) {
-        m_nodes[static_cast<std::size_t>(nodeIndex)] = {v, left, right, sign};
-        addSolution(v, nodeIndex, ops);
-    };
-    offer(addWrap(b, c), f.node, s.node, ADDITION);
+namespace {
+
+// Calls step(value, swapped, sign) for each operator the pair (b, c) allows, in the order
+// + - * /; swapped means the path takes c first (larger for -, dividend for /).
+template <typename Step>
+inline void forEachValue(std::int32_t b, std::int32_t c, Step&& step) {
+    step(addWrap(b, c), false, 1);
     if (b > c)
-        offer(subWrap(b, c), f.node, s.node, SUBSTACTION);
+        step(subWrap(b, c), false, 2);
     else if (c > b)
-        offer(subWrap(c, b), s.node, f.node, SUBSTACTION);
-    offer(mulWrap(b, c), f.node, s.node, MULTIPLICATION);
-    if (remTrunc(b, c) == 0)
-        offer(divTrunc(b, c), f.node, s.node, DIVISION);
-    else if (remTrunc(c, b) == 0)
-        offer(divTrunc(c, b), s.node, f.node, DIVISION);
+        step(subWrap(c, b), true, 2);
+    step(mulWrap(b, c), false, 3);
+    if (b > 0 && c > 0) {
+        // For positive values only the larger can be a multiple of the smaller (equal
+        // values are caught by the first test), so one remainder decides.
+        if (b >= c) {
+            if (b % c == 0)
+                step(b / c, false, 4);
+        } else if (c % b == 0) {
+            step(c / b, true, 4);
+        }
+    } else if (remTrunc(b, c) == 0) {
+        step(divTrunc(b, c), false, 4);
+    } else if (remTrunc(c, b) == 0) {
+        step(divTrunc(c, b), true, 4);
+    }
+}
+
+} // namespace
+
+template <typename Step>
+inline void MachineNumbers::forEachStep(const Entry& eb, const Entry& ec, Step&& step) {
+    static_assert(ADDITION == 1 && SUBSTACTION == 2 && MULTIPLICATION == 3 && DIVISION == 4);
+    forEachValue(eb.value, ec.value, [&](std::int32_t v, bool swapped, int sign) {
+        if (swapped)
+            step(v, ec.node, eb.node, static_cast<std::int8_t>(sign));
+        else
+            step(v, eb.node, ec.node, static_cast<std::int8_t>(sign));
+    });
+}
+
+void MachineNumbers::findInTwo(const Entry& f, const Entry& s) {
+    // Candidates of the last pair only need a node when they become the best; the
+    // scratch node is free here, since no child state follows.
+    const int ops = f.ops + s.ops + 1;
+    constexpr std::int16_t scratch = kNodes - 1;
+    forEachStep(f, s, [&](std::int32_t v, std::int16_t left, std::int16_t right, std::int8_t sign) {
+        ++m_offers;
+        const std::int64_t d = distanceObjective(v);
+            if (d <= m_bestDistance) [[unlikely]] {
+            m_nodes[scratch] = {v, left, right, sign};
+            considerCandidate(v, d, scratch, ops);
+        }
+    });
+}
+
+template <int Count>
+void MachineNumbers::searchChildren(const Entry* entries, int depth) {
+    const std::int16_t nodeIndex = static_cast<std::int16_t>(kLeaves + depth);
+    Entry child[Count - 1];
+    for (int j = 0; j < Count - 1; ++j) {
+        for (int k = j + 1; k < Count; ++k) {
+            // The child keeps every entry but k, in order; entry j takes the result.
+            int w = 0;
+            for (int i = 0; i < Count; ++i)
+                if (i != k)
+                    child[w++] = entries[i];
+            const std::int16_t ops = static_cast<std::int16_t>(entries[j].ops + entries[k].ops + 1);
+            forEachStep(entries[j], entries[k],
+                        [&](std::int32_t v, std::int16_t left, std::int16_t right, std::int8_t sign) {
+                m_nodes[static_cast<std::size_t>(nodeIndex)] = {v, left, right, sign};
+                if (v != 0) [[likely]] {
+                    child[j] = {v, nodeIndex, ops};
+                    find<Count - 1>(child, depth + 1);
+                    return;
+                }
+                // A wrapped product of 0 reads as an empty slot: the state loses both values.
+                Entry fewer[Count - 1];
+                int m = 0;
+                for (int i = 0; i < Count - 1; ++i)
+                    if (i != j)
+                        fewer[m++] = child[i];
+                if constexpr (Count > 2)
+                    find<Count - 2>(fewer, depth + 1);
+            });
+        }
+    }
+}
+
+MachineNumbers::TripleSummary MachineNumbers::summarizeThree(const std::int32_t* values) const {
+    // The same offers as searchChildren<3>, in another order and without paths. Almost
+    // every pair here is positive, and for those the last step is written out without
+    // branches on the data: which offers exist only changes a count and a minimum.
+    const std::int64_t target = objectiveNumber;
+    auto dist = [target](std::int32_t v) {
+        const std::int64_t d = std::int64_t{v} - target;
+        return d < 0 ? -d : d;
+    };
+    std::int64_t minD = INT64_MAX;
+    std::uint64_t offers = 0;
+    auto lastStep = [&](std::int32_t v, std::int32_t z) {
+        if (v > 0 && z > 0) [[likely]] {
+            const std::int32_t big = std::max(v, z);
+            const std::int32_t small = std::min(v, z);
+            const std::int32_t q = big / small;
+            const bool divides = big - q * small == 0;
+            const bool differ = big != small;
+            offers += 2u + differ + divides;
+            std::int64_t d = std::min(dist(addWrap(v, z)), dist(mulWrap(v, z)));
+            d = std::min(d, differ ? dist(big - small) : INT64_MAX);
+            d = std::min(d, divides ? dist(q) : INT64_MAX);
+            minD = std::min(minD, d);
+            return;
+        }
+        forEachValue(v, z, [&](std::int32_t w, bool, int) {
+            offers += 1;
+            minD = std::min(minD, dist(w));
+        });
+    };
+    constexpr int pairs[3][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}};
+    for (const auto& p : pairs) {
+        const std::int32_t rest = values[p[2]];
+        const std::int64_t restD = dist(rest);
+        std::int32_t made[4];
+        int count = 0;
+        forEachValue(values[p[0]], values[p[1]], [&](std::int32_t v, bool, int) { made[count++] = v; });
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t v = made[i];
+            if (v == 0) [[unlikely]] {   // the pair vanishes: a one-value state
+                offers += 1;
+                minD = std::min(minD, restD);
+                continue;
+            }
+            offers += 2;
+            minD = std::min(minD, std::min(dist(v), restD));
+            lastStep(v, rest);
+        }
+    }
+    return {minD, offers};
+}
+
+void MachineNumbers::childrenOfThree(const Entry* entries, int depth) {
+    // Past the cut-off every child returns at once and offers nothing.
+    if (nFindeds >= NUM_TO_FIND)
+        return;
+    // Sorted by a three-element network: no data-dependent branches.
+    const std::int32_t a = entries[0].value, b = entries[1].value, c = entries[2].value;
+    const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
+    const std::int32_t key[3] = {std::max(hi, c), std::max(lo, std::min(hi, c)), std::min(lo, c)};
+    const std::uint64_t k0 = (std::uint64_t{static_cast<std::uint32_t>(key[0])} << 32) | static_cast<std::uint32_t>(key[1]);
+    const auto k1 = static_cast<std::uint32_t>(key[2]);
+    SearchTables::Slot* slot = m_tables->find(k0, k1);
+    TripleSummary summary;
+    if (slot && slot->generation == m_tables->generation) {
+        summary = {slot->minDistance, slot->offers};
+    } else {
+        summary = summarizeThree(key);
+        if (slot)
+            *slot = {k0, k1, m_tables->generation,
+                     static_cast<std::uint32_t>(std::min<std::int64_t>(summary.minDistance, UINT32_MAX)),
+                     static_cast<std::uint32_t>(summary.offers)};
+    }
+    // Nothing within the best distance means no exact hit either, so the cut-off count
+    // and the best stay as they are.
+    if (summary.minDistance > m_bestDistance) {
+        m_offers += summary.offers;
+        return;
+    }
+    searchChildren<3>(entries, depth);
 }
 
 template <int Count>
 void MachineNumbers::find(const Entry* entries, int depth) {
     if (nFindeds >= NUM_TO_FIND)
         return;
+    m_offers += Count;
     for (int i = 0; i < Count; ++i)
         addSolution(entries[i].value, entries[i].node, entries[i].ops);
     if constexpr (Count == 2) {
         findInTwo(entries[0], entries[1]);
-    } else if constexpr (Count >= 3) {
+    } else if constexpr (Count == 3) {
+        childrenOfThree(entries, depth);
+    } else if constexpr (Count >= 4) {
         if constexpr (Count == 4) {
             if (isRepeatedCombinacio(entries))
                 return;
         }
-        const std::int16_t nodeIndex = static_cast<std::int16_t>(kLeaves + depth);
-        Entry child[Count - 1];
-        for (int j = 0; j < Count - 1; ++j) {
-            for (int k = j + 1; k < Count; ++k) {
-                // The child keeps every entry but k, in order; entry j takes the result.
-                int w = 0;
-                for (int i = 0; i < Count; ++i)
-                    if (i != k)
-                        child[w++] = entries[i];
-                const Entry& eb = entries[j];
-                const Entry& ec = entries[k];
-                const std::int32_t b = eb.value;
-                const std::int32_t c = ec.value;
-                const std::int16_t ops = static_cast<std::int16_t>(eb.ops + ec.ops + 1);
-                auto descend = [&](std::int32_t v, std::int16_t left, std::int16_t right, std::int8_t sign) {
-                    m_nodes[static_cast<std::size_t>(nodeIndex)] = {v, left, right, sign};
-                    if (v != 0) {
-                        child[j] = {v, nodeIndex, ops};
-                        find<Count - 1>(child, depth + 1);
-                        return;
-                    }
-                    // A wrapped product of 0 reads as an empty slot: the state loses both values.
-                    Entry fewer[Count - 1];
-                    int m = 0;
-                    for (int i = 0; i < Count - 1; ++i)
-                        if (i != j)
-                            fewer[m++] = child[i];
-                    find<Count - 2>(fewer, depth + 1);
-                };
-                descend(addWrap(b, c), eb.node, ec.node, ADDITION);
-                if (b > c)
-                    descend(subWrap(b, c), eb.node, ec.node, SUBSTACTION);
-                else if (c > b)
-                    descend(subWrap(c, b), ec.node, eb.node, SUBSTACTION);
-                descend(mulWrap(b, c), eb.node, ec.node, MULTIPLICATION);
-                if (remTrunc(b, c) == 0)
-                    descend(divTrunc(b, c), eb.node, ec.node, DIVISION);
-                else if (remTrunc(c, b) == 0)
-                    descend(divTrunc(c, b), ec.node, eb.node, DIVISION);
-            }
-        }
+        searchChildren<Count>(entries, depth);
     }
 }
 

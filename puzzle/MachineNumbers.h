@@ -19,9 +19,12 @@ namespace puzzle {
 //
 // The result is defined by that order of search, so any change here must keep the
 // `targetsix-solve --bench` signature. Paths are kept as expression nodes rather than
-// texts, and turned into records only when a candidate ties or beats the best.
+// texts, and turned into records only when a candidate ties or beats the best. A
+// three-value state whose children cannot come within the best distance is not entered:
+// its offers are only counted, from a summary cached by its values.
 //
-// Threads: findSolutions() runs on the solver thread and writes only this object;
+// Threads: findSolutions() runs on the solver thread and writes only this object (and
+// that thread's summary cache);
 // isFinish is stored with release after the last write of the result, so a reader that
 // loads it true (acquire) may read bestResult and bestNumber.
 class MachineNumbers {
@@ -75,20 +78,64 @@ private:
     static constexpr int kLeaves = N_NUMBERS;
     static constexpr int kNodes = kLeaves + N_NUMBERS;  // leaves, then one per depth
 
+    // What the children of a three-value state offer depends only on the three values,
+    // not on their order, paths or the search so far: the nearest distance to the target,
+    // how many offers hit it, and how many offers there are. A subtree whose nearest offer
+    // is farther than the best changes nothing but the offer counter, so it is skipped.
+    struct TripleSummary {
+        std::int64_t minDistance = INT64_MAX;
+        std::uint64_t offers = 0;
+    };
+    // Compact form for the cache. Distances saturate at 2^32 - 1, far above any best
+    // distance (the target is at most a million away from 0), so "farther than the
+    // best" reads the same; a triple's children make well under 2^32 offers.
+    // Per-thread tables reused across solvers: summaries by sorted value triple, and the
+    // memo of four-value states. A generation number empties both for each search (the
+    // summaries depend on the target) without clearing memory.
+    struct SearchTables {
+        struct Slot {
+            std::uint64_t k0 = 0;
+            std::uint32_t k1 = 0;
+            std::uint32_t generation = 0;
+            std::uint32_t minDistance = 0;
+            std::uint32_t offers = 0;
+        };
+        // Small enough to stay in the core's own cache; a search meets a few thousand
+        // distinct triples, and a full one that overflows it is only slower.
+        static constexpr int kSlotBits = 14;
+        static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+        static constexpr int kMaxProbe = 8;
+        std::vector<Slot> slots;
+        std::uint32_t generation = 0;
+
+        // Open addressing, sized well above the 2400 four-value states a search can meet.
+        static constexpr int kMemoSlots = 8192;
+        std::vector<std::uint64_t> memoKeys;         // two words per slot
+        std::vector<std::uint32_t> memoGeneration;   // a slot is used in its generation only
+
+        SearchTables();
+        static SearchTables& forThisThread();
+        Slot* find(std::uint64_t k0, std::uint32_t k1);   // its slot, a free one, or null
+    };
+
     std::array<Node, kNodes> m_nodes{};
+    SearchTables* m_tables = nullptr;   // the searching thread's, set by findSolutions()
     std::int64_t m_bestDistance = 0;
     int m_bestOps = 0;
     std::uint64_t m_offers = 0;
 
-    // Open-addressing set of four-value states, sized well above MAX_NODE rows.
-    static constexpr int kMemoSlots = 8192;
-    std::vector<std::uint64_t> m_memoKeys;   // two words per slot; both 0 = unused
-    std::vector<std::uint8_t> m_memoUsed;
 
     template <int Count>
     void find(const Entry* entries, int depth);
+    template <int Count>
+    void searchChildren(const Entry* entries, int depth);
+    void childrenOfThree(const Entry* entries, int depth);
+    [[nodiscard]] TripleSummary summarizeThree(const std::int32_t* values) const;
     void findInTwo(const Entry& f, const Entry& s);
     void addSolution(std::int32_t value, int node, int ops);
+    void considerCandidate(std::int32_t value, std::int64_t d, int node, int ops);
+    template <typename Step>
+    void forEachStep(const Entry& eb, const Entry& ec, Step&& step);
     void recordBest(std::int32_t value, int node);
     void appendOperations(int node, std::vector<Operation>& out) const;
     bool isRepeatedCombinacio(const Entry* entries);   // inserts when absent

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/Screen.h"
+
 namespace engine::render {
 
 std::unique_ptr<OffscreenBackend> OffscreenBackend::create(Size size, std::string* error) {
@@ -13,6 +15,7 @@ std::unique_ptr<OffscreenBackend> OffscreenBackend::create(Size size, std::strin
             *error = std::string("SDL video (dummy): ") + SDL_GetError();
         return nullptr;
     }
+    Screen::applySleepTimeout();
     std::unique_ptr<OffscreenBackend> b(new OffscreenBackend());
     b->m_size = size;
     // ARGB8888: the format SDL's software blitters and blended fills have fast paths for.

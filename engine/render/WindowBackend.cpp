@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Input.h"
+#include "engine/Screen.h"
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@ std::unique_ptr<WindowBackend> WindowBackend::create(Size size, std::string* err
             *error = std::string("SDL video: ") + SDL_GetError();
         return nullptr;
     }
+    Screen::applySleepTimeout();
     std::unique_ptr<WindowBackend> b(new WindowBackend());
     // A portrait window taller than the desktop would open cut off: shrink it, same aspect.
     SDL_Rect usable{};

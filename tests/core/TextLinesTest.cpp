@@ -34,6 +34,16 @@ TEST(SplitFields, EverySeparatorCounts) {
     EXPECT_EQ(core::splitFields("", ';').size(), 1u);
 }
 
+struct TrimCase { const char* text; const char* trimmed; };
+const TrimCase kTrims[] = {
+    {"", ""}, {"   ", ""}, {" \t\r\n\v\fa b\t ", "a b"}, {"x", "x"}, {"\xc2\xa0x", "\xc2\xa0x"},
+};
+
+TEST(Trim, AsciiBlanksAtBothEndsOnly) {
+    for (const auto& c : kTrims)
+        EXPECT_EQ(core::trim(c.text), c.trimmed) << '"' << c.text << '"';
+}
+
 struct IntCase { const char* text; std::optional<int> value; };
 const IntCase kInts[] = {
     {"0", 0}, {"306", 306}, {"-12", -12}, {"+7", 7}, {" 8 ", 8},

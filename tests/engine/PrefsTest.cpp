@@ -3,12 +3,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempDir.h"
@@ -220,67 +222,94 @@ const BadStoreCase kBadStores[] = {
      }},
 };
 
+// Permissions do not stop root, so as root the body runs in a child process as "nobody",
+// in dir handed over to that user. Failures in the child fail the test through its exit code.
+void runUnprivileged(const std::filesystem::path& dir, const std::function<void()>& body) {
+    if (::geteuid() != 0) {
+        body();
+        return;
+    }
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        body();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed, see above";
+}
+
+void checkRecovery(const BadStoreCase& c, const std::filesystem::path& dir) {
+    const auto file = dir / "prefs.sqlite";
+    c.make(file);
+    std::vector<std::pair<std::string, std::string>> before;     // companion suffix -> bytes
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const auto path = file.string() + suffix;
+        if (std::filesystem::is_regular_file(path)) {
+            const auto perms = std::filesystem::status(path).permissions();
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+            before.emplace_back(suffix, readFile(path));
+            std::filesystem::permissions(path, perms);
+        }
+    }
+    std::vector<std::string> logged;
+    core::Logs::setSink([&](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
+    Prefs::open(file);
+    Prefs::setInt("game_coins", 250);
+    const auto moved = Prefs::lastMovedAside();
+    const auto inUse = Prefs::file();
+    Prefs::close();
+    core::Logs::setSink({});
+
+    EXPECT_EQ(inUse, file) << c.why << ": the fresh store is a file again";
+    ASSERT_FALSE(moved.empty()) << c.why;
+    EXPECT_EQ(moved.parent_path(), dir) << c.why;
+    EXPECT_TRUE(std::filesystem::exists(moved)) << c.why;
+    for (const auto& [suffix, bytes] : before) {
+        std::filesystem::permissions(moved.string() + suffix, std::filesystem::perms::owner_read,
+                                     std::filesystem::perm_options::add);
+        EXPECT_EQ(readFile(moved.string() + suffix), bytes) << c.why << " " << suffix;
+    }
+    ASSERT_EQ(logged.size(), 1u) << c.why;
+    EXPECT_NE(logged[0].find(moved.string()), std::string::npos) << c.why << ": " << logged[0];
+
+    Prefs::open(file);
+    EXPECT_EQ(Prefs::getInt("game_coins"), 250) << c.why;
+    EXPECT_EQ(Prefs::lastMovedAside(), moved) << c.why;
+    Prefs::close();
+}
+
 TEST(PrefsRecovery, UnusableStoreIsMovedAsideAndAFreshOneStarts) {
     for (const BadStoreCase& c : kBadStores) {
-        if (c.needsNonRoot && ::geteuid() == 0)
-            continue;
         TempDir dir;
-        const auto file = dir / "prefs.sqlite";
-        c.make(file);
-        std::vector<std::pair<std::string, std::string>> before;     // companion name -> bytes
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            const auto path = file.string() + suffix;
-            if (std::filesystem::is_regular_file(path)) {
-                const auto perms = std::filesystem::status(path).permissions();
-                std::filesystem::permissions(path, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
-                before.emplace_back(suffix, readFile(path));
-                std::filesystem::permissions(path, perms);
-            }
-        }
-        std::vector<std::string> logged;
-        core::Logs::setSink([&](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
-        Prefs::open(file);
-        Prefs::setInt("game_coins", 250);
-        const auto moved = Prefs::lastMovedAside();
-        Prefs::close();
-        core::Logs::setSink({});
-
-        EXPECT_EQ(Prefs::file(), std::filesystem::path()) << c.why;
-        ASSERT_FALSE(moved.empty()) << c.why;
-        EXPECT_EQ(moved.parent_path(), dir.path()) << c.why;
-        EXPECT_TRUE(std::filesystem::exists(moved)) << c.why;
-        for (const auto& [suffix, bytes] : before) {
-            std::filesystem::permissions(moved.string() + suffix, std::filesystem::perms::owner_read,
-                                         std::filesystem::perm_options::add);
-            EXPECT_EQ(readFile(moved.string() + suffix), bytes) << c.why << " " << suffix;
-        }
-        ASSERT_EQ(logged.size(), 1u) << c.why;
-        EXPECT_NE(logged[0].find(moved.string()), std::string::npos) << c.why << ": " << logged[0];
-
-        // The fresh store is a real file and keeps what was written.
-        Prefs::open(file);
-        EXPECT_EQ(Prefs::getInt("game_coins"), 250) << c.why;
-        EXPECT_EQ(Prefs::lastMovedAside(), moved) << c.why;
-        Prefs::close();
+        if (c.needsNonRoot)
+            runUnprivileged(dir.path(), [&] { checkRecovery(c, dir.path()); });
+        else
+            checkRecovery(c, dir.path());
     }
 }
 
 TEST(PrefsRecovery, NoWritableFolderKeepsTheStoreInMemory) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
-    std::filesystem::create_directory(dir / "locked");
-    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    std::vector<std::string> logged;
-    core::Logs::setSink([&](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
-    Prefs::open(dir / "locked" / "prefs.sqlite");
-    Prefs::setString("IDIOMA", "fr");
-    EXPECT_EQ(Prefs::getString("IDIOMA"), "fr");
-    EXPECT_EQ(Prefs::file(), std::filesystem::path());
-    Prefs::close();
-    core::Logs::setSink({});
-    ASSERT_FALSE(logged.empty());
-    EXPECT_NE(logged[0].find("memory"), std::string::npos) << logged[0];
+    runUnprivileged(dir.path(), [&] {
+        std::filesystem::create_directory(dir / "locked");
+        std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::vector<std::string> logged;
+        core::Logs::setSink([&](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
+        Prefs::open(dir / "locked" / "prefs.sqlite");
+        Prefs::setString("IDIOMA", "fr");
+        EXPECT_EQ(Prefs::getString("IDIOMA"), "fr");
+        EXPECT_EQ(Prefs::file(), std::filesystem::path());
+        Prefs::close();
+        core::Logs::setSink({});
+        ASSERT_FALSE(logged.empty());
+        EXPECT_NE(logged[0].find("memory"), std::string::npos) << logged[0];
+    });
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#include "applib/AspectUtility.h"
+
+#include "core/Logs.h"
+#include "engine/GameObject.h"
+#include "engine/Screen.h"
+
+#include <climits>
+#include <cmath>
+
+namespace applib {
+namespace {
+
+// Two decimals, truncated toward zero, so ratios that differ only past them count as equal.
+float twoDecimals(float ratio) { return std::trunc(ratio * 100.0f) / 100.0f; }
+
+} // namespace
+
+void AspectUtility::awake() {
+    color = colorFons;
+    engine::Camera* found = getComponent<engine::Camera>();
+    if (!found)
+        found = engine::Camera::main();
+    cam = found;
+    if (!found) {
+        core::Logs::write(core::LogLevel::Error, "No camera available");
+        return;
+    }
+    wantedAspectRatio = _wantedAspectRatio;
+    SetCamera();
+}
+
+void AspectUtility::setColorbackground(engine::Color color) {
+    for (engine::Camera* c : engine::Camera::allCameras())
+        c->backgroundColor = color;
+}
+
+void AspectUtility::SetCamera() {
+    engine::Camera* camera = cam.get();
+    if (!camera || engine::Screen::height() <= 0)
+        return;
+    const float current = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    if (twoDecimals(current) == twoDecimals(wantedAspectRatio)) {
+        camera->rect = {0, 0, 1, 1};
+        if (engine::Camera* bg = backgroundCam.get())
+            engine::GameObject::destroy(bg->gameObject());
+        backgroundCam.reset();
+        return;
+    }
+    if (current > wantedAspectRatio) {
+        const float inset = 1.0f - wantedAspectRatio / current;
+        camera->rect = {inset / 2, 0, 1.0f - inset, 1};
+    } else {
+        const float inset = 1.0f - current / wantedAspectRatio;
+        camera->rect = {0, inset / 2, 1, 1.0f - inset};
+    }
+    if (!backgroundCam) {
+        engine::GameObject* object = engine::GameObject::create("BackgroundCam");
+        auto* bg = object->addComponent<engine::Camera>();
+        bg->depth = INT_MIN;             // cleared first, under every other camera
+        bg->clearSolidColor = true;
+        bg->backgroundColor = color;
+        bg->cullingMask = 0;
+        backgroundCam = bg;
+    }
+}
+
+} // namespace applib

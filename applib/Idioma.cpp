@@ -1,0 +1,152 @@
+#include "applib/Idioma.h"
+
+#include "core/TextLines.h"
+#include "engine/AppInfo.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
+
+#include <unicode/ucasemap.h>
+#include <unicode/utypes.h>
+
+#include <memory>
+
+namespace applib {
+
+std::string Idioma::path = "Assets/TarvoLib/Resources/";
+std::string Idioma::stringName = "string";
+std::unordered_map<std::string, std::string> Idioma::translations;
+
+namespace {
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, from)) {
+        out.append(text, from, at - from).append(with);
+        from = at + what.size();
+    }
+    return out.append(text, from);
+}
+
+enum class Case { Upper, Lower };
+
+// ICU maps UTF-8 to UTF-8 directly; the result may be longer than the input, so a first
+// pass with a guess of the size is retried with the size ICU asks for.
+std::string mapCase(std::string_view text, const std::string& language, Case which) {
+    if (text.empty())
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(
+        ucasemap_open(language.c_str(), U_FOLD_CASE_DEFAULT, &status), &ucasemap_close);
+    if (U_FAILURE(status))
+        return std::string(text);
+    auto run = [&](std::string& out) {
+        status = U_ZERO_ERROR;
+        const auto length = static_cast<int32_t>(text.size());
+        const int32_t needed = which == Case::Upper
+            ? ucasemap_utf8ToUpper(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length, &status)
+            : ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length, &status);
+        return needed;
+    };
+    std::string out(text.size() + text.size() / 4 + 8, '\0');
+    int32_t needed = run(out);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out.assign(static_cast<std::size_t>(needed), '\0');
+        needed = run(out);
+    }
+    if (U_FAILURE(status))
+        return std::string(text);
+    out.resize(static_cast<std::size_t>(needed));
+    return out;
+}
+
+} // namespace
+
+void Idioma::start() {
+    updateTranslations();
+}
+
+int Idioma::getPosicioIdioma(std::string_view txt, std::string_view idioma) {
+    const auto fields = core::splitFields(txt, '\t');
+    const std::string wanted = lowerAscii(idioma);
+    for (std::size_t i = 1; i < fields.size(); ++i)
+        if (lowerAscii(fields[i]) == wanted)
+            return static_cast<int>(i);
+    return 1;
+}
+
+void Idioma::updateTranslations() {
+    const std::optional<std::string> text = engine::Resources::findText(stringName);
+    if (!text)
+        return;
+    const std::vector<std::string> lines = core::splitLines(*text);
+    if (lines.empty())
+        return;
+    const auto col = static_cast<std::size_t>(getPosicioIdioma(lines.front(), getIdioma()));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto fields = core::splitFields(lines[i], '\t');
+        if (col < fields.size())
+            translations.insert_or_assign(std::string(core::trim(fields[0])), std::string(fields[col]));
+    }
+}
+
+std::string Idioma::getText(std::string_view tag) {
+    if (translations.empty())
+        updateTranslations();
+    std::string_view result = tag;
+    if (const auto found = translations.find(std::string(tag));
+        found != translations.end() && !core::trim(found->second).empty())
+        result = found->second;
+    return replaceAll(result, "<br>", "\n");
+}
+
+std::string Idioma::getTextUp(std::string_view tag) {
+    return toUpper(getText(tag));
+}
+
+std::string Idioma::getIdioma() {
+    return engine::Prefs::getString(IDIOMA, ENGLISH);
+}
+
+bool Idioma::isSavedIdioma() {
+    return engine::Prefs::hasKey(IDIOMA);
+}
+
+void Idioma::saveIdioma(std::string_view idioma) {
+    engine::Prefs::setString(IDIOMA, idioma);
+    updateTranslations();
+}
+
+void Idioma::saveIdioma() {
+    // Only these four start in their own language; the others are picked in the
+    // language dialog.
+    const std::string device = engine::AppInfo::systemLanguage();
+    const char* code = ENGLISH;
+    for (const char* own : {FRENCH, GERMAN, ITALIAN, SPANISH})
+        if (device == own)
+            code = own;
+    saveIdioma(code);
+}
+
+std::string Idioma::toUpper(std::string_view text) {
+    return mapCase(text, getIdioma(), Case::Upper);
+}
+
+std::string Idioma::toLower(std::string_view text) {
+    return mapCase(text, getIdioma(), Case::Lower);
+}
+
+void Idioma::forgetTranslationsForTests() {
+    translations.clear();
+}
+
+} // namespace applib

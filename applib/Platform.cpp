@@ -1,0 +1,11 @@
+#include "applib/Platform.h"
+
+#include "engine/AppInfo.h"
+
+namespace applib {
+
+bool Platform::isIPhone() { return engine::AppInfo::platform() == engine::RunningPlatform::IPhonePlayer; }
+
+bool Platform::isAndroid() { return engine::AppInfo::platform() == engine::RunningPlatform::Android; }
+
+} // namespace applib

@@ -1,0 +1,33 @@
+#include "screens/TimerDisplay.h"
+
+#include "engine/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace screens {
+
+void TimerDisplay::awake() {
+    if (engine::ui::Image* b = bar.get())
+        m_fullWidth = b->gameObject()->rect.size.x;
+}
+
+std::string TimerDisplay::timeText(float seconds, float miliseconds) {
+    if (seconds < 0)
+        return Timer::kRunOutText;
+    const int whole = static_cast<int>(seconds);
+    const int tenths = std::clamp(static_cast<int>(std::fabs(miliseconds)) / 10, 0, 9);
+    return std::to_string(whole) + "," + std::to_string(tenths) + "\"";
+}
+
+void TimerDisplay::update() {
+    const Timer* t = timer.get();
+    if (!t)
+        return;
+    if (engine::ui::Text* l = label.get(); l && t->seconds >= 0)
+        l->setText(timeText(t->seconds, t->miliseconds));
+    if (engine::ui::Image* b = bar.get())
+        b->gameObject()->rect.size.x = m_fullWidth * std::clamp(t->getAmount(), 0.0f, 1.0f);
+}
+
+} // namespace screens

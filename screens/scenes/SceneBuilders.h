@@ -1,0 +1,8 @@
+#pragma once
+
+// One registration function per scene (and the templates it owns), each in its own file.
+namespace screens::scenes {
+
+void registerMainScene();
+
+} // namespace screens::scenes

@@ -1,0 +1,119 @@
+#include "applib/AspectUtility.h"
+
+#include "GameFixture.h"
+
+#include <climits>
+
+namespace {
+
+using applib::AspectUtility;
+using engine::Camera;
+using engine::GameObject;
+
+struct FitCase {
+    const char* why;
+    engine::Size screen;
+    float wanted;
+    engine::Rect viewport;
+    bool bars;
+};
+const FitCase kFits[] = {
+    {"wider screen: bars left and right", {1000, 500}, 1.5f, {0.125f, 0, 0.75f, 1}, true},
+    {"taller screen: bars top and bottom", {540, 960}, 1.3333333f, {0, 0.2890625f, 1, 0.421875f}, true},
+    {"same ratio to two decimals: whole screen", {1080, 1920}, 0.5625f, {0, 0, 1, 1}, false},
+    {"differs only past two decimals: whole screen", {1000, 1000}, 1.0099f, {0, 0, 1, 1}, false},
+};
+
+class AspectFit : public GameFixture, public ::testing::WithParamInterface<FitCase> {
+protected:
+    AspectFit() : GameFixture(GetParam().screen) {}
+};
+
+TEST_P(AspectFit, ViewportAndBackgroundCamera) {
+    const FitCase& c = GetParam();
+    Camera* camera = nullptr;
+    load("S", [&](engine::Scene&) {
+        GameObject* o = GameObject::create("Main Camera");
+        camera = o->addComponent<Camera>();
+        auto* fit = o->addComponent<AspectUtility>();
+        fit->_wantedAspectRatio = c.wanted;
+        fit->colorFons = {0.1f, 0.2f, 0.3f, 1};
+    });
+    EXPECT_NEAR(camera->rect.x, c.viewport.x, 1e-5) << c.why;
+    EXPECT_NEAR(camera->rect.y, c.viewport.y, 1e-5) << c.why;
+    EXPECT_NEAR(camera->rect.w, c.viewport.w, 1e-5) << c.why;
+    EXPECT_NEAR(camera->rect.h, c.viewport.h, 1e-5) << c.why;
+    GameObject* bg = scene().find("BackgroundCam");
+    ASSERT_EQ(bg != nullptr, c.bars) << c.why;
+    if (bg) {
+        Camera* bgCamera = bg->getComponent<Camera>();
+        ASSERT_NE(bgCamera, nullptr);
+        EXPECT_EQ(bgCamera->depth, INT_MIN);
+        EXPECT_EQ(bgCamera->cullingMask, 0);
+        EXPECT_TRUE(bgCamera->clearSolidColor);
+        EXPECT_EQ(bgCamera->backgroundColor, (engine::Color{0.1f, 0.2f, 0.3f, 1}));
+        EXPECT_EQ(Camera::allCameras().front(), bgCamera) << "the bars are cleared first";
+        EXPECT_EQ(AspectUtility::backgroundCamera(), bgCamera);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, AspectFit, ::testing::ValuesIn(kFits));
+
+class AspectUtilityTest : public GameFixture {};
+
+TEST_F(AspectUtilityTest, RefitToAMatchingScreenRemovesTheBars) {
+    load("S", [](engine::Scene&) {
+        GameObject* o = GameObject::create("Main Camera");
+        o->addComponent<Camera>();
+        o->addComponent<AspectUtility>()->_wantedAspectRatio = 0.75f;
+    });
+    ASSERT_NE(scene().find("BackgroundCam"), nullptr);
+    AspectUtility::SetCamera();
+    EXPECT_EQ(Camera::allCameras().size(), 2u) << "a second fit makes no second background camera";
+
+    engine::Screen::setSize({750, 1000});
+    AspectUtility::SetCamera();
+    loop->frame();
+    EXPECT_EQ(scene().find("BackgroundCam"), nullptr);
+    EXPECT_EQ(AspectUtility::backgroundCamera(), nullptr);
+    EXPECT_EQ(Camera::main()->rect, (engine::Rect{0, 0, 1, 1}));
+}
+
+TEST_F(AspectUtilityTest, FitsTheMainCameraWhenItsObjectHasNone) {
+    Camera* main = nullptr;
+    load("S", [&](engine::Scene&) {
+        GameObject* camObject = GameObject::create("Main Camera");
+        camObject->tag = "MainCamera";
+        main = camObject->addComponent<Camera>();
+        GameObject::create("Fitter")->addComponent<AspectUtility>()->_wantedAspectRatio = 1.125f;
+    });
+    EXPECT_NEAR(main->rect.y, (1 - 0.5625f / 1.125f) / 2, 1e-6);
+    EXPECT_EQ(logCount("No camera available"), 0);
+}
+
+TEST_F(AspectUtilityTest, WithoutAnyCameraItOnlySaysSo) {
+    core::Logs::isDebug = false;   // the line is written whatever the debug switch says
+    load("S", [](engine::Scene&) { GameObject::create("Fitter")->addComponent<AspectUtility>(); });
+    core::Logs::isDebug = true;
+    EXPECT_EQ(logCount("No camera available"), 1);
+    EXPECT_EQ(scene().find("BackgroundCam"), nullptr);
+}
+
+TEST_F(AspectUtilityTest, BackgroundColourGoesToEveryActiveCamera) {
+    Camera *a = nullptr, *b = nullptr, *off = nullptr;
+    load("S", [&](engine::Scene&) {
+        a = GameObject::create("A")->addComponent<Camera>();
+        b = GameObject::create("B")->addComponent<Camera>();
+        GameObject* hidden = GameObject::create("Hidden");
+        off = hidden->addComponent<Camera>();
+        hidden->setActive(false);
+    });
+    const engine::Color before = off->backgroundColor;
+    const engine::Color orange = engine::Color::rgba8(255, 152, 0);
+    AspectUtility::setColorbackground(orange);
+    EXPECT_EQ(a->backgroundColor, orange);
+    EXPECT_EQ(b->backgroundColor, orange);
+    EXPECT_EQ(off->backgroundColor, before);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "screens/GetSavedLeaderboard.h"
+
+#include "LevelsFixture.h"
+#include "screens/GamePref.h"
+#include "screens/scenes/LevelPicker.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::ui::Text;
+using screens::GamePref;
+using screens::GetSavedLeaderboard;
+
+screens::OptionalScore entry(std::int64_t value) {
+    screens::ScoreEntry e;
+    e.value = value;
+    e.rank = 3;
+    return e;
+}
+
+// The level screen as far as the restore and the picker see it: the level label and the
+// picker.
+class LevelScreenTest : public LevelsFixture {
+protected:
+    void openLevelScreen() {
+        load("NumbersGameScene", [this](engine::Scene&) {
+            GameObject* canvas = GameObject::create("CanvasLevel");
+            canvas->addComponent<engine::ui::Canvas>();
+            GameObject* label = GameObject::create("TextNumLevel", canvas);
+            label->rect.anchor = {0.5f, 0.7f};
+            levelLabel = label->addComponent<Text>();
+            levelLabel->setText(std::to_string(GamePref::getLevelNumbers()));
+            picker = screens::scenes::buildLevelPicker(canvas);
+        });
+        loop->frame();
+    }
+    [[nodiscard]] engine::ui::InputField* field() const { return picker->inputField.get(); }
+    [[nodiscard]] GameObject* object(const char* path) const {
+        return picker->gameObject()->findChild(path);
+    }
+    Text* levelLabel = nullptr;
+    GetSavedLeaderboard* picker = nullptr;
+};
+
+TEST_F(LevelScreenTest, FirstEntryRestoresTheLevelOnce) {
+    levelList(2, 100);
+    GamePref::saveGameMode(2);
+    openLevelScreen();
+    GetSavedLeaderboard::saveLevelNumbers(entry(37));
+    EXPECT_EQ(engine::Prefs::getInt("MAXLevel2"), 38);
+    EXPECT_EQ(engine::Prefs::getInt("LevelNumbers22"), 38);
+    EXPECT_EQ(engine::Prefs::getInt("firstTime2", 1), 0);
+    EXPECT_EQ(levelLabel->text, "38");
+
+    GetSavedLeaderboard::saveLevelNumbers(entry(40));
+    EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), 41);
+    EXPECT_EQ(GamePref::getLevelNumbers(), 38) << "later entries only move the limit";
+    GetSavedLeaderboard::saveLevelNumbers(entry(5));
+    EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), 6) << "the limit follows the board down too";
+    EXPECT_EQ(GamePref::getLevelNumbers(), 38);
+
+    GamePref::saveGameMode(1);
+    EXPECT_EQ(GetSavedLeaderboard::getFirstTime(), 1) << "other modes still wait for their restore";
+    EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), 1);
+}
+
+TEST_F(LevelScreenTest, RestoreCases) {
+    struct Case {
+        const char* why;
+        int lines;
+        std::int64_t value;
+        int maxLevel;
+        int level;
+        int firstTime;
+    };
+    const Case cases[] = {
+        {"a score of 0 leaves the restore pending", 500, 0, 1, 1, 1},
+        {"a negative score counts as none", 500, -3, 1, 1, 1},
+        {"beyond the list: the level stays, the restore is done", 500, 900, 901, 1, 0},
+        {"the last line", 500, 499, 500, 500, 0},
+        {"a 64-bit score is read as 32 bits", 500, (std::int64_t{1} << 32) + 12, 13, 13, 0},
+    };
+    for (const Case& c : cases) {
+        engine::Prefs::deleteAll();
+        screens::CanvasGameNumbers::list.clear();
+        levelList(1, c.lines);
+        openLevelScreen();
+        GetSavedLeaderboard::saveLevelNumbers(entry(c.value));
+        EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), c.maxLevel) << c.why;
+        EXPECT_EQ(GamePref::getLevelNumbers(), c.level) << c.why;
+        EXPECT_EQ(GetSavedLeaderboard::getFirstTime(), c.firstTime) << c.why;
+        EXPECT_EQ(levelLabel->text, std::to_string(c.level)) << c.why;
+    }
+}
+
+TEST_F(LevelScreenTest, AbsentEntryWritesNothing) {
+    levelList(1, 10);
+    openLevelScreen();
+    GetSavedLeaderboard::saveLevelNumbers(std::nullopt);
+    EXPECT_FALSE(engine::Prefs::hasKey("MAXLevel1"));
+    EXPECT_FALSE(engine::Prefs::hasKey("firstTime1"));
+    EXPECT_FALSE(engine::Prefs::hasKey("LevelNumbers21"));
+}
+
+TEST_F(LevelScreenTest, RestoreWithTheLabelGoneStillStores) {
+    levelList(1, 100);
+    openLevelScreen();
+    levelLabel->gameObject()->setActive(false);   // the level screen was hidden
+    GetSavedLeaderboard::saveLevelNumbers(entry(20));
+    EXPECT_EQ(GamePref::getLevelNumbers(), 21);
+    EXPECT_EQ(GetSavedLeaderboard::getFirstTime(), 0);
+    EXPECT_EQ(levelLabel->text, "1");
+
+    load("Other", [](engine::Scene&) {});
+    GetSavedLeaderboard::saveLevelInt(5);
+    EXPECT_EQ(GamePref::getLevelNumbers(), 5);
+}
+
+TEST_F(LevelScreenTest, LimitTextShowsTheStoredLimitWhenShown) {
+    engine::Prefs::setInt("MAXLevel1", 38);
+    levelList(1, 100);
+    openLevelScreen();
+    Text* limit = object("TextMaxLevel")->getComponent<Text>();
+    EXPECT_EQ(limit->text, "Choose a level from 1 to 38");
+    GetSavedLeaderboard::saveLevelNumbers(entry(60));
+    EXPECT_EQ(limit->text, "Choose a level from 1 to 38") << "written only when shown";
+    picker->gameObject()->setActive(false);
+    picker->gameObject()->setActive(true);
+    EXPECT_EQ(limit->text, "Choose a level from 1 to 61");
+    EXPECT_EQ(picker->inputField->onValueChanged.listenerCount(), 1u) << "one check, however often shown";
+}
+
+TEST_F(LevelScreenTest, TypingPastTheLimitIsCutToIt) {
+    engine::Prefs::setInt("MAXLevel1", 38);
+    levelList(1, 100);
+    openLevelScreen();
+    tap(object("InputLevel"));
+    ASSERT_TRUE(field()->isFocused());
+    type("999");
+    EXPECT_EQ(field()->text(), "38");
+    EXPECT_EQ(object("InputLevel/Text")->getComponent<Text>()->text, "38|");
+
+    tap(object("ButtonGo"));
+    EXPECT_EQ(GamePref::getLevelNumbers(), 38);
+    EXPECT_EQ(levelLabel->text, "38");
+}
+
+TEST_F(LevelScreenTest, TypedLevelWithinTheLimit) {
+    engine::Prefs::setInt("MAXLevel1", 38);
+    levelList(1, 100);
+    openLevelScreen();
+    tap(object("InputLevel"));
+    type("25");
+    engine::Input::pushKey(engine::Key::Backspace);
+    loop->frame();
+    type("7");
+    EXPECT_EQ(field()->text(), "27");
+    tap(object("ButtonGo"));
+    EXPECT_EQ(levelLabel->text, "27");
+}
+
+TEST_F(LevelScreenTest, ConfirmingSomethingElseThanALevelPlaysLevelOne) {
+    engine::Prefs::setInt("MAXLevel1", 38);
+    levelList(1, 100);
+    GamePref::saveLevelNumbers(20);
+    for (const char* typed : {"abc", "0", "-5", ""}) {
+        GamePref::saveLevelNumbers(20);
+        openLevelScreen();
+        tap(object("InputLevel"));
+        type(typed);
+        EXPECT_EQ(field()->text(), typed);
+        tap(object("ButtonGo"));
+        EXPECT_EQ(GamePref::getLevelNumbers(), 1) << typed;
+        EXPECT_EQ(levelLabel->text, "1") << typed;
+    }
+}
+
+TEST_F(LevelScreenTest, ReadingTheField) {
+    engine::Prefs::setInt("MAXLevel1", 100000);
+    levelList(1, 10);
+    openLevelScreen();
+    struct Case { const char* text; int read; };
+    const Case cases[] = {{"12", 12}, {" 7 ", 7}, {"+3", 3}, {"0", 1}, {"-5", 1}, {"abc", 0}, {"", 0}, {"4x", 0},
+                          {"99999999999", 0}};
+    for (const Case& c : cases) {
+        field()->setText(c.text);
+        EXPECT_EQ(picker->getLevelInputText(), c.read) << c.text;
+    }
+}
+
+TEST_F(LevelScreenTest, PickerRefusesALevelBeyondTheList) {
+    engine::Prefs::setInt("MAXLevel1", 38);
+    levelList(1, 30);
+    GamePref::saveLevelNumbers(12);
+    openLevelScreen();
+    tap(object("InputLevel"));
+    type("35");
+    tap(object("ButtonGo"));
+    EXPECT_EQ(GamePref::getLevelNumbers(), 12);
+    EXPECT_EQ(levelLabel->text, "12") << "the label shows what stayed stored";
+}
+
+} // namespace
