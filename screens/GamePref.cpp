@@ -18,8 +18,10 @@ int GamePref::getGameMode() { return engine::Prefs::getInt(kGameMode, NUMBERS_NI
 
 void GamePref::saveGameMode(int gamemode) { engine::Prefs::setInt(kGameMode, gamemode); }
 
-std::string GamePref::getGameColorHex() {
-    switch (getGameMode()) {
+std::string GamePref::getGameColorHex() { return getGameColorHex(getGameMode()); }
+
+std::string GamePref::getGameColorHex(int gamemode) {
+    switch (gamemode) {
     case NUMBERS_NIVELLS_MEDIUM: return "4CAF50";
     case NUMBERS_NIVELLS_HARD: return "FF9800";
     case NUMBERS_NIVELLS_INSANE: return "9C27B0";
@@ -41,6 +43,10 @@ void GamePref::saveBestScore(int score) {
 }
 
 int GamePref::getLevelNumbers() { return engine::Prefs::getInt(levelKey(), 1); }
+
+int GamePref::getLevelNumbers(int gamemode) {
+    return engine::Prefs::getInt(kLevelPrefix + std::to_string(gamemode), 1);
+}
 
 void GamePref::saveLevelNumbers(int level) {
     // The cache may hold another mode's lines: refill it for the current mode first.

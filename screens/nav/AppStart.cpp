@@ -1,0 +1,34 @@
+#include "screens/nav/AppStart.h"
+
+#include "applib/Idioma.h"
+#include "coins/CoinsHelper.h"
+#include "core/Logs.h"
+#include "engine/Prefs.h"
+
+namespace screens {
+
+void App::awake() {
+    core::Logs::isDebug = isDebugTarvo;
+    if (!applib::Idioma::isSavedIdioma())
+        applib::Idioma::saveIdioma();
+}
+
+void App::start() {
+    if (isFirstTime())
+        saveFirstTime(true);
+    if (isFirstCoins()) {
+        // The flag goes first: a crash between the two costs the gift, never pays it twice.
+        saveFirstCoins(true);
+        coins::CoinsHelper::upCoins(kFirstRunGift);
+    }
+}
+
+bool App::isFirstTime() { return engine::Prefs::getInt(AppParams::firtsTime, 0) == 0; }
+
+void App::saveFirstTime(bool firtsTime) { engine::Prefs::setInt(AppParams::firtsTime, firtsTime ? 1 : 0); }
+
+bool App::isFirstCoins() { return engine::Prefs::getInt(AppParams::firtsTimeCoins, 0) == 0; }
+
+void App::saveFirstCoins(bool firtsCoins) { engine::Prefs::setInt(AppParams::firtsTimeCoins, firtsCoins ? 1 : 0); }
+
+} // namespace screens

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/Component.h"
+
+namespace screens {
+
+// Preference keys of the app-start flags.
+struct AppParams {
+    static constexpr const char* firtsTime = "isFirstTime1";
+    static constexpr const char* firtsTimeCoins = "firts_time_coins_1";
+};
+
+// The main scene's start-up component: the debug switch and the first language when it
+// is created, the first-run flags and the first-run gift when it starts.
+class App final : public engine::Component {
+public:
+    static constexpr int kFirstRunGift = 250;
+
+    bool isDebugTarvo = true;
+
+    void awake() override;
+    void start() override;
+
+    [[nodiscard]] static bool isFirstTime();
+    static void saveFirstTime(bool firtsTime);
+    [[nodiscard]] static bool isFirstCoins();
+    static void saveFirstCoins(bool firtsCoins);
+};
+
+} // namespace screens

@@ -1,0 +1,101 @@
+// "MainScene": the menu. Four mode buttons, the coin counter, and the quitting back key.
+#include "applib/AspectUtility.h"
+#include "applib/ColorUtil.h"
+#include "applib/Idioma.h"
+#include "applib/Tags.h"
+#include "coins/CoinsHelper.h"
+#include "engine/AppInfo.h"
+#include "engine/Camera.h"
+#include "engine/SceneManager.h"
+#include "screens/GamePref.h"
+#include "screens/nav/AppStart.h"
+#include "screens/nav/InputTriggers.h"
+#include "screens/nav/SceneManagerTarvo.h"
+#include "screens/scenes/SceneBuilders.h"
+#include "screens/scenes/UiKit.h"
+
+#include <array>
+
+namespace screens::scenes {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+struct ModeButton {
+    int mode;
+    const char* name;
+    const char* tag;
+    const char* picture;
+};
+
+constexpr std::array<ModeButton, 4> kModes{{
+    {GamePref::NUMBERS_NIVELLS_EASY, "ButtonEasy", applib::tags::modeEasy, "imageEasy"},
+    {GamePref::NUMBERS_NIVELLS_MEDIUM, "ButtonMedium", applib::tags::modeMedium, "imageMedium"},
+    {GamePref::NUMBERS_NIVELLS_HARD, "ButtonHard", applib::tags::modeHard, "ImageHard"},
+    {GamePref::NUMBERS_NIVELLS_INSANE, "ButtonInsane", applib::tags::modeInsane, "ImageInsane"},
+}};
+
+void buildModes(GameObject* canvas) {
+    GameObject* modes = ui::place("Modes", canvas, {0.5f, 0.5f}, 0, -60, 900, 1160);
+    float y = 435;
+    for (const ModeButton& m : kModes) {
+        const Color c = applib::ColorUtil::hexToColor(GamePref::getGameColorHex(m.mode));
+        GameObject* o = ui::place(m.name, modes, {0.5f, 0.5f}, 0, y, 900, 250);
+        ui::addPanel(o, Color::white(), 60);
+        auto* b = o->addComponent<engine::ui::Button>();
+        b->colors = ui::shadesOf(c);
+        const int mode = m.mode;
+        b->onClick.addListener([mode] { SceneManagerTarvo::goToScene(mode); });
+
+        GameObject* picture = ui::place("Image", o, {0, 0.5f}, 140, 0, 190, 190);
+        ui::addPicture(picture, m.picture);
+        GameObject* title = ui::place("Text", o, {0, 0.5f}, 270 + 290, 38, 580, 110);
+        auto* t = ui::addText(title, applib::Idioma::getText(m.tag), 70, Color::white(), true);
+        t->hAlign = engine::ui::HAlign::Left;
+        GameObject* level = ui::place("TextLevel", o, {0, 0.5f}, 270 + 290, -58, 580, 80);
+        auto* l = ui::addText(level, applib::Idioma::getText(applib::tags::level) + " " + std::to_string(GamePref::getLevelNumbers(mode)),
+                              48, Color{1, 1, 1, 0.9f});
+        l->hAlign = engine::ui::HAlign::Left;
+        y -= 290;
+    }
+}
+
+void buildHeader(GameObject* canvas) {
+    GameObject* title = ui::place("TextTitle", canvas, {0.5f, 1}, 0, -330, 1000, 170);
+    ui::addText(title, engine::AppInfo::productName(), 120, ui::palette::ink, true);
+    GameObject* subtitle = ui::place("TextSubtitle", canvas, {0.5f, 1}, 0, -440, 1000, 80);
+    ui::addText(subtitle, applib::Idioma::getText(applib::tags::numbersMode), 56, ui::palette::inkSoft);
+}
+
+void buildCoins(GameObject* canvas) {
+    GameObject* pill = ui::place("PanelCoins", canvas, {1, 1}, -230, -110, 380, 120);
+    ui::addPanel(pill, ui::palette::card, 60)->raycastTarget = false;
+    GameObject* coin = ui::place("ImageCoin", pill, {0, 0.5f}, 70, 0, 90, 90);
+    ui::addPicture(coin, "coin");
+    GameObject* count = ui::place("TextCoins", pill, {0, 0.5f}, 240, 0, 240, 100);
+    auto* text = ui::addText(count, coins::CoinsHelper::getCoinsString(), 60, ui::palette::ink, true);
+    auto* purse = pill->addComponent<coins::CoinsHelper>();
+    purse->TextCoins = text;
+}
+
+void build(engine::Scene&) {
+    GameObject* canvas = ui::screenRoot("Canvas", ui::palette::background);
+    if (engine::Camera* cam = engine::Camera::main())
+        cam->gameObject()->addComponent<applib::AspectUtility>()->_wantedAspectRatio = 1080.f / 1920.f;
+    canvas->addComponent<applib::Idioma>();
+    auto* app = canvas->addComponent<App>();
+    app->isDebugTarvo = true;
+    canvas->addComponent<SceneManagerTarvo>();
+    canvas->addComponent<BackButton>()->isQuitOnBack = true;
+
+    buildHeader(canvas);
+    buildCoins(canvas);
+    buildModes(canvas);
+}
+
+} // namespace
+
+void registerMainScene() { engine::SceneManager::registerScene(SceneManagerTarvo::mainScene, build); }
+
+} // namespace screens::scenes

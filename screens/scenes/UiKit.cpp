@@ -1,0 +1,93 @@
+#include "screens/scenes/UiKit.h"
+
+#include "engine/Camera.h"
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+namespace screens::ui {
+
+using engine::Color;
+using engine::GameObject;
+
+GameObject* place(const std::string& name, GameObject* parent, engine::Vec2 anchor, float x, float y, float w,
+                  float h) {
+    GameObject* o = GameObject::create(name, parent);
+    o->rect.anchor = anchor;
+    o->rect.size = {w, h};
+    o->localPosition = {x, y, 0};
+    return o;
+}
+
+GameObject* fill(const std::string& name, GameObject* parent) {
+    GameObject* o = GameObject::create(name, parent);
+    o->rect.stretch = true;
+    return o;
+}
+
+engine::ui::Text* addText(GameObject* o, std::string text, float size, Color color, bool bold) {
+    auto* t = o->addComponent<engine::ui::Text>();
+    t->text = std::move(text);
+    t->fontSize = size;
+    t->color = color;
+    t->bold = bold;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::ui::Image* addPanel(GameObject* o, Color color, float radius) {
+    auto* img = o->addComponent<engine::ui::Image>();
+    img->color = color;
+    img->cornerRadius = radius;
+    return img;
+}
+
+engine::ui::Image* addPicture(GameObject* o, std::string_view sprite) {
+    auto* img = o->addComponent<engine::ui::Image>();
+    img->setSprite(sprite);
+    img->raycastTarget = false;
+    return img;
+}
+
+engine::ui::ColorBlock shadesOf(Color c) {
+    auto shade = [&c](float k) { return Color{std::max(0.f, c.r * k), std::max(0.f, c.g * k), std::max(0.f, c.b * k), c.a}; };
+    engine::ui::ColorBlock b;
+    b.normalColor = c;
+    b.highlightedColor = shade(0.93f);
+    b.pressedColor = shade(0.75f);
+    b.selectedColor = c;
+    b.disabledColor = {0.74f, 0.76f, 0.78f, 1};
+    return b;
+}
+
+engine::ui::Button* textButton(const std::string& name, GameObject* parent, engine::Vec2 anchor, float x, float y,
+                               float w, float h, std::string label, Color c, float fontSize) {
+    GameObject* o = place(name, parent, anchor, x, y, w, h);
+    addPanel(o, Color::white(), std::min(w, h) * 0.3f);
+    auto* b = o->addComponent<engine::ui::Button>();
+    b->colors = shadesOf(c);
+    GameObject* text = fill("Text", o);
+    addText(text, std::move(label), fontSize, Color::white(), true);
+    return b;
+}
+
+engine::ui::Button* pictureButton(const std::string& name, GameObject* parent, engine::Vec2 anchor, float x, float y,
+                                  float size, std::string_view sprite) {
+    GameObject* o = place(name, parent, anchor, x, y, size, size);
+    auto* img = o->addComponent<engine::ui::Image>();
+    img->setSprite(sprite);
+    auto* b = o->addComponent<engine::ui::Button>();
+    b->colors = shadesOf(Color::white());
+    return b;
+}
+
+GameObject* screenRoot(const std::string& canvasName, Color background) {
+    GameObject* cameraObject = GameObject::create("Main Camera");
+    cameraObject->tag = "MainCamera";
+    cameraObject->addComponent<engine::Camera>()->backgroundColor = background;
+    GameObject* canvas = GameObject::create(canvasName);
+    canvas->addComponent<engine::ui::Canvas>();
+    return canvas;
+}
+
+} // namespace screens::ui

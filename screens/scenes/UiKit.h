@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+
+// Small builders shared by the game's scene layouts. Positions are canvas units
+// (1080 x 1920 reference, origin at the parent's anchor point, y up).
+namespace screens::ui {
+
+// The palette every screen draws with.
+namespace palette {
+inline const engine::Color ink = engine::Color::rgba8(38, 50, 56);
+inline const engine::Color inkSoft = engine::Color::rgba8(96, 125, 139);
+inline const engine::Color paper = engine::Color::rgba8(250, 250, 250);
+inline const engine::Color card = engine::Color::rgba8(255, 255, 255);
+inline const engine::Color background = engine::Color::rgba8(236, 239, 241);
+inline const engine::Color gold = engine::Color::rgba8(255, 193, 7);
+} // namespace palette
+
+// An object of the given size whose pivot sits at (x, y) from the anchor.
+engine::GameObject* place(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x,
+                          float y, float w, float h);
+// An object covering its parent.
+engine::GameObject* fill(const std::string& name, engine::GameObject* parent);
+
+engine::ui::Text* addText(engine::GameObject* o, std::string text, float size, engine::Color color,
+                          bool bold = false);
+engine::ui::Image* addPanel(engine::GameObject* o, engine::Color color, float radius = 0);
+engine::ui::Image* addPicture(engine::GameObject* o, std::string_view sprite);
+
+// The shades a button of colour c takes: darker when hovered and pressed, grey when off.
+engine::ui::ColorBlock shadesOf(engine::Color c);
+
+// A rounded button in colour c with a label filling it.
+engine::ui::Button* textButton(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x,
+                               float y, float w, float h, std::string label, engine::Color c,
+                               float fontSize = 56);
+// A button drawn as a picture, tinted by state.
+engine::ui::Button* pictureButton(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x,
+                                  float y, float size, std::string_view sprite);
+
+// A screen root: an object with a Canvas, and a camera object tagged "MainCamera" that
+// clears to the background colour.
+engine::GameObject* screenRoot(const std::string& canvasName, engine::Color background);
+
+} // namespace screens::ui
