@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(AppRun, AScriptDrivesTheDemoAndPassesWithZero) {
-    EXPECT_EQ(run({"--lang", "hu"},
+    EXPECT_EQ(run({"--scene", "DemoScene", "--lang", "hu"},
                   "now 2027-01-02T03:04:05\n"
                   "expect-scene DemoScene\n"
                   "frames 1\n"
@@ -104,7 +104,7 @@ TEST_F(AppRun, AScriptDrivesTheDemoAndPassesWithZero) {
 }
 
 TEST_F(AppRun, AFailingStepPrintsItsLineAndWhyAndExitsNonZero) {
-    EXPECT_EQ(run({}, "frames 1\n# a comment\ntap Canvas/ButtonPress\nexpect-text Canvas/TextClicks Clicks: 5\n"
+    EXPECT_EQ(run({"--scene", "DemoScene"}, "frames 1\n# a comment\ntap Canvas/ButtonPress\nexpect-text Canvas/TextClicks Clicks: 5\n"
                       "tap Canvas/ButtonPress\n"),
               1);
     const std::string expected = (dir / "test.script").string() +
@@ -121,11 +121,16 @@ TEST_F(AppRun, BadCommandLinesAndUnknownScenesExitWithTwo) {
     EXPECT_EQ(run({"--size", "1x1"}), 2);
     EXPECT_NE(err.find("Usage: targetsix"), std::string::npos);
     EXPECT_EQ(run({"--scene", "NoSuchScene"}, "frames 1\n"), 2);
-    EXPECT_NE(err.find("no scene named NoSuchScene; there are: DemoScene"), std::string::npos) << err;
+    EXPECT_NE(err.find("no scene named NoSuchScene; there are:"), std::string::npos) << err;
+    EXPECT_NE(err.find(" DemoScene"), std::string::npos) << err;
+}
+
+TEST_F(AppRun, TheGamesMainSceneOpensFirstOnceTheScreensRegisterIt) {
+    EXPECT_EQ(run({}, "expect-scene MainScene\nframes 2\nexpect-scene MainScene\n"), 0) << err;
 }
 
 TEST_F(AppRun, SeedFixesTheSharedGenerator) {
-    ASSERT_EQ(run({"--seed", "42"}, "frames 1\n"), 0) << err;
+    ASSERT_EQ(run({"--scene", "DemoScene", "--seed", "42"}, "frames 1\n"), 0) << err;
     std::vector<int> afterRun;
     for (int i = 0; i < 8; ++i)
         afterRun.push_back(core::Random::Range(0, 1000));
