@@ -1,6 +1,7 @@
 #include "applib/Idioma.h"
 
 #include "core/TextLines.h"
+#include "core/TextReplace.h"
 #include "engine/AppInfo.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
@@ -24,17 +25,6 @@ std::string lowerAscii(std::string_view text) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t from = 0;
-    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, from)) {
-        out.append(text, from, at - from).append(with);
-        from = at + what.size();
-    }
-    return out.append(text, from);
 }
 
 enum class Case { Upper, Lower };
@@ -106,7 +96,7 @@ std::string Idioma::getText(std::string_view tag) {
     if (const auto found = translations.find(std::string(tag));
         found != translations.end() && !core::trim(found->second).empty())
         result = found->second;
-    return replaceAll(result, "<br>", "\n");
+    return core::replaceAll(result, "<br>", "\n");
 }
 
 std::string Idioma::getTextUp(std::string_view tag) {

@@ -8,6 +8,7 @@
 #include "applib/Platform.h"
 #include "applib/Tags.h"
 #include "core/Logs.h"
+#include "core/TextReplace.h"
 #include "engine/AppInfo.h"
 #include "engine/Clipboard.h"
 #include "engine/GameObject.h"
@@ -23,11 +24,6 @@ namespace {
 constexpr const char* kOtherStoreLink = "market://search?q=Tarvo Games";
 
 void openUrl(const std::string& url) { platform::os::Launcher::current().openUrl(url); }
-
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-        text.replace(pos, from.size(), to);
-}
 
 engine::Sequence removeToastsAfter(double seconds) {
     co_await engine::waitSeconds(seconds);
@@ -68,8 +64,7 @@ std::string Util::MyEscapeURL(std::string_view url) {
         }
     }
     // Mail apps read "+" literally, so spaces end as %20; a literal plus was %2B already.
-    replaceAll(out, "+", "%20");
-    return out;
+    return core::replaceAll(out, "+", "%20");
 }
 
 void Util::SendEmail() { SendEmail(""); }
@@ -116,9 +111,7 @@ std::string Util::getDownloadLink() {
 }
 
 void Util::share() {
-    std::string text = Idioma::getText(tags::compartirPunts);
-    replaceAll(text, "#appname", engine::AppInfo::productName());
-    share(text);
+    share(core::replaceAll(Idioma::getText(tags::compartirPunts), "#appname", engine::AppInfo::productName()));
 }
 
 void Util::share(std::string_view txt) {
@@ -159,7 +152,8 @@ bool Util::isAppIsntalled(std::string_view package) {
 void Util::showToast(engine::Component* mb, std::string_view text, float seconds) {
     if (!makeToast(text))
         return;
-    if (mb && !mb->isDestroying())
+    // An owner already being destroyed refuses the sequence, and the toast then stays.
+    if (mb)
         mb->startSequence(removeToastsAfter(seconds));
 }
 

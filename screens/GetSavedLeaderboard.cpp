@@ -3,6 +3,7 @@
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
 #include "core/TextLines.h"
+#include "core/TextReplace.h"
 #include "engine/Prefs.h"
 #include "engine/SceneManager.h"
 #include "screens/GamePref.h"
@@ -12,11 +13,6 @@ namespace {
 
 std::string maxLevelKey() { return "MAXLevel" + std::to_string(GamePref::getGameMode()); }
 std::string firstTimeKey() { return "firstTime" + std::to_string(GamePref::getGameMode()); }
-
-void replaceAll(std::string& text, std::string_view from, const std::string& to) {
-    for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-        text.replace(pos, from.size(), to);
-}
 
 } // namespace
 
@@ -46,9 +42,8 @@ void GetSavedLeaderboard::saveLevelInt(int i) {
 
 void GetSavedLeaderboard::onEnable() {
     if (engine::ui::Text* limit = tMaxLevel.get()) {
-        std::string text = applib::Idioma::getText(applib::tags::playLevel);
-        replaceAll(text, "#", std::to_string(getMAXLevel()));
-        limit->setText(text);
+        limit->setText(core::replaceAll(applib::Idioma::getText(applib::tags::playLevel), "#",
+                                        std::to_string(getMAXLevel())));
     }
     if (engine::ui::InputField* field = inputField.get())
         m_listener = field->onValueChanged.addListener([this](const std::string&) { ValueChangeCheck(); });

@@ -1,3 +1,4 @@
+#include "puzzle/Dealt.h"
 #include "puzzle/MachineNumbers.h"
 
 #include "core/Logs.h"
@@ -119,20 +120,12 @@ void expectSameAsReference(int target, const std::array<int, 6>& numbers, int nu
 // Seeded dealt puzzles, split into shards so ctest can run them side by side.
 struct DealtShard { int numToFind; int shard; int puzzles; };
 
-class AgainstReference : public ::testing::TestWithParam<DealtShard> {
-protected:
-    void SetUp() override { core::Logs::isDebug = false; }   // dealing logs every puzzle
-    void TearDown() override { core::Logs::isDebug = true; }
-};
+class AgainstReference : public ::testing::TestWithParam<DealtShard> {};
 
 TEST_P(AgainstReference, DealtPuzzles) {
     const DealtShard p = GetParam();
-    core::RandomStream rng(20261223 + static_cast<std::uint64_t>(p.shard));
-    for (int i = 0; i < p.puzzles; ++i) {
-        puzzle::NumberGame g(rng);
-        g.randomNumbers(0);
-        expectSameAsReference(g.winNumber, g.gameNumbersOriginal, p.numToFind);
-    }
+    for (const auto& d : puzzle::dealPuzzles(p.puzzles, 20261223 + static_cast<std::uint64_t>(p.shard)))
+        expectSameAsReference(d.target, d.numbers, p.numToFind);
 }
 
 TEST(AgainstReferenceAtEveryCutOff, KnownPuzzlesAndOddInputs) {

@@ -2,10 +2,8 @@
 // Built normally it checks that a reader who sees isFinish true reads the whole result;
 // built with -fsanitize=thread (the solver_threads_tsan test) any unordered access is
 // reported as a race.
-#include "core/Logs.h"
-#include "core/Random.h"
+#include "puzzle/Dealt.h"
 #include "puzzle/MachineNumbers.h"
-#include "puzzle/NumberGame.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +15,7 @@
 
 namespace {
 
-struct Dealt {
-    int target;
-    std::array<int, 6> numbers;
-};
-
-std::vector<Dealt> dealPuzzles(int count, std::uint64_t seed) {
-    core::Logs::isDebug = false;   // dealing logs every puzzle
-    core::RandomStream rng(seed);
-    std::vector<Dealt> out;
-    for (int i = 0; i < count; ++i) {
-        puzzle::NumberGame g(rng);
-        g.randomNumbers(0);
-        out.push_back({g.winNumber, g.gameNumbersOriginal});
-    }
-    core::Logs::isDebug = true;
-    return out;
-}
+using Dealt = puzzle::DealtPuzzle;
 
 struct Answer {
     int bestNumber;
@@ -51,7 +33,7 @@ Answer solveHere(const Dealt& d) {
 TEST(SolverThreads, PollingReaderSeesTheWholeResult) {
     // Several searches run at once, each owning a shared reference to its solver as the
     // game's solver thread does, so the per-thread caches are exercised side by side.
-    const auto puzzles = dealPuzzles(48, 4242);
+    const auto puzzles = puzzle::dealPuzzles(48, 4242);
     constexpr int kAtOnce = 4;
     for (std::size_t first = 0; first < puzzles.size(); first += kAtOnce) {
         std::vector<std::shared_ptr<puzzle::MachineNumbers>> solvers;

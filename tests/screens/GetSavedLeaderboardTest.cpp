@@ -1,6 +1,8 @@
 #include "screens/GetSavedLeaderboard.h"
 
 #include "LevelsFixture.h"
+#include "platform/DelayedCalls.h"
+#include "platform/gameservices/GameServices.h"
 #include "screens/GamePref.h"
 #include "screens/scenes/LevelPicker.h"
 
@@ -10,6 +12,7 @@ using engine::GameObject;
 using engine::ui::Text;
 using screens::GamePref;
 using screens::GetSavedLeaderboard;
+namespace gs = platform::gameservices;
 
 screens::OptionalScore entry(std::int64_t value) {
     screens::ScoreEntry e;
@@ -198,6 +201,59 @@ TEST_F(LevelScreenTest, PickerRefusesALevelBeyondTheList) {
     tap(object("ButtonGo"));
     EXPECT_EQ(GamePref::getLevelNumbers(), 12);
     EXPECT_EQ(levelLabel->text, "12") << "the label shows what stayed stored";
+}
+
+// The restore fed by the local game services, as the level screen asks them for the
+// player's own entry on the mode board.
+class RestoreFromServicesTest : public LevelScreenTest {
+protected:
+    void SetUp() override {
+        LevelScreenTest::SetUp();
+        platform::DelayedCalls::clear();
+        gs::GameServices::reset();
+        gs::GameServices::activate(dir / "gameservices.sqlite");
+    }
+    void TearDown() override {
+        gs::GameServices::reset();
+        platform::DelayedCalls::clear();
+        LevelScreenTest::TearDown();
+    }
+    static void loadOwnEntry(std::string_view board) {
+        gs::GameServices::loadScores(board, gs::LeaderboardStart::PlayerCentered, 1, gs::LeaderboardCollection::Public,
+                                     gs::LeaderboardTimeSpan::AllTime, [](const gs::LeaderboardScoreData& data) {
+                                         GetSavedLeaderboard::saveLevelNumbers(data.playerScore);
+                                     });
+    }
+    void settle() { loop->runFor(gs::config::kAnswerDelaySeconds + 0.05); }
+};
+
+TEST_F(RestoreFromServicesTest, TheModeBoardsScoreArrivesAndRestoresTheLevel) {
+    levelList(2, 100);
+    GamePref::saveGameMode(2);
+    gs::GameServices::authenticate([](bool) {});
+    settle();
+    ASSERT_TRUE(gs::GameServices::isAuthenticated());
+    gs::GameServices::reportScore(37, gs::config::leaderboard_medium, [](bool) {});
+    settle();
+    openLevelScreen();
+    loadOwnEntry(gs::config::leaderboard_medium);
+    EXPECT_EQ(levelLabel->text, "1") << "the answer comes later";
+    settle();
+    EXPECT_EQ(levelLabel->text, "38");
+    EXPECT_EQ(GamePref::getLevelNumbers(), 38);
+    EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), 38);
+}
+
+TEST_F(RestoreFromServicesTest, SignedOutTheScreenKeepsTheStoredLevel) {
+    levelList(2, 100);
+    GamePref::saveGameMode(2);
+    GamePref::saveLevelNumbers(9);
+    openLevelScreen();
+    loadOwnEntry(gs::config::leaderboard_medium);
+    settle();
+    EXPECT_EQ(levelLabel->text, "9");
+    EXPECT_FALSE(engine::Prefs::hasKey("MAXLevel2"));
+    EXPECT_EQ(GetSavedLeaderboard::getFirstTime(), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // whole-run ratio compares total time for the same puzzles.
 #include "core/Logs.h"
 #include "core/Random.h"
+#include "puzzle/Dealt.h"
 #include "puzzle/MachineNumbers.h"
 #include "puzzle/NumberGame.h"
 #include "reference/ReferenceSolver.h"
@@ -17,21 +18,9 @@
 
 namespace {
 
-struct Puzzle {
-    int target;
-    std::array<int, 6> numbers;
-};
+using Puzzle = puzzle::DealtPuzzle;
 
-std::vector<Puzzle> dealt(int count, std::uint64_t seed) {
-    core::RandomStream rng(seed);
-    std::vector<Puzzle> out;
-    for (int i = 0; i < count; ++i) {
-        puzzle::NumberGame g(rng);
-        g.randomNumbers(0);
-        out.push_back({g.winNumber, g.gameNumbersOriginal});
-    }
-    return out;
-}
+std::vector<Puzzle> dealt(int count, std::uint64_t seed) { return puzzle::dealPuzzles(count, seed); }
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());

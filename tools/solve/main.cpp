@@ -2,6 +2,7 @@
 #include "core/Logs.h"
 #include "core/Random.h"
 #include "core/TextLines.h"
+#include "puzzle/Dealt.h"
 #include "puzzle/MachineNumbers.h"
 #include "puzzle/NumberGame.h"
 
@@ -36,10 +37,7 @@ const char* kUsage =
     "\n"
     "Numbers are 1 to 1000, the target 1 to 1000000.\n";
 
-struct Puzzle {
-    int target = 0;
-    std::array<int, 6> numbers{};
-};
+using Puzzle = puzzle::DealtPuzzle;
 
 // One "T n1 .. n6" puzzle from words; an error message names what is wrong.
 std::optional<Puzzle> parsePuzzle(const std::vector<std::string>& words, std::string& error) {
@@ -140,14 +138,7 @@ struct Signature {
 };
 
 int runBench(int numToFind) {
-    core::Logs::isDebug = false;   // dealing logs each puzzle
-    core::RandomStream rng(kBenchSeed);
-    std::vector<Puzzle> puzzles;
-    for (int i = 0; i < kBenchPuzzles; ++i) {
-        puzzle::NumberGame g(rng);
-        g.randomNumbers(0);
-        puzzles.push_back({g.winNumber, g.gameNumbersOriginal});
-    }
+    const auto puzzles = puzzle::dealPuzzles(kBenchPuzzles, kBenchSeed);
     Signature sig;
     std::uint64_t offers = 0;
     int exact = 0;

@@ -1,0 +1,24 @@
+#include "puzzle/Dealt.h"
+
+#include "core/Logs.h"
+#include "core/Random.h"
+#include "puzzle/NumberGame.h"
+
+namespace puzzle {
+
+std::vector<DealtPuzzle> dealPuzzles(int count, std::uint64_t seed) {
+    const bool wasDebug = core::Logs::isDebug;
+    core::Logs::isDebug = false;
+    core::RandomStream rng(seed);
+    std::vector<DealtPuzzle> out;
+    out.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i) {
+        NumberGame g(rng);
+        g.randomNumbers(0);
+        out.push_back({g.winNumber, g.gameNumbersOriginal});
+    }
+    core::Logs::isDebug = wasDebug;
+    return out;
+}
+
+} // namespace puzzle

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "puzzle/Params.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace puzzle {
+
+// A puzzle as the game deals it: the target and the six numbers in dealt order.
+struct DealtPuzzle {
+    int target = 0;
+    std::array<int, Params::N_NUMBERS> numbers{};
+};
+
+// count puzzles dealt from a generator seeded with seed, the same ones on every run.
+// Dealing's own log lines are held back meanwhile.
+std::vector<DealtPuzzle> dealPuzzles(int count, std::uint64_t seed);
+
+} // namespace puzzle

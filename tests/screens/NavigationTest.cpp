@@ -1,0 +1,207 @@
+#include "GameFixture.h"
+#include "coins/CoinsHelper.h"
+#include "coins/DailyCoinsManager.h"
+#include "engine/Application.h"
+#include "screens/GamePref.h"
+#include "screens/Scenes.h"
+#include "screens/nav/AppStart.h"
+#include "screens/nav/InputTriggers.h"
+#include "screens/nav/SceneManagerTarvo.h"
+
+namespace {
+
+using screens::App;
+using screens::BackButton;
+using screens::ButtonPressEventTrigger;
+using screens::LongPressEventTrigger;
+using screens::SceneManagerTarvo;
+
+class NavigationTest : public GameFixture {
+protected:
+    void TearDown() override {
+        engine::Application::clearQuit();
+        engine::AppInfo::setSystemLanguage("");
+        GameFixture::TearDown();
+    }
+    // A scene with one object under a canvas, so pointer events can reach it.
+    engine::GameObject* target(const std::string& scene) {
+        engine::GameObject* hit = nullptr;
+        load(scene, [&hit](engine::Scene&) {
+            auto* canvas = engine::GameObject::create("Canvas");
+            canvas->addComponent<engine::ui::Canvas>();
+            hit = engine::GameObject::create("Target", canvas);
+            hit->rect.size = {400, 400};
+            hit->addComponent<engine::ui::Image>();
+        });
+        return hit;
+    }
+    void runFor(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+            loop->frame();
+    }
+    static void registerEmpty(const std::string& name) {
+        engine::SceneManager::registerScene(name, [](engine::Scene&) {});
+    }
+};
+
+TEST_F(NavigationTest, FirstLaunchPaysTheGiftOnceAndSetsTheFlags) {
+    engine::Time::setNow({2026, 12, 23, 12, 0, 0});   // both launches on one day
+    screens::registerScenes();
+    ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+    loop->frame();
+    EXPECT_EQ(engine::Prefs::getInt("isFirstTime1", 0), 1);
+    EXPECT_EQ(engine::Prefs::getInt("firts_time_coins_1", 0), 1);
+    EXPECT_EQ(coins::CoinsHelper::getCoins(), 250);
+    EXPECT_FALSE(App::isFirstTime());
+    EXPECT_FALSE(App::isFirstCoins());
+
+    // The first menu paid the daily gift still in flight when it went; a second launch
+    // the same day pays nothing more.
+    ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+    loop->frame();
+    EXPECT_EQ(coins::CoinsHelper::getCoins(), 250 + coins::DailyCoinsManager::coinsToUp);
+    ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+    loop->frame();
+    EXPECT_EQ(coins::CoinsHelper::getCoins(), 250 + coins::DailyCoinsManager::coinsToUp);
+}
+
+TEST_F(NavigationTest, FirstLanguageComesFromTheDeviceAndIsNeverReplaced) {
+    engine::AppInfo::setSystemLanguage("de");
+    screens::registerScenes();
+    ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+    EXPECT_EQ(engine::Prefs::getString("IDIOMA", ""), "de");
+
+    engine::AppInfo::setSystemLanguage("es");
+    ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+    EXPECT_EQ(engine::Prefs::getString("IDIOMA", ""), "de");
+}
+
+TEST_F(NavigationTest, DebugSwitchFollowsTheScene) {
+    core::Logs::isDebug = true;
+    load("Quiet", [](engine::Scene&) { engine::GameObject::create("App")->addComponent<App>()->isDebugTarvo = false; });
+    EXPECT_FALSE(core::Logs::isDebug);
+    core::Logs::isDebug = true;
+}
+
+TEST_F(NavigationTest, BackKeyQuitsOrOpensTheScene) {
+    struct Case { bool quit; const char* scene; bool expectQuit; const char* expectScene; };
+    const Case cases[] = {
+        {true, "MainScene", true, "Here"},
+        {false, "MainScene", false, "MainScene"},
+        {false, "Elsewhere", false, "Elsewhere"},
+    };
+    for (const Case& c : cases) {
+        engine::Application::clearQuit();
+        registerEmpty("MainScene");
+        registerEmpty("Elsewhere");
+        load("Here", [&c](engine::Scene&) {
+            auto* back = engine::GameObject::create("Back")->addComponent<BackButton>();
+            back->isQuitOnBack = c.quit;
+            back->scene = c.scene;
+        });
+        loop->frame();
+        engine::Input::pushKey(engine::Key::Escape);
+        loop->frame();
+        EXPECT_EQ(engine::Application::quitRequested(), c.expectQuit) << c.scene;
+        EXPECT_EQ(engine::SceneManager::activeScene().name(), c.expectScene);
+    }
+}
+
+TEST_F(NavigationTest, OnScreenBackButtonRunsTheBackAction) {
+    registerEmpty("MainScene");
+    engine::GameObject* button = nullptr;
+    load("Here", [&button](engine::Scene&) {
+        auto* canvas = engine::GameObject::create("Canvas");
+        canvas->addComponent<engine::ui::Canvas>();
+        button = engine::GameObject::create("ButtonBack", canvas);
+        button->addComponent<engine::ui::Image>();
+        auto* b = button->addComponent<engine::ui::Button>();
+        canvas->addComponent<BackButton>()->ButtonBack = b;
+    });
+    tap(button);
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), "MainScene");
+}
+
+TEST_F(NavigationTest, ModeButtonStoresTheModeAndOpensTheGame) {
+    screens::registerScenes();
+    registerEmpty("NumbersGameScene");
+    ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+    engine::GameObject* hard = scene().find("Canvas/Modes/ButtonHard");
+    ASSERT_NE(hard, nullptr);
+    tap(hard);
+    EXPECT_EQ(screens::GamePref::getGameMode(), screens::GamePref::NUMBERS_NIVELLS_HARD);
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), "NumbersGameScene");
+}
+
+TEST_F(NavigationTest, PressTriggerOpensItsSceneOnRelease) {
+    registerEmpty("Next");
+    engine::GameObject* t = target("Here");
+    t->addComponent<ButtonPressEventTrigger>()->SceneName = "Next";
+    loop->frame();
+    const engine::Vec2 at = engine::ui::EventSystem::screenPosition(t);
+    engine::Input::pushPointerDown(at);
+    loop->frame();
+    loop->frame();
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), "Here");   // the press alone does nothing
+    engine::Input::pushPointerUp(at);
+    loop->frame();
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), "Next");
+}
+
+TEST_F(NavigationTest, LongPressFiresOnceAfterTheThreshold) {
+    struct Case { double hold; bool slideOff; int fired; };
+    const Case cases[] = {
+        {0.4, false, 0},
+        {0.6, false, 1},
+        {2.0, false, 1},    // held on: no second firing
+        {0.3, true, 0},     // slid off before the threshold
+    };
+    for (const Case& c : cases) {
+        engine::GameObject* t = target("Press");
+        auto* trigger = t->addComponent<LongPressEventTrigger>();
+        int fired = 0;
+        double firedAt = -1;
+        trigger->onLongPress.addListener([&] {
+            ++fired;
+            firedAt = engine::Time::time();
+        });
+        loop->frame();
+        const engine::Vec2 at = engine::ui::EventSystem::screenPosition(t);
+        engine::Input::pushPointerMove(at);
+        engine::Input::pushPointerDown(at);
+        loop->frame();
+        const double pressedAt = engine::Time::time();
+        if (c.slideOff) {
+            runFor(c.hold);
+            engine::Input::pushPointerMove({1, 1});
+            runFor(1.0);
+        } else {
+            runFor(c.hold);
+        }
+        engine::Input::pushPointerUp(at);
+        loop->frame();
+        EXPECT_EQ(fired, c.fired) << c.hold;
+        if (c.fired == 1) {
+            EXPECT_NEAR(firedAt - pressedAt, 0.5, 0.05) << c.hold;
+        }
+    }
+}
+
+TEST_F(NavigationTest, NewPressStartsAgain) {
+    engine::GameObject* t = target("Press");
+    auto* trigger = t->addComponent<LongPressEventTrigger>();
+    int fired = 0;
+    trigger->onLongPress.addListener([&] { ++fired; });
+    loop->frame();
+    const engine::Vec2 at = engine::ui::EventSystem::screenPosition(t);
+    for (int press = 0; press < 2; ++press) {
+        engine::Input::pushPointerMove(at);
+        engine::Input::pushPointerDown(at);
+        runFor(0.7);
+        engine::Input::pushPointerUp(at);
+        loop->frame();
+    }
+    EXPECT_EQ(fired, 2);
+}
+
+} // namespace
