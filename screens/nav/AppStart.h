@@ -1,14 +1,11 @@
 #pragma once
 
+#include "applib/AppParams.h"
 #include "engine/Component.h"
 
 namespace screens {
 
-// Preference keys of the app-start flags.
-struct AppParams {
-    static constexpr const char* firtsTime = "isFirstTime1";
-    static constexpr const char* firtsTimeCoins = "firts_time_coins_1";
-};
+using applib::AppParams;
 
 // The main scene's start-up component: the debug switch and the first language when it
 // is created, the first-run flags and the first-run gift when it starts.

@@ -1,4 +1,5 @@
-// "MainScene": the menu. Four mode buttons, the coin counter, and the quitting back key.
+// "MainScene": the menu. Four mode buttons, the coin counter, the daily gift, the video
+// button, and the quitting back key.
 #include "applib/AspectUtility.h"
 #include "applib/ColorUtil.h"
 #include "applib/Idioma.h"
@@ -11,6 +12,7 @@
 #include "screens/nav/AppStart.h"
 #include "screens/nav/InputTriggers.h"
 #include "screens/nav/SceneManagerTarvo.h"
+#include "screens/scenes/DailyGiftAndVideo.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/UiKit.h"
 
@@ -92,6 +94,7 @@ void build(engine::Scene&) {
     buildHeader(canvas);
     buildCoins(canvas);
     buildModes(canvas);
+    buildDailyGiftAndVideo(canvas);
 }
 
 } // namespace

@@ -1,0 +1,256 @@
+#include "coins/DailyCoinsManager.h"
+
+#include "applib/Util.h"
+#include "coins/CoinsEffect.h"
+
+#include "CoinsFixture.h"
+
+namespace {
+
+using coins::CoinsHelper;
+using coins::DailyCoinsManager;
+using engine::GameObject;
+using engine::LocalDateTime;
+
+constexpr const char* kToastText = "CanvasToastDailyCoins/Toast/TextToast";
+constexpr const char* kCountLabel = "CanvasToastDailyCoins/Toast/CoinsPack/paquetCoin/TextCoinDown";
+
+class DailyCoinsManagerTest : public CoinsFixture {
+protected:
+    // A menu: a coin counter at the top right and the daily manager aimed at it.
+    DailyCoinsManager* showMenu(const LocalDateTime& when, const std::string& name = "Menu") {
+        engine::Time::setNow(when);
+        DailyCoinsManager* manager = nullptr;
+        load(name, [&](engine::Scene&) {
+            GameObject* canvas = GameObject::create("Canvas");
+            canvas->addComponent<engine::ui::Canvas>();
+            GameObject* counter = GameObject::create("TextCoins", canvas);
+            counter->rect.anchor = {1, 1};
+            counter->localPosition = {-200, -100, 0};
+            auto* label = counter->addComponent<engine::ui::Text>();
+            counter->addComponent<CoinsHelper>()->TextCoins = label;
+            manager = GameObject::create("Daily", canvas)->addComponent<DailyCoinsManager>();
+            manager->coinsUpMeter = counter;
+        });
+        return manager;
+    }
+    [[nodiscard]] static std::string storedDay() { return engine::Prefs::getString("dailyCoins", "<unset>"); }
+    [[nodiscard]] static bool toastShowing() { return scene().findWithTag("Toast") != nullptr; }
+    [[nodiscard]] static std::string ticksOf(int y, int m, int d) {
+        return std::to_string(DailyCoinsManager::dayTicks({y, m, d, 0, 0, 0}));
+    }
+};
+
+TEST_F(DailyCoinsManagerTest, DayTicksCountFromTheFirstOfJanuaryOfYearOne) {
+    // Expected values: days from a proleptic Gregorian ordinal (Python's date.toordinal)
+    // times 864000000000.
+    struct Case { LocalDateTime date; std::int64_t ticks; };
+    const Case cases[] = {
+        {{1, 1, 1, 0, 0, 0}, 0},
+        {{1970, 1, 1, 0, 0, 0}, 621355968000000000},
+        {{2000, 1, 1, 23, 59, 59}, 630822816000000000},
+        {{2024, 2, 29, 12, 0, 0}, 638447616000000000},
+        {{2024, 3, 1, 0, 0, 1}, 638448480000000000},
+        {{2026, 12, 23, 10, 0, 0}, 639335808000000000},
+        {{9999, 12, 31, 23, 59, 59}, 3155378112000000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DailyCoinsManager::dayTicks(c.date), c.ticks) << c.date.year << "-" << c.date.month << "-" << c.date.day;
+}
+
+TEST_F(DailyCoinsManagerTest, AFreshInstallGetsTheGiftOnceADay) {
+    CoinsHelper::saveCoins(250);
+    DailyCoinsManager* manager = showMenu({2026, 12, 23, 10, 0, 0});
+    EXPECT_EQ(storedDay(), "639335808000000000");
+    EXPECT_EQ(manager->promisedBalance(), 260);
+    EXPECT_EQ(textAt(kToastText), "Daily gift: 10 coins!");
+    EXPECT_EQ(CoinsHelper::getCoins(), 250) << "the coins come by air";
+    runUntil(4);
+    EXPECT_EQ(storedBalance(), 260);
+    EXPECT_FALSE(toastShowing());
+
+    engine::Time::setNow({2026, 12, 23, 21, 30, 0});
+    manager = showMenu({2026, 12, 23, 21, 30, 0}, "Menu again");
+    EXPECT_EQ(manager->promisedBalance(), 0);
+    EXPECT_FALSE(toastShowing());
+    runUntil(8);
+    leaveScene();
+    EXPECT_EQ(storedBalance(), 260) << "a second showing the same day pays nothing";
+    EXPECT_EQ(storedDay(), "639335808000000000");
+}
+
+TEST_F(DailyCoinsManagerTest, OneGiftPerCalendarDayNotPerTwentyFourHours) {
+    showMenu({2026, 12, 23, 23, 59, 0});
+    runUntil(4);
+    EXPECT_EQ(CoinsHelper::getCoins(), 10);
+    showMenu({2026, 12, 24, 0, 1, 0}, "Two minutes later");
+    EXPECT_TRUE(toastShowing());
+    runUntil(8);
+    EXPECT_EQ(storedBalance(), 20);
+    EXPECT_EQ(storedDay(), ticksOf(2026, 12, 24));
+}
+
+TEST_F(DailyCoinsManagerTest, AStoredDayAheadOfTheClockPaysNothing) {
+    struct Case { const char* why; std::string stored; };
+    const Case cases[] = {
+        {"the clock was set back a day", ticksOf(2026, 12, 24)},
+        {"the clock was set back years", ticksOf(2031, 5, 1)},
+        {"the stored day is today", ticksOf(2026, 12, 23)},
+    };
+    for (const Case& c : cases) {
+        CoinsHelper::saveCoins(5);
+        engine::Prefs::setString("dailyCoins", c.stored);
+        DailyCoinsManager* manager = showMenu({2026, 12, 23, 12, 0, 0}, c.why);
+        EXPECT_EQ(manager->promisedBalance(), 0) << c.why;
+        EXPECT_FALSE(toastShowing()) << c.why;
+        leaveScene();
+        EXPECT_EQ(storedBalance(), 5) << c.why;
+        EXPECT_EQ(storedDay(), c.stored) << c.why;
+    }
+}
+
+TEST_F(DailyCoinsManagerTest, AStoredValueThatIsNoDayCountIsRewrittenWithTheGift) {
+    struct Case { const char* why; const char* stored; };
+    const Case cases[] = {
+        {"empty", ""},
+        {"words", "yesterday"},
+        {"a number with a tail", "638447616000000000x"},
+        {"beyond 64 bits", "99999999999999999999999"},
+    };
+    for (const Case& c : cases) {
+        CoinsHelper::saveCoins(0);
+        engine::Prefs::setString("dailyCoins", c.stored);
+        showMenu({2026, 12, 23, 12, 0, 0}, c.why);
+        EXPECT_TRUE(toastShowing()) << c.why;
+        leaveScene();
+        EXPECT_EQ(storedBalance(), 10) << c.why;
+        EXPECT_EQ(storedDay(), ticksOf(2026, 12, 23)) << c.why;
+    }
+    EXPECT_EQ(logCount("<color=orange>dailyCoins is not a day count: \"yesterday\"</color>"), 1);
+}
+
+TEST_F(DailyCoinsManagerTest, AFarPastStoredDayCannotOverflowTheDayCount) {
+    engine::Prefs::setString("dailyCoins", "-9223372036854775808");
+    showMenu({2026, 12, 23, 12, 0, 0});
+    EXPECT_TRUE(toastShowing());
+    leaveScene();
+    EXPECT_EQ(storedBalance(), 10);
+}
+
+TEST_F(DailyCoinsManagerTest, LeavingWhileCoinsFlyPaysTheRestAtOnce) {
+    CoinsHelper::saveCoins(40);
+    showMenu({2026, 12, 23, 12, 0, 0});
+    runUntil(1.5);
+    const int landed = CoinsHelper::getCoins() - 40;
+    EXPECT_GT(landed, 0);
+    EXPECT_LT(landed, 10) << "some coins are still in the air";
+    leaveScene();
+    EXPECT_EQ(scene().name(), "Elsewhere");
+    EXPECT_EQ(storedBalance(), 50);
+    runUntil(4);
+    EXPECT_EQ(storedBalance(), 50) << "no coin lands after its scene went";
+}
+
+TEST_F(DailyCoinsManagerTest, HidingTheManagerPaysTheRestToo) {
+    DailyCoinsManager* manager = showMenu({2026, 12, 23, 12, 0, 0});
+    runUntil(0.5);
+    manager->gameObject()->setActive(false);
+    EXPECT_EQ(storedBalance(), 10);
+}
+
+TEST_F(DailyCoinsManagerTest, WithAToastShowingTheGiftComesWhenTheScreenGoes) {
+    engine::Time::setNow({2026, 12, 23, 12, 0, 0});
+    DailyCoinsManager* manager = nullptr;
+    load("Menu", [&](engine::Scene&) {
+        applib::Util::showToast(nullptr, "another toast", 2);
+        manager = GameObject::create("Daily")->addComponent<DailyCoinsManager>();
+    });
+    EXPECT_EQ(textAt("CanvasToast/Toast/TextToast"), "another toast");
+    EXPECT_EQ(scene().find("CanvasToastDailyCoins"), nullptr) << "one toast at a time";
+    EXPECT_EQ(storedDay(), ticksOf(2026, 12, 23));
+    EXPECT_EQ(manager->promisedBalance(), 10);
+    runUntil(4);
+    EXPECT_EQ(CoinsHelper::getCoins(), 0) << "no coin flies without the daily toast";
+    leaveScene();
+    EXPECT_EQ(storedBalance(), 10);
+}
+
+TEST_F(DailyCoinsManagerTest, EveryPlaceholderOfTheMessageTakesTheGift) {
+    writeResource("string", "tag\ten\ndaily_coins\t{n} coins today, {n} more tomorrow?\n");
+    showMenu({2026, 12, 23, 12, 0, 0});
+    EXPECT_EQ(textAt(kToastText), "10 coins today, 10 more tomorrow?");
+}
+
+TEST_F(DailyCoinsManagerTest, TheToastBurstCountsDownAndLandsEveryCoin) {
+    CoinsHelper::saveCoins(100);
+    showMenu({2026, 12, 23, 12, 0, 0});
+    engine::GameObject* pack = scene().find("CanvasToastDailyCoins/Toast/CoinsPack/paquetCoin");
+    ASSERT_NE(pack, nullptr);
+    // The pack's effect starts with the first frame; its first coin leaves a second later.
+    struct Moment { double t; const char* label; int balance; bool packShown; bool toast; };
+    const Moment moments[] = {
+        {0.02, "+10", 100, true, true},  {0.98, "+10", 100, true, true}, {1.05, "+9", 100, true, true},
+        {1.34, "+7", 101, true, true},   {2.34, "+1", 107, true, true},  {2.40, "", 108, true, true},
+        {2.62, "", 109, true, true},     {2.75, "", 110, false, true},   {3.45, "", 110, false, true},
+        {3.55, "", 110, false, false},
+    };
+    for (const Moment& m : moments) {
+        runUntil(m.t);
+        SCOPED_TRACE(m.t);
+        EXPECT_EQ(toastShowing(), m.toast);
+        if (!m.toast)
+            continue;
+        EXPECT_EQ(CoinsHelper::getCoins(), m.balance);
+        EXPECT_EQ(pack->activeSelf(), m.packShown);
+        if (m.packShown) {
+            EXPECT_EQ(textAt(kCountLabel), m.label);
+        }
+    }
+    EXPECT_EQ(storedBalance(), 110);
+}
+
+TEST_F(DailyCoinsManagerTest, CoinsFlyFromThePackToTheCounter) {
+    showMenu({2026, 12, 23, 12, 0, 0});
+    runUntil(1.02);
+    auto coins = scene().findObjectsOfType<coins::CoinEffect>();
+    ASSERT_EQ(coins.size(), 1u);
+    const coins::CoinEffect* coin = coins.front();
+    const engine::Vec3 release = scene().find("CanvasToastDailyCoins/Toast/CoinsPack/coinsNewCoins")->position();
+    const engine::Vec3 counter = scene().find("Canvas/TextCoins")->position();
+    EXPECT_EQ(coin->_startPosition, release);
+    EXPECT_EQ(coin->_endPosition, counter);
+    EXPECT_FLOAT_EQ(coin->timeTakenDuringLerp, 0.3f);
+}
+
+TEST_F(DailyCoinsManagerTest, DestroyingTheToastGroundsItsCoinsAndTheManagerPaysThem) {
+    CoinsHelper::saveCoins(0);
+    showMenu({2026, 12, 23, 12, 0, 0});
+    runUntil(1.5);
+    const int landed = CoinsHelper::getCoins();
+    GameObject::destroy(scene().find("CanvasToastDailyCoins"));
+    runUntil(4);
+    EXPECT_EQ(CoinsHelper::getCoins(), landed) << "coins destroyed in flight add nothing";
+    EXPECT_TRUE(scene().findObjectsOfType<coins::CoinEffect>().empty());
+    leaveScene();
+    EXPECT_EQ(storedBalance(), 10);
+}
+
+TEST_F(DailyCoinsManagerTest, TheFirstRunGiftPaidAtStartIsPartOfThePromise) {
+    // The app component pays its first-run gift when it starts, a frame after the day
+    // rule took its promise; leaving early must still pay the daily coins in flight.
+    class FirstRunGift final : public engine::Component {
+    public:
+        void start() override { CoinsHelper::upCoins(250); }
+    };
+    engine::Time::setNow({2026, 12, 23, 12, 0, 0});
+    load("Menu", [](engine::Scene&) {
+        GameObject::create("App")->addComponent<FirstRunGift>();
+        GameObject::create("Daily")->addComponent<DailyCoinsManager>();
+    });
+    runUntil(1.5);
+    EXPECT_LT(CoinsHelper::getCoins(), 260);
+    leaveScene();
+    EXPECT_EQ(storedBalance(), 260);
+}
+
+} // namespace
