@@ -7,6 +7,8 @@
 namespace coins {
 
 engine::Sequence coinBurst(CoinBurst burst) {
+    if (burst.coinEffectPref == CoinEffect::kTemplate)
+        CoinEffect::registerTemplate();
     co_await engine::waitSeconds(1.0);
     for (int i = 0; i < burst.count; ++i) {
         engine::GameObject* origin = burst.coinsNewCoins.get();
@@ -37,7 +39,6 @@ void CoinsEffect::start() {
 }
 
 engine::Sequence CoinsEffect::createCoinsEffect() {
-    CoinEffect::registerTemplate();
     return coinBurst({coinEffectPref, coinsNewCoins, coinsUpMeter, paquetCoin, textCoinDown,
                       DailyCoinsManager::coinsToUp, kPause, kFlightTime});
 }

@@ -33,6 +33,7 @@ struct CoinBurst {
 // hidden. A coin is a child of the release point, so keep that point outside the pack:
 // hiding the pack must not stop a coin still in flight. Run it with the owner's
 // startSequence; it ends with its owner, and stops early when the release point goes.
+// The results screen runs it with ten coins, a pause of 0.1 s and the coin's own flight.
 engine::Sequence coinBurst(CoinBurst burst);
 
 // The coin pack of the daily toast. It writes its count label and starts its burst of

@@ -7,6 +7,7 @@
 #include "coins/CoinsEffect.h"
 #include "coins/CoinsHelper.h"
 #include "core/Logs.h"
+#include "core/TextReplace.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
 #include "engine/SceneManager.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr const char* kDailyCoins = "dailyCoins";
 
 std::int64_t todayTicks() { return DailyCoinsManager::dayTicks(engine::Time::now()); }
-
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-        text.replace(pos, from.size(), to);
-}
 
 } // namespace
 
@@ -60,8 +56,8 @@ void DailyCoinsManager::onEnable() {
     if (days <= 0)
         return;
     finishCoins = CoinsHelper::getCoins() + coinsToUp;
-    std::string message = applib::Idioma::getText(applib::tags::dailyCoins);
-    replaceAll(message, "{n}", std::to_string(coinsToUp));
+    const std::string message =
+        core::replaceAll(applib::Idioma::getText(applib::tags::dailyCoins), "{n}", std::to_string(coinsToUp));
     showToast(message, kToastSeconds);
     saveTicks();
 }

@@ -202,9 +202,7 @@ void CanvasGameNumbers::buttonsRefresh() {
             if (label)
                 label->setText("");
             if (button)
-                button->setEnabled(false);   // keeps the tint it had; an empty socket shows none
-            if (auto* image = o->getComponent<engine::ui::Image>())
-                image->setStateTint(engine::Color::white());
+                button->setEnabled(false);
             setNumberPicture(i, spriteBotoFonsBlau);
         }
     }

@@ -22,8 +22,10 @@ SelectionState Button::state() const {
 }
 
 void Button::applyTint() {
+    // A disabled button keeps the normal tint onDisable gave it, even when the click that
+    // disabled it is still being delivered.
     Graphic* g = targetGraphic.get();
-    if (!g)
+    if (!g || !isActiveAndEnabled())
         return;
     Color c = colors.normalColor;
     switch (state()) {

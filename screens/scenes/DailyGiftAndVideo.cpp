@@ -5,6 +5,7 @@
 #include "applib/Tags.h"
 #include "coins/DailyCoinsManager.h"
 #include "coins/RewardedAdsButton.h"
+#include "core/TextReplace.h"
 #include "engine/GameObject.h"
 #include "screens/scenes/UiKit.h"
 
@@ -19,15 +20,12 @@ using engine::GameObject;
 const Color kVideoColor = Color::rgba8(67, 160, 71);
 
 std::string withAmount(const char* tag, int amount) {
-    std::string text = applib::Idioma::getText(tag);
-    for (auto pos = text.find("{n}"); pos != std::string::npos; pos = text.find("{n}"))
-        text.replace(pos, 3, std::to_string(amount));
-    return text;
+    return core::replaceAll(applib::Idioma::getText(tag), "{n}", std::to_string(amount));
 }
 
 void buildVideoButton(GameObject* canvas) {
     // Lower right, below the mode buttons; the left half of that strip is the sign-in's.
-    GameObject* o = ui::place("ButtonVideo", canvas, {0.5f, 0.5f}, 280, -790, 500, 220);
+    GameObject* o = ui::place("ButtonVideo", canvas, {0.5f, 0.5f}, 280, -805, 500, 200);
     ui::addPanel(o, Color::white(), 60);
     auto* button = o->addComponent<engine::ui::Button>();
     button->colors = ui::shadesOf(kVideoColor);
@@ -35,10 +33,10 @@ void buildVideoButton(GameObject* canvas) {
     GameObject* icon = ui::place("ImageVideo", o, {0, 0.5f}, 80, 0, 110, 110);
     ui::addPicture(icon, "iconVideo");
     // Room for two lines: "Assistir a um vídeo" and its like do not fit on one.
-    GameObject* title = ui::place("Text", o, {0, 0.5f}, 155 + 165, 36, 330, 104);
+    GameObject* title = ui::place("Text", o, {0, 0.5f}, 155 + 165, 32, 330, 100);
     auto* t = ui::addText(title, applib::Idioma::getText(applib::tags::watchVideo), 38, Color::white(), true);
     t->hAlign = engine::ui::HAlign::Left;
-    GameObject* reward = ui::place("TextReward", o, {0, 0.5f}, 155 + 165, -64, 330, 60);
+    GameObject* reward = ui::place("TextReward", o, {0, 0.5f}, 155 + 165, -60, 330, 56);
     auto* r = ui::addText(reward, withAmount(applib::tags::videoReward, applib::AppParams::rewardedCoins), 36,
                           Color{1, 1, 1, 0.9f});
     r->hAlign = engine::ui::HAlign::Left;

@@ -20,7 +20,6 @@ protected:
     // it, a counter at the top; its host component runs the bursts.
     void SetUp() override {
         CoinsFixture::SetUp();
-        CoinEffect::registerTemplate();
         load("Results", [this](engine::Scene&) {
             GameObject* canvas = GameObject::create("Canvas");
             canvas->addComponent<engine::ui::Canvas>();
@@ -41,6 +40,7 @@ protected:
     }
     // A coin released now at the release point, aimed at the counter.
     CoinEffect* releaseCoin(float flight) {
+        CoinEffect::registerTemplate();
         GameObject* coin = engine::SceneManager::instantiate(CoinEffect::kTemplate, release);
         coin->setPosition(release->position());
         auto* effect = coin->getComponent<CoinEffect>();

@@ -1,6 +1,6 @@
 # The game screen by taps alone. Every script starts from a fresh data folder and the
-# seed 2; it stores a level beyond any list, so the puzzle is dealt by the seed whatever
-# level lists the build holds: 117 from 5 8 4 7 3 50.
+# seed 2. Most store a level beyond any list, so the puzzle is dealt by the seed whatever
+# level lists the build holds (117 from 5 8 4 7 3 50); level1_mode* play the lists themselves.
 file(GLOB GAME_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/game/*.script)
 foreach(script ${GAME_SCRIPTS})
     get_filename_component(name ${script} NAME_WE)

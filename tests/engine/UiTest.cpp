@@ -173,6 +173,19 @@ TEST_F(UiTest, ButtonColourStatesAndClickListeners) {
     expectState(ui::SelectionState::Normal, {2, 2, 2, 2}, "multiplier scales the state colour");
 }
 
+TEST_F(UiTest, ButtonDisabledByItsOwnClickKeepsTheNormalTint) {
+    GameObject* b = box("Button", nullptr, 0, 0, 400, 200);
+    auto* image = b->getComponent<ui::Image>();
+    auto* button = b->addComponent<ui::Button>();
+    button->colors.normalColor = {1, 1, 1, 1};
+    button->colors.selectedColor = {0.8f, 0.8f, 0.8f, 1};
+    button->onClick.addListener([button] { button->setEnabled(false); });
+    loop->frame();
+    tap(px(0, 0));
+    EXPECT_FALSE(button->enabled());
+    EXPECT_EQ(image->stateTint(), (Color{1, 1, 1, 1})) << "not the selected tint of the click that disabled it";
+}
+
 TEST_F(UiTest, InputFieldTakesTypingWithCaretBackspaceAndListeners) {
     GameObject* f = box("Field", nullptr, 0, 0, 600, 120);
     auto* field = f->addComponent<ui::InputField>();

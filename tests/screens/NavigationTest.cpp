@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "coins/CoinsHelper.h"
+#include "coins/DailyCoinsManager.h"
 #include "engine/Application.h"
 #include "screens/GamePref.h"
 #include "screens/Scenes.h"
@@ -44,6 +45,7 @@ protected:
 };
 
 TEST_F(NavigationTest, FirstLaunchPaysTheGiftOnceAndSetsTheFlags) {
+    engine::Time::setNow({2026, 12, 23, 12, 0, 0});   // both launches on one day
     screens::registerScenes();
     ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
     loop->frame();
@@ -53,10 +55,14 @@ TEST_F(NavigationTest, FirstLaunchPaysTheGiftOnceAndSetsTheFlags) {
     EXPECT_FALSE(App::isFirstTime());
     EXPECT_FALSE(App::isFirstCoins());
 
-    // A second launch pays nothing more.
+    // The first menu paid the daily gift still in flight when it went; a second launch
+    // the same day pays nothing more.
     ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
     loop->frame();
-    EXPECT_EQ(coins::CoinsHelper::getCoins(), 250);
+    EXPECT_EQ(coins::CoinsHelper::getCoins(), 250 + coins::DailyCoinsManager::coinsToUp);
+    ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+    loop->frame();
+    EXPECT_EQ(coins::CoinsHelper::getCoins(), 250 + coins::DailyCoinsManager::coinsToUp);
 }
 
 TEST_F(NavigationTest, FirstLanguageComesFromTheDeviceAndIsNeverReplaced) {
