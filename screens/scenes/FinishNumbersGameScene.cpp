@@ -26,6 +26,7 @@
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/UiKit.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -60,6 +61,24 @@ Text* label(GameObject* parent, const std::string& name, engine::Vec2 anchor, fl
 Text* caption(GameObject* parent, const std::string& name, engine::Vec2 anchor, float x, float y, float w,
               const char* tag, HAlign align = HAlign::Center) {
     return label(parent, name, anchor, x, y, w, 60, applib::Idioma::getText(tag), 40, ui::palette::inkSoft, align);
+}
+
+// A wrapping title whose longest word must fit one line: the font shrinks for it
+// ("Gesamtrangliste"). Words are mostly lower-case letters, narrower than the digits and
+// capitals FitText allows for: about 0.62 of the size in DejaVu Sans Bold.
+void fitLongestWord(Text* t, float width) {
+    constexpr float kWordAdvance = 0.62f;
+    std::size_t longest = 0, run = 0;
+    for (char c : t->text + " ") {
+        if (c == ' ') {
+            longest = std::max(longest, run);
+            run = 0;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++run;
+        }
+    }
+    if (longest > 0)
+        t->fontSize = std::min(t->fontSize, width / (static_cast<float>(longest) * kWordAdvance));
 }
 
 GameObject* card(const std::string& name, GameObject* canvas, float y, float h) {
@@ -171,25 +190,27 @@ BoardRow boardRow(GameObject* panel, const std::string& name, float y, const cha
     GameObject* row = ui::place(name, panel, kTopLeft, 500, y, kCardWidth, 150);
     BoardRow r{};
 
-    GameObject* b = ui::place("ButtonLeaderBoard", row, {0, 0.5f}, 210, 0, 380, 130);
+    constexpr float titleWidth = 300;
+    GameObject* b = ui::place("ButtonLeaderBoard", row, {0, 0.5f}, 230, 0, 420, 130);
     ui::addPanel(b, Color::white(), 40);
     r.button = b->addComponent<engine::ui::Button>();
     r.button->colors = ui::shadesOf(GamePref::getGameColor());
-    ui::addPicture(ui::place("Image", b, {0, 0.5f}, 60, 0, 84, 84), icon);
-    Text* title = ui::addText(ui::place("Text", b, {0, 0.5f}, 240, 0, 260, 120), applib::Idioma::getText(titleTag), 36,
-                              Color::white(), true);
+    ui::addPicture(ui::place("Image", b, {0, 0.5f}, 60, 0, 80, 80), icon);
+    Text* title = ui::addText(ui::place("Text", b, {0, 0.5f}, 110 + titleWidth / 2, 0, titleWidth, 120),
+                              applib::Idioma::getText(titleTag), 36, Color::white(), true);
     title->hAlign = HAlign::Left;
+    fitLongestWord(title, titleWidth);
 
-    caption(row, "TextScoreTitle", {0, 0.5f}, 555, 40, 250, applib::tags::score);
-    r.value = label(row, "TextScoreValue", {0, 0.5f}, 555, -25, 250, 90, kPlaceholder, 60, ui::palette::ink);
-    r.valueUp = ui::place("ImageValueUp", row, {0, 0.5f}, 712, -25, 60, 60);
+    caption(row, "TextScoreTitle", {0, 0.5f}, 580, 40, 230, applib::tags::score);
+    r.value = label(row, "TextScoreValue", {0, 0.5f}, 580, -25, 230, 90, kPlaceholder, 60, ui::palette::ink);
+    r.valueUp = ui::place("ImageValueUp", row, {0, 0.5f}, 725, -25, 56, 56);
     ui::addPicture(r.valueUp, "imageUp");
 
-    caption(row, "TextRankTitle", {0, 0.5f}, 840, 40, 190, applib::tags::rank);
-    r.rank = label(row, "TextScoreRank", {0, 0.5f}, 840, -25, 190, 90, kPlaceholder, 60, ui::palette::ink);
-    r.rankUp = ui::place("ImageRankUp", row, {0, 0.5f}, 960, -25, 60, 60);
+    caption(row, "TextRankTitle", {0, 0.5f}, 850, 40, 170, applib::tags::rank);
+    r.rank = label(row, "TextScoreRank", {0, 0.5f}, 850, -25, 170, 90, kPlaceholder, 60, ui::palette::ink);
+    r.rankUp = ui::place("ImageRankUp", row, {0, 0.5f}, 958, -25, 56, 56);
     ui::addPicture(r.rankUp, "imageUp");
-    r.load = ui::place("ImageLoad", row, {0, 0.5f}, 960, -25, 64, 64);
+    r.load = ui::place("ImageLoad", row, {0, 0.5f}, 958, -25, 60, 60);
     ui::addPicture(r.load, "imageLoad");
 
     r.valueUp->setActive(false);

@@ -12,10 +12,17 @@ foreach(script ${RESULTS_SCRIPTS})
     add_test(NAME e2e_results_${name}
         COMMAND sh -c "rm -rf '${out}' && mkdir -p '${out}' && cd '${out}' && exec '$<TARGET_FILE:targetsix>' --backend offscreen --lang en --data-dir '${out}/data' --script '${script}'")
 endforeach()
+# A device language starts the game in its own language only for some languages, so each
+# run's script stores the language first.
+set(LOOK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/results/look.script)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LOOK_SCRIPT})
+file(READ ${LOOK_SCRIPT} LOOK_STEPS)
 foreach(lang en es ru)
+    set(look ${CMAKE_BINARY_DIR}/e2e/look-${lang}.script)
+    file(WRITE ${look} "pref-string IDIOMA ${lang}\n${LOOK_STEPS}")
     foreach(size 540x960 960x540)
         set(out ${CMAKE_BINARY_DIR}/e2e/results-look-${lang}-${size})
         add_test(NAME e2e_results_look_${lang}_${size}
-            COMMAND sh -c "rm -rf '${out}' && mkdir -p '${out}' && cd '${out}' && exec '$<TARGET_FILE:targetsix>' --backend offscreen --lang ${lang} --size ${size} --data-dir '${out}/data' --script '${CMAKE_CURRENT_LIST_DIR}/results/look.script'")
+            COMMAND sh -c "rm -rf '${out}' && mkdir -p '${out}' && cd '${out}' && exec '$<TARGET_FILE:targetsix>' --backend offscreen --lang ${lang} --size ${size} --data-dir '${out}/data' --script '${look}'")
     endforeach()
 endforeach()
