@@ -128,8 +128,16 @@ void GameLoop::runFor(double seconds) {
 }
 
 int GameLoop::run() {
-    while (!Application::quitRequested())
+    // Left to itself a virtual clock still keeps to real time: nobody is waiting for it to
+    // run ahead, and a spinning loop would only burn a core.
+    auto next = std::chrono::steady_clock::now();
+    while (!Application::quitRequested()) {
         frame();
+        if (m_backend->virtualClock()) {
+            next += std::chrono::microseconds(kFrameMicros);
+            std::this_thread::sleep_until(next);
+        }
+    }
     return 0;
 }
 

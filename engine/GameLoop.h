@@ -23,7 +23,8 @@ public:
     void runFrames(int count);
     // Frames until this much unscaled time has passed (at least one frame).
     void runFor(double seconds);
-    // Frames until Application::quit(); returns 0.
+    // Frames until Application::quit(), at 60 per second of real time on every backend;
+    // returns 0.
     int run();
 
     [[nodiscard]] render::Backend& backend() { return *m_backend; }

@@ -2,6 +2,7 @@
 
 #include "applib/ColorUtil.h"
 #include "applib/Idioma.h"
+#include "core/ModeColors.h"
 #include "engine/Prefs.h"
 #include "screens/CanvasGameNumbers.h"
 
@@ -20,14 +21,7 @@ void GamePref::saveGameMode(int gamemode) { engine::Prefs::setInt(kGameMode, gam
 
 std::string GamePref::getGameColorHex() { return getGameColorHex(getGameMode()); }
 
-std::string GamePref::getGameColorHex(int gamemode) {
-    switch (gamemode) {
-    case NUMBERS_NIVELLS_MEDIUM: return "4CAF50";
-    case NUMBERS_NIVELLS_HARD: return "FF9800";
-    case NUMBERS_NIVELLS_INSANE: return "9C27B0";
-    default: return "2196F3";
-    }
-}
+std::string GamePref::getGameColorHex(int gamemode) { return std::string(core::modeColorHex(gamemode)); }
 
 engine::Color GamePref::getGameColor() { return applib::ColorUtil::hexToColor(getGameColorHex()); }
 

@@ -4,9 +4,13 @@
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/WindowBackend.h"
 
+#include <SDL.h>
+
 namespace engine::render {
 
 std::unique_ptr<Backend> Backend::create(BackendKind kind, Size size, std::string* error) {
+    // Pictures drawn at another size than their own (downloaded ones) are smoothed.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     switch (kind) {
     case BackendKind::Window: return WindowBackend::create(size, error);
     case BackendKind::Offscreen: return OffscreenBackend::create(size, error);

@@ -4,6 +4,8 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 
+#include <algorithm>
+
 namespace engine::render {
 
 std::unique_ptr<WindowBackend> WindowBackend::create(Size size, std::string* error) {
@@ -14,6 +16,12 @@ std::unique_ptr<WindowBackend> WindowBackend::create(Size size, std::string* err
     }
     Screen::applySleepTimeout();
     std::unique_ptr<WindowBackend> b(new WindowBackend());
+    // A portrait window taller than the desktop would open cut off: shrink it, same aspect.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const double fit = std::min({1.0, 0.95 * usable.w / size.w, 0.95 * usable.h / size.h});
+        size = {static_cast<int>(size.w * fit), static_cast<int>(size.h * fit)};
+    }
     b->m_window = SDL_CreateWindow("Target Six", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!b->m_window) {

@@ -39,7 +39,7 @@ constexpr std::array<ModeButton, 4> kModes{{
 }};
 
 void buildModes(GameObject* canvas) {
-    GameObject* modes = ui::place("Modes", canvas, {0.5f, 0.5f}, 0, -60, 900, 1160);
+    GameObject* modes = ui::place("Modes", canvas, {0.5f, 0.5f}, 0, -100, 900, 1160);
     float y = 435;
     for (const ModeButton& m : kModes) {
         const Color c = applib::ColorUtil::hexToColor(GamePref::getGameColorHex(m.mode));

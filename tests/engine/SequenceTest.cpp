@@ -1,12 +1,9 @@
 #include "Probe.h"
+#include "RefusedPort.h"
 #include "engine/WebRequest.h"
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace engine;
 using namespace enginetest;
@@ -175,22 +172,11 @@ TEST_F(SequenceTest, StopOneSequenceAndAnExceptionEndsOnlyItsOwn) {
     EXPECT_EQ(SequenceScheduler::runningCount(), 0u);
 }
 
-// An address on which nothing listens: a port that was just free, bound and closed again.
-std::string refusedAddress() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
-}
-
 TEST_F(SequenceTest, AwaitedWebAnswerResumesInTheFrameItArrives) {
     WebRequest::setNoProxy("*");
-    auto request = WebRequest::getText(refusedAddress());
+    const std::string address = refusedAddress();
+    ASSERT_FALSE(address.empty());
+    auto request = WebRequest::getText(address);
     std::int64_t arrivedFrame = -1;
     auto* watcher = GameObject::create("W")->addComponent<Probe>(&log, "w");
     watcher->onUpdate = [&] {

@@ -7,14 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <stb/stb_image_write.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include "RefusedPort.h"
 #include "TempDir.h"
 #include "engine/Image.h"
 #include "engine/MainThreadQueue.h"
@@ -112,6 +109,9 @@ protected:
         ASSERT_GT(port, 0);
         // Bound means listening: connections wait in the backlog until the loop runs.
         thread = std::thread([] { server->listen_after_bind(); });
+        // stop() before the loop runs is lost and the loop then never ends: wait for it.
+        while (!server->is_running())
+            std::this_thread::sleep_for(1ms);
     }
 
     static void TearDownTestSuite() {
@@ -238,17 +238,9 @@ TEST_F(WebRequestTest, PngAndJpegBodiesAreDecoded) {
 }
 
 TEST_F(WebRequestTest, RefusedConnectionIsAConnectionError) {
-    // A port that was just free: bound, then closed again without listening.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-
-    auto req = WebRequest::getText("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/");
+    const std::string address = refusedAddress();
+    ASSERT_FALSE(address.empty());
+    auto req = WebRequest::getText(address);
     ASSERT_TRUE(waitDone(*req));
     EXPECT_EQ(req->result(), Result::ConnectionError);
     EXPECT_EQ(req->status(), 0);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// An address on 127.0.0.1 where nothing listens: a port that was just free, bound and
+// closed again without listening. Empty when no port could be bound.
+inline std::string refusedAddress() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    socklen_t len = sizeof addr;
+    if (bound)
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    if (fd >= 0)
+        ::close(fd);
+    return bound ? "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/" : "";
+}
