@@ -16,9 +16,9 @@ const Color kSignInColor = Color::rgba8(67, 160, 71);
 const Color kBoardsColor = Color::rgba8(30, 136, 229);
 const Color kAchievementsColor = Color::rgba8(251, 140, 0);
 
-// Canvas units from the centre; the mode buttons end at y = -620 and the canvas at -960.
-constexpr float kAreaY = -790;
-constexpr float kAreaHeight = 270;
+// Canvas units from the centre; the mode buttons end at y = -660 and the canvas at -960.
+constexpr float kAreaY = -805;
+constexpr float kAreaHeight = 240;
 
 GameObject* coloredButton(const std::string& name, GameObject* parent, float x, float w, float h, Color c) {
     GameObject* o = ui::place(name, parent, {0.5f, 0.5f}, x, 0, w, h);
@@ -46,8 +46,8 @@ GameObject* panelButton(const std::string& name, GameObject* panel, float x, Col
                         const char* tag) {
     constexpr float w = 490, h = kAreaHeight;
     GameObject* o = coloredButton(name, panel, x, w, h, c);
-    ui::addPicture(ui::place("Image", o, {0.5f, 0.5f}, 0, 62, 100, 100), icon);
-    label(o, 0, -62, w - 30, 120, tag, 42);
+    ui::addPicture(ui::place("Image", o, {0.5f, 0.5f}, 0, 52, 96, 96), icon);
+    label(o, 0, -58, w - 30, 110, tag, 42);
     return o;
 }
 
