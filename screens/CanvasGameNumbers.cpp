@@ -11,6 +11,8 @@
 #include "engine/Sound.h"
 #include "screens/GamePref.h"
 #include "screens/nav/SceneManagerTarvo.h"
+#include "services/PlayGames.h"
+#include "services/PlayGamesLoadScores.h"
 
 #include <algorithm>
 #include <cassert>
@@ -82,8 +84,13 @@ void CanvasGameNumbers::onEnable() {
     mn = std::make_shared<puzzle::MachineNumbers>(numberGame->winNumber, numberGame->gameNumbersOriginal);
     thread = std::thread(calcularResposta, mn);
     thread.detach();
-    // Debt: the previous leaderboard entries for the results screen are fetched here once
-    // the game-services front (PlayGamesLoadScores) is part of the build.
+
+    // The entries this game starts from, which the results screen compares with.
+    services::PlayGamesLoadScores::initializeScoreGameMode();
+    services::PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardIdGlobal(),
+                                                   services::PlayGamesLoadScores::setScoreGlobal);
+    services::PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardId(),
+                                                   services::PlayGamesLoadScores::setScoreGameMode);
 }
 
 void CanvasGameNumbers::onDisable() { applib::Util::screenOff(); }
