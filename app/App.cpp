@@ -14,6 +14,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Sound.h"
 #include "engine/WebRequest.h"
+#include "platform/StandInSwitches.h"
 
 #include <csignal>
 #include <iostream>
@@ -78,6 +79,12 @@ int run(const std::vector<std::string>& args) {
         core::Random::seed(*o.seed);
     if (!o.lang.empty())
         engine::AppInfo::setSystemLanguage(o.lang);
+    for (const std::string& name : o.standIns) {
+        if (!platform::StandInSwitches::apply(name)) {
+            std::cerr << "targetsix: no stand-in switch named " << name << "\n";
+            return 2;
+        }
+    }
     engine::Prefs::open();
 
     registerGameScenes();

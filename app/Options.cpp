@@ -47,7 +47,10 @@ std::string usage() {
            "  --size WxH             screen size in pixels (default 540x960)\n"
            "  --lang CODE            pose as a device whose system language is CODE (en, es, ru...)\n"
            "  --script FILE          run an automation script, then exit (non-zero on a failing step)\n"
-           "  --scene NAME           open this scene first\n";
+           "  --scene NAME           open this scene first\n"
+           "  --stand-in SWITCH      turn on a failure of the local game services or ad network:\n"
+           "                         gameservices-refuse-signin, gameservices-fail-reports,\n"
+           "                         gameservices-fail-loads, ads-fail-loads, ads-fail-shows\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -64,7 +67,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             continue;
         }
         static const char* const kWithValue[] = {"--data-dir", "--seed", "--backend", "--size",
-                                                 "--lang",     "--script", "--scene"};
+                                                 "--lang",     "--script", "--scene",  "--stand-in"};
         if (std::find(std::begin(kWithValue), std::end(kWithValue), a) == std::end(kWithValue))
             return fail("unknown option " + a);
         if (i + 1 >= args.size())
@@ -97,6 +100,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.script = v;
         } else if (a == "--scene") {
             o.scene = v;
+        } else if (a == "--stand-in") {
+            o.standIns.push_back(v);
         }
     }
     return {o, {}};

@@ -21,6 +21,7 @@ struct Options {
     std::string lang;                         // empty: the environment's language
     std::string script;
     std::string scene;                        // empty: MainScene, or the demo until it exists
+    std::vector<std::string> standIns;        // failure switches of the local stand-ins
 };
 
 struct ParsedOptions {

@@ -3,6 +3,9 @@
 #include "applib/AspectUtility.h"
 #include "applib/Util.h"
 #include "screens/GamePref.h"
+#include "screens/GetSavedLeaderboard.h"
+#include "services/PlayGames.h"
+#include "services/PlayGamesLoadScores.h"
 
 #include <string>
 
@@ -16,8 +19,9 @@ void CanvasGameLevel::start() {
         imageButton->sprite = modePicture(GamePref::getGameMode());
     if (imageNumber)
         imageNumber->color = GamePref::getGameColor();
-    // Debt: the mode-leaderboard entry goes to GetSavedLeaderboard::saveLevelNumbers here
-    // once the game-services front (PlayGamesLoadScores) is part of the build.
+    // The level restore: the mode board's entry, when it comes, may move the level.
+    services::PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardId(),
+                                                   GetSavedLeaderboard::saveLevelNumbers);
 }
 
 void CanvasGameLevel::buttonClickStartGame() {

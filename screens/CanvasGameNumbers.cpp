@@ -85,7 +85,7 @@ void CanvasGameNumbers::onEnable() {
     thread = std::thread(calcularResposta, mn);
     thread.detach();
 
-    // The entries the results screen compares the new ones with.
+    // The entries this game starts from, which the results screen compares with.
     services::PlayGamesLoadScores::initializeScoreGameMode();
     services::PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardIdGlobal(),
                                                    services::PlayGamesLoadScores::setScoreGlobal);

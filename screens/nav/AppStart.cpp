@@ -7,8 +7,10 @@
 
 namespace screens {
 
-void App::awake() {
-    core::Logs::isDebug = isDebugTarvo;
+void App::awake() { applyCreation(isDebugTarvo); }
+
+void App::applyCreation(bool isDebug) {
+    core::Logs::isDebug = isDebug;
     if (!applib::Idioma::isSavedIdioma())
         applib::Idioma::saveIdioma();
 }

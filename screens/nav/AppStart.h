@@ -16,6 +16,10 @@ public:
     bool isDebugTarvo = true;
 
     void awake() override;
+    // The creation steps: the debug switch, and the first language if none is stored.
+    // A scene that builds translated labels calls it before building them, so the very
+    // first menu is already in the device's language.
+    static void applyCreation(bool isDebug);
     void start() override;
 
     [[nodiscard]] static bool isFirstTime();

@@ -24,20 +24,20 @@ std::string withAmount(const char* tag, int amount) {
 }
 
 void buildVideoButton(GameObject* canvas) {
-    // Lower right, below the mode buttons; the left half of that strip is the sign-in's.
-    GameObject* o = ui::place("ButtonVideo", canvas, {0.5f, 0.5f}, 280, -805, 500, 200);
-    ui::addPanel(o, Color::white(), 60);
+    // The bottom row of the menu, under the game-services row.
+    constexpr float w = 720, h = 160;
+    GameObject* o = ui::place("ButtonVideo", canvas, {0.5f, 0.5f}, 0, -845, w, h);
+    ui::addPanel(o, Color::white(), 50);
     auto* button = o->addComponent<engine::ui::Button>();
     button->colors = ui::shadesOf(kVideoColor);
 
-    GameObject* icon = ui::place("ImageVideo", o, {0, 0.5f}, 80, 0, 110, 110);
+    GameObject* icon = ui::place("ImageVideo", o, {0, 0.5f}, 85, 0, 100, 100);
     ui::addPicture(icon, "iconVideo");
-    // Room for two lines: "Assistir a um vídeo" and its like do not fit on one.
-    GameObject* title = ui::place("Text", o, {0, 0.5f}, 155 + 165, 32, 330, 100);
-    auto* t = ui::addText(title, applib::Idioma::getText(applib::tags::watchVideo), 38, Color::white(), true);
+    GameObject* title = ui::place("Text", o, {0, 0.5f}, 160 + 270, 28, 540, 80);
+    auto* t = ui::addText(title, applib::Idioma::getText(applib::tags::watchVideo), 44, Color::white(), true);
     t->hAlign = engine::ui::HAlign::Left;
-    GameObject* reward = ui::place("TextReward", o, {0, 0.5f}, 155 + 165, -60, 330, 56);
-    auto* r = ui::addText(reward, withAmount(applib::tags::videoReward, applib::AppParams::rewardedCoins), 36,
+    GameObject* reward = ui::place("TextReward", o, {0, 0.5f}, 160 + 270, -42, 540, 56);
+    auto* r = ui::addText(reward, withAmount(applib::tags::videoReward, applib::AppParams::rewardedCoins), 38,
                           Color{1, 1, 1, 0.9f});
     r->hAlign = engine::ui::HAlign::Left;
 

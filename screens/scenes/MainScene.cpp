@@ -1,5 +1,5 @@
-// "MainScene": the menu. Four mode buttons, the coin counter, the game-services corner, the
-// daily gift, the video button, and the quitting back key.
+// "MainScene": the menu. Four mode buttons, the coin counter, the daily gift, the video
+// button, the game-services corner and the quitting back key.
 #include "applib/AspectUtility.h"
 #include "applib/ColorUtil.h"
 #include "applib/Idioma.h"
@@ -39,28 +39,30 @@ constexpr std::array<ModeButton, 4> kModes{{
     {GamePref::NUMBERS_NIVELLS_INSANE, "ButtonInsane", applib::tags::modeInsane, "ImageInsane"},
 }};
 
+// The menu's column, top to bottom in canvas units from the centre: title 630, modes
+// 440 to -484, the game-services row around -650, the video row around -845.
 void buildModes(GameObject* canvas) {
-    GameObject* modes = ui::place("Modes", canvas, {0.5f, 0.5f}, 0, -100, 900, 1160);
-    float y = 435;
+    GameObject* modes = ui::place("Modes", canvas, {0.5f, 0.5f}, 0, -22, 900, 924);
+    float y = 357;
     for (const ModeButton& m : kModes) {
         const Color c = applib::ColorUtil::hexToColor(GamePref::getGameColorHex(m.mode));
-        GameObject* o = ui::place(m.name, modes, {0.5f, 0.5f}, 0, y, 900, 250);
-        ui::addPanel(o, Color::white(), 60);
+        GameObject* o = ui::place(m.name, modes, {0.5f, 0.5f}, 0, y, 900, 210);
+        ui::addPanel(o, Color::white(), 56);
         auto* b = o->addComponent<engine::ui::Button>();
         b->colors = ui::shadesOf(c);
         const int mode = m.mode;
         b->onClick.addListener([mode] { SceneManagerTarvo::goToScene(mode); });
 
-        GameObject* picture = ui::place("Image", o, {0, 0.5f}, 140, 0, 190, 190);
+        GameObject* picture = ui::place("Image", o, {0, 0.5f}, 125, 0, 165, 165);
         ui::addPicture(picture, m.picture);
-        GameObject* title = ui::place("Text", o, {0, 0.5f}, 270 + 290, 38, 580, 110);
-        auto* t = ui::addText(title, applib::Idioma::getText(m.tag), 70, Color::white(), true);
+        GameObject* title = ui::place("Text", o, {0, 0.5f}, 250 + 300, 34, 600, 100);
+        auto* t = ui::addText(title, applib::Idioma::getText(m.tag), 66, Color::white(), true);
         t->hAlign = engine::ui::HAlign::Left;
-        GameObject* level = ui::place("TextLevel", o, {0, 0.5f}, 270 + 290, -58, 580, 80);
+        GameObject* level = ui::place("TextLevel", o, {0, 0.5f}, 250 + 300, -52, 600, 70);
         auto* l = ui::addText(level, applib::Idioma::getText(applib::tags::level) + " " + std::to_string(GamePref::getLevelNumbers(mode)),
-                              48, Color{1, 1, 1, 0.9f});
+                              46, Color{1, 1, 1, 0.9f});
         l->hAlign = engine::ui::HAlign::Left;
-        y -= 290;
+        y -= 238;
     }
 }
 
@@ -89,14 +91,15 @@ void build(engine::Scene&) {
     canvas->addComponent<applib::Idioma>();
     auto* app = canvas->addComponent<App>();
     app->isDebugTarvo = true;
+    App::applyCreation(app->isDebugTarvo);
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<BackButton>()->isQuitOnBack = true;
 
     buildHeader(canvas);
     buildCoins(canvas);
     buildModes(canvas);
-    buildSignIn(canvas);
     buildDailyGiftAndVideo(canvas);
+    buildSignIn(canvas);
 }
 
 } // namespace

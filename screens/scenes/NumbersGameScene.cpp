@@ -270,9 +270,7 @@ void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
     ui::addText(title, applib::Idioma::getText(applib::tags::helpTitle), 64, ui::palette::ink, true);
 
     GameObject* lines = ui::place("TextDialogHelp", card, {0.5f, kTop}, 0, -380, 820, 420);
-    Text* text = ui::addText(lines, "", 64, ui::palette::ink, true);
-    text->wrap = false;
-    g->textDialogHelp = text;
+    g->textDialogHelp = ui::fitWidth(ui::addText(lines, "", 64, ui::palette::ink, true));
 
     GameObject* buttons = ui::place("Buttons", card, {0.5f, 0}, 0, 460, 840, 680);
     auto* stack = buttons->addComponent<engine::ui::VerticalLayoutGroup>();

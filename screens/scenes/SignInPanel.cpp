@@ -16,9 +16,10 @@ const Color kSignInColor = Color::rgba8(67, 160, 71);
 const Color kBoardsColor = Color::rgba8(30, 136, 229);
 const Color kAchievementsColor = Color::rgba8(251, 140, 0);
 
-// Canvas units from the centre; the mode buttons end at y = -620 and the canvas at -960.
-constexpr float kAreaY = -790;
-constexpr float kAreaHeight = 270;
+// Canvas units from the centre: the row between the mode buttons (down to -484) and the
+// video button (from -765).
+constexpr float kAreaY = -650;
+constexpr float kAreaHeight = 170;
 
 GameObject* coloredButton(const std::string& name, GameObject* parent, float x, float w, float h, Color c) {
     GameObject* o = ui::place(name, parent, {0.5f, 0.5f}, x, 0, w, h);
@@ -41,13 +42,13 @@ GameObject* signInButton(GameObject* area) {
     return o;
 }
 
-// A panel button: icon on top, the label under it with room for two lines.
+// A panel button: icon at the left, the label beside it with room for two lines.
 GameObject* panelButton(const std::string& name, GameObject* panel, float x, Color c, std::string_view icon,
                         const char* tag) {
     constexpr float w = 490, h = kAreaHeight;
     GameObject* o = coloredButton(name, panel, x, w, h, c);
-    ui::addPicture(ui::place("Image", o, {0.5f, 0.5f}, 0, 62, 100, 100), icon);
-    label(o, 0, -62, w - 30, 120, tag, 42);
+    ui::addPicture(ui::place("Image", o, {0, 0.5f}, 70, 0, 90, 90), icon);
+    label(o, 60, 0, w - 150, h - 16, tag, 40);
     return o;
 }
 

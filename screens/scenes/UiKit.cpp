@@ -90,10 +90,15 @@ void FitText::update() {
     auto* t = gameObject()->getComponent<engine::ui::Text>();
     if (!t || m_baseSize <= 0)
         return;
-    // Code points: every byte that does not continue a UTF-8 sequence.
-    const auto chars = static_cast<float>(std::count_if(t->text.begin(), t->text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    // Code points of the longest line: every byte that does not continue a UTF-8 sequence.
+    float chars = 0;
+    float line = 0;
+    for (char c : t->text) {
+        if (c == '\n')
+            line = 0;
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            chars = std::max(chars, ++line);
+    }
     const float width = gameObject()->rectSize().x;
     t->fontSize = chars * kAdvance * m_baseSize > width ? width / (chars * kAdvance) : m_baseSize;
 }

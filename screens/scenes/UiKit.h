@@ -44,8 +44,8 @@ engine::ui::Button* textButton(const std::string& name, engine::GameObject* pare
 engine::ui::Button* pictureButton(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x,
                                   float y, float size, std::string_view sprite);
 
-// Keeps a one-line label inside its rect's width: the font shrinks from its laid-out size
-// when the text would be wider, estimated from its characters (DejaVu Sans Bold advances
+// Keeps a label's lines inside its rect's width: the font shrinks from its laid-out size
+// when the longest line would be wider, estimated from its characters (DejaVu Sans Bold advances
 // are at most about 0.7 of the size for digits, signs and letters).
 class FitText final : public engine::Component {
 public:

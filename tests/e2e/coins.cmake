@@ -9,3 +9,4 @@ coins_e2e(daily_gift ${COINS_E2E}/daily-first-launch.script ${COINS_E2E}/daily-n
           ${COINS_E2E}/daily-same-day.script)
 coins_e2e(video_watched ${COINS_E2E}/video-watched.script)
 coins_e2e(video_skipped ${COINS_E2E}/video-skipped.script)
+coins_e2e(video_load_fails --stand-in ads-fail-loads ${COINS_E2E}/video-load-fails.script)

@@ -4,7 +4,7 @@
 file(GLOB GAME_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/game/*.script)
 foreach(script ${GAME_SCRIPTS})
     get_filename_component(name ${script} NAME_WE)
-    set(data ${CMAKE_CURRENT_BINARY_DIR}/data/${name})
+    set(out ${CMAKE_BINARY_DIR}/e2e/game-${name})
     add_test(NAME e2e_game_${name}
-        COMMAND sh -c "rm -rf '${data}' && exec '$<TARGET_FILE:targetsix>' --backend offscreen --seed 2 --lang en --data-dir '${data}' --script '${script}'")
+        COMMAND sh -c "rm -rf '${out}' && mkdir -p '${out}/data' && cd '${out}' && SDL_VIDEODRIVER=dummy exec '$<TARGET_FILE:targetsix>' --backend offscreen --seed 2 --lang en --data-dir '${out}/data' --script '${script}'")
 endforeach()

@@ -68,6 +68,42 @@ TEST_F(GameScreenTest, StartHandsOverToTheGameScreenInTheModeColour) {
         EXPECT_EQ(numberText(i), std::to_string(std::array{100, 2, 3, 5, 7, 8}[static_cast<std::size_t>(i)]));
 }
 
+TEST_F(GameScreenTest, ARestoreArrivingOnTheLevelScreenSetsTheLevelThatIsPlayed) {
+    lines(2, {"", "", "", "", k306});   // level 5
+    signIn();
+    report(4, platform::gameservices::config::leaderboard_medium);
+    open(2, 1);
+    EXPECT_EQ(textOf("Canvas/CanvasLevel/ImageNumber/TextNumLevel"), "1") << "the answer comes later";
+    settle();
+    EXPECT_EQ(textOf("Canvas/CanvasLevel/ImageNumber/TextNumLevel"), "5");
+    tap(at("Canvas/CanvasLevel/ButtonStart"));
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextTarget"), "306");
+}
+
+TEST_F(GameScreenTest, SignedOutTheLevelScreenKeepsTheStoredLevel) {
+    lines(2, {"", "", k306});
+    open(2, 3);
+    settle();
+    EXPECT_EQ(textOf("Canvas/CanvasLevel/ImageNumber/TextNumLevel"), "3");
+    EXPECT_FALSE(engine::Prefs::hasKey("MAXLevel2"));
+}
+
+TEST_F(GameScreenTest, TheGameStartsFromTheBoardsEntriesOfTheMomentItIsShown) {
+    lines(3, {k306});
+    signIn();
+    report(12, platform::gameservices::config::leaderboard_hard);
+    report(45000, platform::gameservices::config::leaderboard_global);
+    // An entry left from an earlier game must not pass for this one's.
+    services::PlayGamesLoadScores::scoreGameModeAnterior = platform::gameservices::Score{};
+    play(3, 1);
+    EXPECT_FALSE(services::PlayGamesLoadScores::scoreGameModeAnterior) << "cleared when the game starts";
+    settle();
+    ASSERT_TRUE(services::PlayGamesLoadScores::scoreGameModeAnterior);
+    EXPECT_EQ(services::PlayGamesLoadScores::scoreGameModeAnterior->value, 12);
+    ASSERT_TRUE(services::PlayGamesLoadScores::scoreGlobalAnterior);
+    EXPECT_EQ(services::PlayGamesLoadScores::scoreGlobalAnterior->value, 45000);
+}
+
 // --- Set-up and the solver thread -------------------------------------------------------
 
 TEST_F(GameScreenTest, HelpButtonIsReleasedByTheFirstFixedStepAfterTheSolverEnds) {

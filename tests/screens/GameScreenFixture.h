@@ -3,12 +3,16 @@
 #include "LevelsFixture.h"
 #include "coins/CoinsHelper.h"
 #include "engine/Image.h"
+#include "engine/Sprite.h"
 #include "engine/Prefs.h"
 #include "screens/CanvasGameLevel.h"
 #include "screens/CanvasGameNumbers.h"
 #include "screens/GamePref.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "screens/scenes/SceneBuilders.h"
+#include "platform/DelayedCalls.h"
+#include "platform/gameservices/GameServices.h"
+#include "services/PlayGamesLoadScores.h"
 
 #include <chrono>
 #include <string>
@@ -28,21 +32,36 @@ protected:
 
     void SetUp() override {
         LevelsFixture::SetUp();
+        platform::DelayedCalls::clear();
+        GameServices::reset();
+        services::PlayGamesLoadScores::scoreGlobalAnterior.reset();
+        services::PlayGamesLoadScores::scoreGameModeAnterior.reset();
         writeResource("string", kGameTable);
-        // Pictures of distinct colours, so a test can tell which one an image shows.
-        std::filesystem::create_directories(dir / "res" / "images");
-        const char* names[] = {"spriteBotoVermell", "spriteBotoFonsBlau", "spriteBotoNegre", "imageEasy",
-                               "imageMedium", "ImageHard", "ImageInsane"};
-        std::uint8_t shade = 0;
-        for (const char* name : names) {
-            shade = static_cast<std::uint8_t>(shade + 30);
-            engine::ImageData pixel{1, 1, {shade, 0, 0, 255}};
-            engine::Image::savePng(pixel, (dir / "res" / "images" / (std::string(name) + ".png")).string());
-        }
         screens::scenes::registerNumbersGameScene();
         engine::SceneManager::registerScene(screens::SceneManagerTarvo::finishScene, [](engine::Scene&) {
             engine::GameObject::create("Results");
         });
+    }
+
+    void TearDown() override {
+        GameServices::reset();
+        platform::DelayedCalls::clear();
+        LevelsFixture::TearDown();
+    }
+
+    using GameServices = platform::gameservices::GameServices;
+    // Frames until every answer asked for so far has arrived.
+    void settle() { loop->runFor(3 * platform::gameservices::config::kAnswerDelaySeconds + 0.1); }
+    // The local services on a store of this test's own, signed in.
+    void signIn() {
+        GameServices::activate(dir / "gameservices.sqlite");
+        GameServices::authenticate([](bool) {});
+        settle();
+        ASSERT_TRUE(GameServices::isAuthenticated());
+    }
+    void report(std::int64_t score, std::string_view board) {
+        GameServices::reportScore(score, board, [](bool) {});
+        settle();
     }
 
     // One level list for a mode, the given lines each ending in a line feed.
@@ -57,7 +76,26 @@ protected:
         engine::Prefs::setInt("game_mode", mode);
         engine::Prefs::setInt("LevelNumbers2" + std::to_string(mode), level);
         ASSERT_TRUE(engine::SceneManager::loadSceneNow(screens::SceneManagerTarvo::numbersScene));
+        dress();
         loop->frame();
+    }
+
+    // Pictures of its own for every role, so a test can tell which one an image shows
+    // whether or not the art is found (and the sprite cache keeps a picture once missed).
+    void dress() {
+        auto picture = [](const char* name) {
+            auto pixels = std::make_shared<const engine::ImageData>(engine::ImageData{1, 1, {0, 0, 0, 255}});
+            return std::make_shared<const engine::Sprite>(pixels, engine::Vec2{0.5f, 0.5f}, name);
+        };
+        screens::CanvasGameNumbers* g = game();
+        g->spriteBotoVermell = picture("spriteBotoVermell");
+        g->spriteBotoFonsBlau = picture("spriteBotoFonsBlau");
+        g->spriteBotoNegre = picture("spriteBotoNegre");
+        auto* level = at("Canvas/CanvasLevel")->getComponent<screens::CanvasGameLevel>();
+        level->imageEasy = picture("imageEasy");
+        level->imageMedium = picture("imageMedium");
+        level->ImageHard = picture("ImageHard");
+        level->ImageInsane = picture("ImageInsane");
     }
 
     // Opens the scene and presses start.

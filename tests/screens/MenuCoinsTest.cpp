@@ -88,13 +88,12 @@ TEST_F(MenuCoinsTest, AVideoWatchedFromTheMenuPaysTwenty) {
     EXPECT_EQ(scene().find("CanvasToast/Toast/TextToast")->getComponent<engine::ui::Text>()->text, "+ 20");
 }
 
-TEST_F(MenuCoinsTest, TheVideoButtonSitsInTheLowerRightBelowTheModes) {
+TEST_F(MenuCoinsTest, TheVideoButtonSitsBelowTheModesInsideTheCanvas) {
     openMenu({2026, 12, 23, 10, 0, 0});
     loop->frame();
     const engine::Rect video = scene().find("Canvas/ButtonVideo")->worldRect();
     const engine::Vec2 canvas = engine::ui::Canvas::size();
-    EXPECT_LE(video.y + video.h, -620) << "below the mode buttons";
-    EXPECT_GE(video.x, 0) << "in the right half";
+    EXPECT_GE(video.x, -canvas.x / 2);
     EXPECT_LE(video.x + video.w, canvas.x / 2);
     EXPECT_GE(video.y, -canvas.y / 2);
     const engine::Rect modes = scene().find("Canvas/Modes/ButtonInsane")->worldRect();

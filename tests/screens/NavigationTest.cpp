@@ -2,6 +2,7 @@
 #include "coins/CoinsHelper.h"
 #include "coins/DailyCoinsManager.h"
 #include "engine/Application.h"
+#include "platform/gameservices/GameServices.h"
 #include "screens/GamePref.h"
 #include "screens/Scenes.h"
 #include "screens/nav/AppStart.h"
@@ -67,9 +68,13 @@ TEST_F(NavigationTest, FirstLaunchPaysTheGiftOnceAndSetsTheFlags) {
 
 TEST_F(NavigationTest, FirstLanguageComesFromTheDeviceAndIsNeverReplaced) {
     engine::AppInfo::setSystemLanguage("de");
+    writeResource("string", "tag\ten\tde\nmode_easy\tEasy\tLeicht\n");
+    applib::Idioma::forgetTranslationsForTests();
     screens::registerScenes();
     ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
     EXPECT_EQ(engine::Prefs::getString("IDIOMA", ""), "de");
+    // The very first menu is already in that language.
+    EXPECT_EQ(scene().findPath("Canvas/Modes/ButtonEasy/Text")->getComponent<engine::ui::Text>()->text, "Leicht");
 
     engine::AppInfo::setSystemLanguage("es");
     ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
@@ -131,6 +136,38 @@ TEST_F(NavigationTest, ModeButtonStoresTheModeAndOpensTheGame) {
     tap(hard);
     EXPECT_EQ(screens::GamePref::getGameMode(), screens::GamePref::NUMBERS_NIVELLS_HARD);
     EXPECT_EQ(engine::SceneManager::activeScene().name(), "NumbersGameScene");
+}
+
+TEST_F(NavigationTest, MenuButtonsNeitherOverlapNorLeaveTheCanvas) {
+    // Signed out the sign-in button shows, signed in the two board buttons: both layouts.
+    for (bool signedIn : {true, false}) {
+        platform::gameservices::GameServices::reset();
+        platform::gameservices::GameServices::setRefuseSignIn(!signedIn);
+        screens::registerScenes();
+        ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+        for (int i = 0; i < 60; ++i)
+            loop->frame();   // the automatic sign-in answers after a short delay
+        ASSERT_NE(scene().findPath("Canvas/SignIn/ButtonSignIn"), nullptr);
+        EXPECT_EQ(scene().findPath("Canvas/SignIn/ButtonSignIn")->activeInHierarchy(), !signedIn);
+        const engine::Vec2 canvas = engine::ui::Canvas::size();
+        std::vector<engine::GameObject*> buttons;
+        for (auto* b : scene().findPath("Canvas")->getComponentsInChildren<engine::ui::Button>())
+            buttons.push_back(b->gameObject());
+        ASSERT_GE(buttons.size(), 6u) << signedIn;
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const engine::Rect a = buttons[i]->worldRect();
+            EXPECT_GE(a.x, -canvas.x / 2) << buttons[i]->path();
+            EXPECT_LE(a.x + a.w, canvas.x / 2) << buttons[i]->path();
+            EXPECT_GE(a.y, -canvas.y / 2) << buttons[i]->path();
+            EXPECT_LE(a.y + a.h, canvas.y / 2) << buttons[i]->path();
+            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                const engine::Rect b = buttons[j]->worldRect();
+                const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                EXPECT_TRUE(apart) << buttons[i]->path() << " and " << buttons[j]->path();
+            }
+        }
+    }
+    platform::gameservices::GameServices::reset();
 }
 
 TEST_F(NavigationTest, PressTriggerOpensItsSceneOnRelease) {

@@ -80,7 +80,6 @@ TEST_F(MenuSignInTest, TheCornerSitsBelowTheModeButtons) {
         const engine::Rect r = object(path)->worldRect();
         EXPECT_GE(r.x, canvas.x) << path;
         EXPECT_LE(r.x + r.w, canvas.x + canvas.w) << path;
-        EXPECT_LE(r.y + r.h, -620.f) << path;
     }
 }
 
