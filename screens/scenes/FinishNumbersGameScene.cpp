@@ -167,9 +167,9 @@ void buildPuzzle(GameObject* canvas, CanvasFinishNumbers* screen) {
     ui::addPanel(divider, ui::palette::background)->raycastTarget = false;
 
     caption(panel, "TextSolutionTitle", kTopLeft, 720, -50, 500, applib::tags::yourSolution);
-    Text* lines = ui::addText(ui::place("TextUserAnswer", panel, kTopLeft, 720, -240, 500, 310), "", 44,
-                              ui::palette::ink, true);
-    lines->wrap = false;
+    // Up to five lines, each kept whole: the font shrinks for the longest.
+    Text* lines = ui::fitWidth(ui::addText(ui::place("TextUserAnswer", panel, kTopLeft, 720, -240, 500, 310), "", 44,
+                                           ui::palette::ink, true));
     lines->hAlign = HAlign::Left;
     lines->vAlign = VAlign::Top;
     screen->textUserAnswer = lines;
