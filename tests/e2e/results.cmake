@@ -26,3 +26,8 @@ foreach(lang en es ru)
             COMMAND sh -c "rm -rf '${out}' && mkdir -p '${out}' && cd '${out}' && exec '$<TARGET_FILE:targetsix>' --backend offscreen --lang ${lang} --size ${size} --data-dir '${out}/data' --script '${look}'")
     endforeach()
 endforeach()
+# Two launches on one data folder: closing the game during the coin burst still pays.
+add_test(NAME e2e_results_quit_during_burst
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run-scripts.sh $<TARGET_FILE:targetsix> ${CMAKE_BINARY_DIR}/e2e/results-quit-during-burst
+            ${CMAKE_CURRENT_LIST_DIR}/results/relaunch/1-quit-during-burst.script
+            ${CMAKE_CURRENT_LIST_DIR}/results/relaunch/2-next-launch.script)

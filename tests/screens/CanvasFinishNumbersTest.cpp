@@ -97,16 +97,24 @@ TEST_F(CanvasFinishNumbersTest, TheBurstCountsDownAsTenCoinsFlyToTheCounter) {
     EXPECT_EQ(CoinsHelper::getCoins(), 50) << "every coin landed: leaving adds nothing";
 }
 
-TEST_F(CanvasFinishNumbersTest, TheBackKeyLeavesForTheMenuAndCompletesTheReward) {
+TEST_F(CanvasFinishNumbersTest, BackByKeyOrButtonLeavesForTheMenuAndCompletesTheReward) {
     levels(1, 20);
-    engine::Prefs::setInt("game_coins", 7);
-    wonGame(500);
-    show();
-    loop->frame();
-    engine::Input::pushKey(engine::Key::Escape);
-    loop->runFrames(2);
-    EXPECT_EQ(screens::SceneManagerTarvo::loadedLevelName(), "MainScene");
-    EXPECT_EQ(CoinsHelper::getCoins(), 17);
+    for (bool key : {true, false}) {
+        SCOPED_TRACE(key ? "the back key" : "the back button");
+        engine::Prefs::setInt("game_coins", 7);
+        wonGame(500);
+        show();
+        loop->frame();
+        if (key) {
+            engine::Input::pushKey(engine::Key::Escape);
+            loop->runFrames(2);
+        } else {
+            tap(at("Canvas/ButtonBack"));
+            loop->frame();
+        }
+        EXPECT_EQ(screens::SceneManagerTarvo::loadedLevelName(), "MainScene");
+        EXPECT_EQ(CoinsHelper::getCoins(), 17);
+    }
 }
 
 // --- Progression and board reports ----------------------------------------------------
@@ -495,6 +503,38 @@ TEST_F(CanvasFinishNumbersTest, SignedOutTheBoardButtonStartsASignIn) {
     tap(at("Canvas/PanelBoards/RowMode/ButtonLeaderBoard"));
     settle();
     EXPECT_TRUE(GameServices::isAuthenticated());
+}
+
+} // namespace
+
+namespace {
+
+// The header on a screen of its own, without the results screen's isFinish.
+TEST_F(CanvasFinishNumbersTest, AHeaderThatIsNoResultShowsTheModeTitle) {
+    struct Case {
+        int mode;
+        const char* title;
+        bool picture;
+    };
+    const Case kCases[] = {{1, "Numbers - Levels", true}, {2, "", true}, {4, "", true}, {5, "old", false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.mode);
+        engine::Prefs::setInt("game_mode", c.mode);
+        ModeSuperior* header = nullptr;
+        load("Header", [&header](engine::Scene&) {
+            engine::GameObject* o = engine::GameObject::create("Header");
+            header = o->addComponent<ModeSuperior>();
+            header->imageMode = o->addComponent<engine::ui::Image>();
+            engine::GameObject* title = engine::GameObject::create("Title", o);
+            header->textMode = title->addComponent<engine::ui::Text>();
+            header->textMode->text = "old";
+            header->imagesMode = {nullptr, engine::Sprite::load("imageEasy"), engine::Sprite::load("imageMedium"),
+                                  engine::Sprite::load("ImageHard"), engine::Sprite::load("ImageInsane")};
+        });
+        loop->frame();
+        EXPECT_EQ(header->textMode->text, c.title);
+        EXPECT_EQ(header->imageMode->sprite != nullptr, c.picture);
+    }
 }
 
 } // namespace
