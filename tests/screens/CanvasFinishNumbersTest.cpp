@@ -56,12 +56,18 @@ TEST_F(CanvasFinishNumbersTest, TheRewardIsTenCoinsFromTwoPointsUpWheneverTheScr
     }
 }
 
-TEST_F(CanvasFinishNumbersTest, OneOrNoPointHidesThePackAtOnce) {
+TEST_F(CanvasFinishNumbersTest, OnePointHidesThePackButTheLevelAdvancesAndBothBoardsAreReported) {
+    ASSERT_TRUE(signIn());
     levels(1, 20);
     wonGame(1);
-    show();
+    show(1, 4);
     EXPECT_FALSE(shown(kPack));
     EXPECT_EQ(results()->getFinishCoins(), 0);
+    settle();
+    EXPECT_EQ(engine::Prefs::getInt("LevelNumbers21", 0), 5);
+    EXPECT_EQ(GameServices::bestScore(GPSID::leaderboard_easy), std::optional<std::int64_t>(4));
+    EXPECT_EQ(GameServices::bestScore(GPSID::leaderboard_global), std::optional<std::int64_t>(1));
+    EXPECT_EQ(steps(GPSID::achievement_easy), 1);
 }
 
 TEST_F(CanvasFinishNumbersTest, TheBurstCountsDownAsTenCoinsFlyToTheCounter) {
