@@ -51,7 +51,7 @@ AdVideoScreen* AdVideoScreen::open(double seconds, Finished onFinished, std::fun
         engine::ui::Text* rewardLine = ov::label(root, "RewardIn", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {1000, 70}},
                                                  "", 44, kDim);
         engine::ui::Button* skipButton =
-            ov::button(root, "ButtonSkip", {{1, 1}, {1, 1}, {-40, -60}, {420, 120}}, standInText("skip", "Skip"),
+            ov::button(root, "ButtonSkip", {{1, 1}, {1, 1}, {-40, -60}, {460, 120}}, standInText("skip", "Skip"),
                        Color::rgba8(255, 255, 255, 60), Color::white());
 
         screen = root->addComponent<AdVideoScreen>();

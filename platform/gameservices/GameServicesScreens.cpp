@@ -163,7 +163,7 @@ void GameServicesScreens::openAchievements() {
             GameObject* r = row(panel, "Achievement" + std::to_string(i + 1), y, rowHeight, kRow);
             ov::label(r, "Name", ov::fromTop(8, kRowWidth - 60, 52), a.name, 40, a.unlocked ? kText : kDim,
                       HAlign::Left, true);
-            ov::label(r, "Description", ov::fromTop(62, kRowWidth - 60, 38), a.description, 28, kDim, HAlign::Left);
+            ov::label(r, "Description", ov::fromTop(60, kRowWidth - 60, 40), a.description, 30, kDim, HAlign::Left);
             std::string status = a.unlocked ? standInText("unlocked", "Unlocked")
                                  : a.incremental ? std::to_string(a.currentSteps) + " / " + std::to_string(a.totalSteps)
                                                  : standInText("locked", "Locked");
