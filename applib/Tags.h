@@ -2,8 +2,8 @@
 
 // Every tag of the translation table "string" that the program looks up, one constant per
 // tag; code names a tag through these, never through a literal. Placeholders a caller
-// replaces: "#" (play_level: the highest level the picker allows), "{n}" (a number) and
-// "#appname" (an app's product name). A test checks that each tag here has a text with the
+// replaces: "#" (play_level: the highest level the picker allows), "{n}" (a number),
+// "{total}" (the number {n} counts out of) and "#appname" (an app's product name). A test checks that each tag here has a text with the
 // same placeholders in all ten languages. Coin texts with "{n}" are written for the
 // amounts the game pays and charges (10 to 50): the Russian "{n} монет" is right for
 // those, not for 1 or 21.
@@ -72,12 +72,14 @@ inline constexpr const char* videoSkipped = "video_skipped";
 inline constexpr const char* videoNotReady = "video_not_ready";
 inline constexpr const char* adTitle = "ad_title";                   // the local ad network's video screen
 inline constexpr const char* adCountdown = "ad_countdown";           // "{n}": seconds left
+inline constexpr const char* adHint = "ad_hint";                     // under the video screen's title
 inline constexpr const char* skip = "skip";
 
 // Toasts
 inline constexpr const char* copiedToClipboard = "copied_to_clipboard";
 
-// The local game services' own screens
+// The local game services' own screens. The stand-ins below applib name these tags as
+// literals, through platform::standInText (platform/StandInTexts.h).
 inline constexpr const char* gsTitle = "gs_title";
 inline constexpr const char* gsSignInMessage = "gs_sign_in_message";
 inline constexpr const char* gsSignInFailed = "gs_sign_in_failed";
@@ -102,6 +104,12 @@ inline constexpr const char* achHardDesc = "ach_hard_desc";          // "{n}"
 inline constexpr const char* achInsaneDesc = "ach_insane_desc";      // "{n}"
 inline constexpr const char* achLevels = "ach_levels";               // "{n}": 50, 200, 500, 1000, 2000
 inline constexpr const char* achLevelsDesc = "ach_levels_desc";      // "{n}"
+inline constexpr const char* player = "player";                      // a board's column head
+inline constexpr const char* gsNoScore = "gs_no_score";              // the list of boards: no entry of the player
+inline constexpr const char* gsNoScoreNote = "gs_no_score_note";     // under a board the player is not on
+inline constexpr const char* gsLevelValue = "gs_level_value";        // "{n}": the player's level on a mode board
+inline constexpr const char* gsPointsValue = "gs_points_value";      // "{n}": the player's points, grouped
+inline constexpr const char* gsUnlockedCount = "gs_unlocked_count";  // "{n}" of "{total}" achievements
 
 // Server notification dialog
 inline constexpr const char* ok = "OK";

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "platform/Overlay.h"
+#include "platform/StandInTexts.h"
 #include "platform/ads/AdNetwork.h"
 
 #include <algorithm>
@@ -19,6 +20,11 @@ using engine::Color;
 namespace ov = platform::overlay;
 
 constexpr float kBarWidth = 900;
+const Color kDim = Color::rgba8(190, 198, 212);
+
+int wholeSeconds(double seconds) { return static_cast<int>(std::ceil(seconds)); }
+
+std::string rewardIn(double secondsLeft) { return standInText("ad_countdown", "Reward in {n} s", wholeSeconds(secondsLeft)); }
 
 } // namespace
 
@@ -29,10 +35,11 @@ AdVideoScreen* AdVideoScreen::open(double seconds, Finished onFinished, std::fun
         // The whole shade is the "video": a tap on it is a click on the ad.
         engine::GameObject* video = root->findChild("Shade");
         video->addComponent<engine::ui::Button>()->onClick.addListener(std::move(onClick));
-        ov::label(root, "Title", ov::fromTop(260, 1000, 100), "Rewarded video", 64, Color::white(),
-                  engine::ui::HAlign::Center, true);
-        ov::label(root, "Hint", ov::fromTop(380, 1000, 80), "Watch to the end to earn your reward", 40,
-                  Color::rgba8(190, 198, 212));
+        ov::label(root, "Title", ov::fromTop(240, 1000, 100), standInText("ad_title", "Advertisement"), 64,
+                  Color::white(), engine::ui::HAlign::Center, true);
+        // Two lines' room: the hint is a sentence.
+        ov::label(root, "Hint", ov::fromTop(350, 1000, 110), standInText("ad_hint", "Watch to the end to earn your reward"),
+                  40, kDim);
         engine::ui::Text* countdown =
             ov::label(root, "Countdown", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {600, 360}}, "", 300,
                       Color::white(), engine::ui::HAlign::Center, true);
@@ -41,8 +48,10 @@ AdVideoScreen* AdVideoScreen::open(double seconds, Finished onFinished, std::fun
         engine::ui::Image* bar = ov::panel(root, "Progress", {{0.5f, 0.5f}, {0, 0.5f}, {-kBarWidth / 2, -220}, {0, 30}},
                                            Color::rgba8(230, 140, 40), 15);
         bar->raycastTarget = false;
+        engine::ui::Text* rewardLine = ov::label(root, "RewardIn", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {1000, 70}},
+                                                 "", 44, kDim);
         engine::ui::Button* skipButton =
-            ov::button(root, "ButtonSkip", {{1, 1}, {1, 1}, {-40, -60}, {300, 130}}, "Skip",
+            ov::button(root, "ButtonSkip", {{1, 1}, {1, 1}, {-40, -60}, {460, 120}}, standInText("skip", "Skip"),
                        Color::rgba8(255, 255, 255, 60), Color::white());
 
         screen = root->addComponent<AdVideoScreen>();
@@ -50,12 +59,14 @@ AdVideoScreen* AdVideoScreen::open(double seconds, Finished onFinished, std::fun
         screen->m_startMicros = engine::Time::unscaledTimeMicros();
         screen->m_onFinished = std::move(onFinished);
         screen->m_countdown = countdown;
+        screen->m_rewardLine = rewardLine;
         screen->m_progress = bar;
         skipButton->onClick.addListener([ref = engine::Ref<AdVideoScreen>(screen)] {
             if (AdVideoScreen* s = ref.get())
                 s->skip();
         });
-        countdown->text = std::to_string(static_cast<int>(std::ceil(screen->m_seconds)));
+        countdown->text = std::to_string(wholeSeconds(screen->m_seconds));
+        rewardLine->text = rewardIn(screen->m_seconds);
     });
     return screen;
 }
@@ -70,7 +81,9 @@ void AdVideoScreen::update() {
         return;
     const double left = secondsLeft();
     if (engine::ui::Text* t = m_countdown.get())
-        t->text = std::to_string(static_cast<int>(std::ceil(left)));
+        t->text = std::to_string(wholeSeconds(left));
+    if (engine::ui::Text* t = m_rewardLine.get())
+        t->text = rewardIn(left);
     if (engine::ui::Image* bar = m_progress.get()) {
         const double done = m_seconds > 0 ? 1.0 - left / m_seconds : 1.0;
         bar->gameObject()->rect.size.x = static_cast<float>(kBarWidth * std::clamp(done, 0.0, 1.0));

@@ -18,9 +18,10 @@ namespace platform::ads {
 enum class CompletionState;
 
 // The countdown "video" of the local ad network: an opaque screen over everything with a
-// big count of the seconds left, a progress bar and a skip button. It runs on unscaled
-// time. It reports once: Completed at the end, Skipped on the skip button, or nothing
-// (an empty state) when it is destroyed before either, by a scene change.
+// big count of the seconds left, a progress bar, the same count as a sentence and a skip
+// button. It runs on unscaled time. It reports once: Completed at the end, Skipped on the
+// skip button, or nothing (an empty state) when it is destroyed before either, by a scene
+// change.
 class AdVideoScreen final : public engine::Component {
 public:
     static constexpr const char* kRootName = "AdVideoScreen";
@@ -44,6 +45,7 @@ private:
     Finished m_onFinished;
     bool m_finished = false;
     engine::Ref<engine::ui::Text> m_countdown;
+    engine::Ref<engine::ui::Text> m_rewardLine;   // "Reward in 5 s", in the device's language
     engine::Ref<engine::ui::Image> m_progress;
 };
 

@@ -3,6 +3,7 @@
 #include "core/Logs.h"
 #include "engine/DataDir.h"
 #include "platform/DelayedCalls.h"
+#include "platform/StandInTexts.h"
 #include "platform/gameservices/GameServicesScreens.h"
 #include "platform/gameservices/GameServicesStore.h"
 
@@ -95,8 +96,8 @@ void submit(std::string what, std::function<bool()> apply, GameServices::ResultC
 AchievementState describe(const config::Achievement& a) {
     AchievementState out;
     out.id = a.id;
-    out.name = a.name;
-    out.description = a.description;
+    out.name = standInText(a.nameTag, a.name, a.number);
+    out.description = standInText(a.descriptionTag, a.description, a.number);
     out.incremental = a.totalSteps > 0;
     out.totalSteps = a.totalSteps;
     if (auto saved = state().store.achievement(a.id)) {
@@ -143,7 +144,7 @@ LeaderboardScoreData buildScores(std::string_view id, LeaderboardStart start, in
         data.status = ResponseStatus::UnknownLeaderboard;
         return data;
     }
-    data.title = board->title;
+    data.title = standInText(board->titleTag, board->title);
     if (!s.activated || !s.authenticated) {
         data.status = ResponseStatus::NotAuthorized;
         return data;
@@ -222,7 +223,7 @@ void GameServices::signOut() {
 }
 
 std::string GameServices::playerName() {
-    return state().authenticated ? std::string(config::kPlayerName) : std::string();
+    return state().authenticated ? standInText("you", config::kPlayerName) : std::string();
 }
 
 void GameServices::reportScore(std::int64_t score, std::string_view leaderboardId, ResultCallback callback) {
@@ -327,7 +328,7 @@ std::vector<Score> GameServices::boardRows(std::string_view leaderboardId) {
     for (const config::Rival& r : board->rivals)
         rows.push_back({std::string(board->id), "rival-" + std::string(r.name), std::string(r.name), r.value, 0});
     if (auto best = state().store.best(board->id))
-        rows.push_back({std::string(board->id), std::string(config::kPlayerId), std::string(config::kPlayerName), *best, 0});
+        rows.push_back({std::string(board->id), std::string(config::kPlayerId), standInText("you", config::kPlayerName), *best, 0});
     // Stable: on a tie the rival, there first, stays above the player.
     std::stable_sort(rows.begin(), rows.end(), [](const Score& a, const Score& b) { return a.value > b.value; });
     for (std::size_t i = 0; i < rows.size(); ++i)

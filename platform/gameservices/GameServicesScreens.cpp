@@ -1,11 +1,13 @@
 #include "platform/gameservices/GameServicesScreens.h"
 
+#include "core/TextReplace.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "platform/Overlay.h"
+#include "platform/StandInTexts.h"
 #include "platform/gameservices/GameServices.h"
 
 #include <functional>
@@ -45,7 +47,7 @@ void openScreen(float panelHeight, const std::string& title, const std::function
                                       kPanel, 40)->gameObject();
         ov::label(panel, "Title", ov::fromTop(30, kRowWidth, 110), title, 72, kText, HAlign::Center, true);
         fill(panel);
-        ov::button(panel, "ButtonClose", ov::fromBottom(40, 480, 140), "Close", kButton, kText)
+        ov::button(panel, "ButtonClose", ov::fromBottom(30, 480, 120), standInText("close", "Close"), kButton, kText)
             ->onClick.addListener([] { GameServicesScreens::close(); });
         current() = root;
     });
@@ -79,25 +81,28 @@ std::string GameServicesScreens::groupThousands(std::int64_t value) {
     return negative ? "-" + out : out;
 }
 
+// Every text below may be several times its English length in another language, so each
+// has the row's whole width to itself or a column sized for the longest translation.
 void GameServicesScreens::openBoards() {
     const float rowHeight = 170;
-    const float height = 180 + config::kBoards.size() * (rowHeight + 20) + 220;
-    openScreen(height, "Leaderboards", [&](GameObject* panel) {
+    const float height = 180 + config::kBoards.size() * (rowHeight + 20) + 190;
+    openScreen(height, standInText("leaderboards", "Leaderboards"), [&](GameObject* panel) {
         float y = 180;
         for (const config::Board& b : config::kBoards) {
-            GameObject* r = row(panel, "Board" + std::string(b.title), y, rowHeight, kRow);
+            GameObject* r = row(panel, "Board" + std::string(b.key), y, rowHeight, kRow);
             r->addComponent<engine::ui::Button>()->onClick.addListener(
                 [id = std::string(b.id)] { GameServicesScreens::openBoard(id); });
-            ov::label(r, "Name", ov::fromLeft(40, 420, 80), std::string(b.title), 56, kText, HAlign::Left, true);
-            std::string value = "No score yet";
+            ov::label(r, "Name", {{0, 1}, {0, 1}, {40, -20}, {660, 70}}, standInText(b.titleTag, b.title), 52, kText,
+                      HAlign::Left, true);
+            std::string value = standInText("gs_no_score", "No score yet");
             std::string rank;
             for (const Score& s : GameServices::boardRows(b.id))
                 if (s.userId == config::kPlayerId) {
-                    value = std::string(b.valueLabel) + " " + groupThousands(s.value);
+                    value = core::replaceAll(standInText(b.entryTag, b.entry), "{n}", groupThousands(s.value));
                     rank = "#" + std::to_string(s.rank);
                 }
-            ov::label(r, "Value", ov::fromRight(170, 520, 70), value, 44, kDim, HAlign::Right);
-            ov::label(r, "Rank", ov::fromRight(30, 130, 70), rank, 48, kText, HAlign::Right, true);
+            ov::label(r, "Value", {{0, 0}, {0, 0}, {40, 20}, {660, 56}}, value, 40, kDim, HAlign::Left);
+            ov::label(r, "Rank", ov::fromRight(30, 190, 80), rank, 52, kText, HAlign::Right, true);
             y += rowHeight + 20;
         }
     });
@@ -109,12 +114,17 @@ void GameServicesScreens::openBoard(std::string_view leaderboardId) {
         return;
     const std::vector<Score> rows = GameServices::boardRows(leaderboardId);
     const float rowHeight = 120;
-    const float height = 180 + 90 + rows.size() * (rowHeight + 12) + 110 + 200;
-    openScreen(height, std::string(board->title), [&](GameObject* panel) {
+    const float height = 180 + 90 + rows.size() * (rowHeight + 12) + 130 + 170;
+    // Columns: rank, name, value; the heads are the widest texts in them.
+    const ov::Place rankColumn = ov::fromLeft(30, 210, 70);
+    const ov::Place nameColumn = ov::fromLeft(260, 320, 70);
+    const ov::Place valueColumn = ov::fromRight(30, 320, 70);
+    openScreen(height, standInText(board->titleTag, board->title), [&](GameObject* panel) {
         GameObject* header = ov::box(panel, "Header", ov::fromTop(180, kRowWidth, 70));
-        ov::label(header, "Rank", ov::fromLeft(30, 140, 60), "Rank", 40, kDim, HAlign::Left);
-        ov::label(header, "Name", ov::fromLeft(190, 320, 60), "Player", 40, kDim, HAlign::Left);
-        ov::label(header, "Value", ov::fromRight(30, 400, 60), std::string(board->valueLabel), 40, kDim, HAlign::Right);
+        ov::label(header, "Rank", rankColumn, standInText("rank", "Rank"), 36, kDim, HAlign::Left);
+        ov::label(header, "Name", nameColumn, standInText("player", "Player"), 36, kDim, HAlign::Left);
+        ov::label(header, "Value", valueColumn, standInText(board->valueTag, board->valueLabel), 36, kDim,
+                  HAlign::Right);
         float y = 270;
         bool playerListed = false;
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -122,13 +132,15 @@ void GameServicesScreens::openBoard(std::string_view leaderboardId) {
             const bool isPlayer = s.userId == config::kPlayerId;
             playerListed = playerListed || isPlayer;
             GameObject* r = row(panel, "Row" + std::to_string(i + 1), y, rowHeight, isPlayer ? kPlayerRow : kRow);
-            ov::label(r, "Rank", ov::fromLeft(30, 140, 70), "#" + std::to_string(s.rank), 48, kText, HAlign::Left, true);
-            ov::label(r, "Name", ov::fromLeft(190, 320, 70), s.userName, 48, kText, HAlign::Left, isPlayer);
-            ov::label(r, "Value", ov::fromRight(30, 400, 70), groupThousands(s.value), 48, kText, HAlign::Right);
+            ov::label(r, "Rank", rankColumn, "#" + std::to_string(s.rank), 48, kText, HAlign::Left, true);
+            ov::label(r, "Name", nameColumn, s.userName, 48, kText, HAlign::Left, isPlayer);
+            ov::label(r, "Value", valueColumn, groupThousands(s.value), 48, kText, HAlign::Right);
             y += rowHeight + 12;
         }
-        ov::label(panel, "Note", ov::fromTop(y + 10, kRowWidth, 80),
-                  playerListed ? "" : "You have no score on this board yet", 40, kDim);
+        // Two lines' room: the note is a sentence.
+        ov::label(panel, "Note", ov::fromTop(y + 10, kRowWidth, 110),
+                  playerListed ? "" : standInText("gs_no_score_note", "You have no score on this board yet"), 38,
+                  kDim);
     });
 }
 
@@ -137,24 +149,27 @@ void GameServicesScreens::openAchievements() {
     int unlocked = 0;
     for (const AchievementState& a : all)
         unlocked += a.unlocked ? 1 : 0;
-    const float rowHeight = 140;
-    const float height = 180 + 60 + all.size() * (rowHeight + 10) + 200;
-    openScreen(height, "Achievements", [&](GameObject* panel) {
-        ov::label(panel, "Summary", ov::fromTop(140, kRowWidth, 60),
-                  std::to_string(unlocked) + " of " + std::to_string(all.size()) + " unlocked", 40, kDim);
-        float y = 240;
+    // Name, description and state on lines of their own, each as wide as the row.
+    const float rowHeight = 146;
+    const float height = 210 + all.size() * (rowHeight + 6) + 190;
+    openScreen(height, standInText("achievements", "Achievements"), [&](GameObject* panel) {
+        const std::string summary =
+            core::replaceAll(standInText("gs_unlocked_count", "{n} of {total} unlocked", unlocked), "{total}",
+                             std::to_string(all.size()));
+        ov::label(panel, "Summary", ov::fromTop(140, kRowWidth, 60), summary, 40, kDim);
+        float y = 210;
         for (std::size_t i = 0; i < all.size(); ++i) {
             const AchievementState& a = all[i];
             GameObject* r = row(panel, "Achievement" + std::to_string(i + 1), y, rowHeight, kRow);
-            ov::label(r, "Name", {{0, 1}, {0, 1}, {30, -14}, {600, 60}}, a.name, 44, a.unlocked ? kText : kDim,
+            ov::label(r, "Name", ov::fromTop(8, kRowWidth - 60, 52), a.name, 40, a.unlocked ? kText : kDim,
                       HAlign::Left, true);
-            ov::label(r, "Description", {{0, 0}, {0, 0}, {30, 14}, {620, 50}}, a.description, 32, kDim, HAlign::Left);
-            std::string status = a.unlocked ? "Unlocked"
+            ov::label(r, "Description", ov::fromTop(60, kRowWidth - 60, 40), a.description, 30, kDim, HAlign::Left);
+            std::string status = a.unlocked ? standInText("unlocked", "Unlocked")
                                  : a.incremental ? std::to_string(a.currentSteps) + " / " + std::to_string(a.totalSteps)
-                                                 : "Locked";
-            ov::label(r, "State", ov::fromRight(30, 240, 70), status, 42, a.unlocked ? kUnlocked : kText,
-                      HAlign::Right, true);
-            y += rowHeight + 10;
+                                                 : standInText("locked", "Locked");
+            ov::label(r, "State", ov::fromTop(100, kRowWidth - 60, 40), status, 30, a.unlocked ? kUnlocked : kText,
+                      HAlign::Left, true);
+            y += rowHeight + 6;
         }
     });
 }

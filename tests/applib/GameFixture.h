@@ -7,6 +7,7 @@
 #include "engine/Prefs.h"
 #include "engine/ResourcePaths.h"
 #include "engine/render/NullBackend.h"
+#include "platform/StandInTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ protected:
         engine::AppInfo::setPlatform(engine::RunningPlatform::LinuxPlayer);
         engine::AppInfo::setInstallerName("");
         applib::Idioma::forgetTranslationsForTests();
+        platform::setStandInTextLookup({});
         core::Logs::setSink({});
         engine::ResourcePaths::setRoot({});
         engine::Prefs::close();

@@ -75,7 +75,7 @@ Table readTable() {
     return table;
 }
 
-// Placeholders a caller replaces, counted: "#appname", a lone "#", "{n}".
+// Placeholders a caller replaces, counted: "#appname", a lone "#", "{n}", "{total}".
 std::map<std::string, int> placeholders(const std::string& text) {
     std::map<std::string, int> found;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -87,6 +87,9 @@ std::map<std::string, int> placeholders(const std::string& text) {
         } else if (text.compare(i, 3, "{n}") == 0) {
             ++found["{n}"];
             i += 2;
+        } else if (text.compare(i, 7, "{total}") == 0) {
+            ++found["{total}"];
+            i += 6;
         } else if (text[i] == '{' || text[i] == '}') {
             ++found[std::string(1, text[i])];   // a misspelt placeholder
         }
@@ -117,7 +120,7 @@ std::set<std::string> tagsOfConstantsHeader() {
 // Literal tags handed straight to a lookup or a localised label anywhere in the program.
 std::map<std::string, std::string> literalTagsInSources() {
     std::map<std::string, std::string> tags;   // tag -> first file that names it
-    const std::regex lookup(R"re((?:getText|getTextUp|readTraduccion|setTagName)\s*\(\s*"((?:[^"\\]|\\.)*)")re");
+    const std::regex lookup(R"re((?:getText|getTextUp|readTraduccion|setTagName|standInText)\s*\(\s*"((?:[^"\\]|\\.)*)")re");
     const std::regex assigned(R"re(\btagName\s*=\s*"((?:[^"\\]|\\.)*)")re");
     const std::regex list(R"re(\btagsName\s*=\s*\{([^}]*)\})re");
     const std::regex quoted(R"re("((?:[^"\\]|\\.)*)")re");
@@ -212,6 +215,8 @@ TEST_F(TranslationTableTest, PlaceholdersWhereTheirCallersExpectThem) {
         {"compartir_punts", "#appname", 1},
         {"msg_publicitat", "#appname", 1},
         {"daily_coins", "{n}", 1},
+        {"gs_unlocked_count", "{n}", 1},
+        {"gs_unlocked_count", "{total}", 1},
     };
     for (const auto& e : expects) {
         ASSERT_TRUE(table.rows.count(e.tag)) << e.tag;

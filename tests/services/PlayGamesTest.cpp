@@ -188,9 +188,9 @@ const OpenCase kOpens[] = {
     {"every board, from a button", [](PlayGames& p) { p.showLeaderBoard(); }, "Leaderboards", true},
     {"achievements", [](PlayGames&) { PlayGames::showArchivementsStatic(); }, "Achievements", true},
     {"achievements, from a button", [](PlayGames& p) { p.showArchivements(); }, "Achievements", true},
-    {"one board", [](PlayGames&) { PlayGames::showLeaderBoard(GPSID::leaderboard_hard); }, "Hard", false},
-    {"the global board", [](PlayGames&) { PlayGames::showLeaderBoardGlobal(); }, "Global", false},
-    {"the global board, from a button", [](PlayGames& p) { p.openLeaderBoard(); }, "Global", false},
+    {"one board", [](PlayGames&) { PlayGames::showLeaderBoard(GPSID::leaderboard_hard); }, "Hard mode", false},
+    {"the global board", [](PlayGames&) { PlayGames::showLeaderBoardGlobal(); }, "Total points", false},
+    {"the global board, from a button", [](PlayGames& p) { p.openLeaderBoard(); }, "Total points", false},
 };
 
 TEST_F(PlayGamesTest, ScreensOpenOnlyWhenSignedIn) {

@@ -61,7 +61,8 @@ std::vector<double> frameTimes(engine::GameLoop& loop, int frames) {
 } // namespace
 
 int main() {
-    core::Logs::isDebug = false;   // dealing logs every puzzle
+    core::Logs::isDebug = false;                            // dealing logs every puzzle
+    core::Logs::setSink([](core::LogLevel, std::string_view) {});   // and each load its list's size
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench-game-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     engine::Prefs::open(dir / "prefs.sqlite");

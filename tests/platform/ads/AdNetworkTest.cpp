@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "platform/DelayedCalls.h"
+#include "platform/StandInTexts.h"
 #include "platform/ads/AdVideoScreen.h"
 #include "platform/ads/AdsConfig.h"
 
@@ -67,6 +68,7 @@ protected:
         });
     }
     void TearDown() override {
+        platform::setStandInTextLookup({});
         AdNetwork::reset();
         platform::DelayedCalls::clear();
         EngineTest::TearDown();
@@ -196,6 +198,40 @@ TEST_F(AdNetworkTest, TheSkipButtonEndsTheVideoSkipped) {
     EXPECT_EQ(video(), nullptr);
     loop->runFor(config::kVideoSeconds);
     EXPECT_EQ(take(), Log{});
+}
+
+TEST_F(AdNetworkTest, TheVideoSpeaksTheLookupsLanguage) {
+    platform::setStandInTextLookup([](std::string_view tag) -> std::string {
+        if (tag == "ad_countdown")
+            return "Recompensa en {n} s";
+        return "«" + std::string(tag) + "»";
+    });
+    initialize();
+    loadReady();
+    AdNetwork::show(kAndroid, &recorder);
+    ASSERT_NE(video(), nullptr);
+    auto textOf = [this](const char* path) { return video()->findChild(path)->getComponent<ui::Text>()->text; };
+    EXPECT_EQ(textOf("Title"), "«ad_title»");
+    EXPECT_EQ(textOf("Hint"), "«ad_hint»");
+    EXPECT_EQ(textOf("ButtonSkip/Text"), "«skip»");
+    EXPECT_EQ(textOf("RewardIn"), "Recompensa en 5 s");
+    loop->runFor(2.0);
+    EXPECT_EQ(textOf("RewardIn"), "Recompensa en 3 s");
+    EXPECT_EQ(countdown(), "3");
+    // Nothing else on the screen has words.
+    for (const ui::Text* t : video()->getComponentsInChildren<ui::Text>())
+        EXPECT_TRUE(t->text.starts_with("«") || t->text.starts_with("Recompensa") || t->text == "3")
+            << t->gameObject()->name << ": " << t->text;
+}
+
+TEST_F(AdNetworkTest, WithoutALookupTheVideoIsInEnglish) {
+    initialize();
+    loadReady();
+    AdNetwork::show(kAndroid, &recorder);
+    ASSERT_NE(video(), nullptr);
+    EXPECT_EQ(video()->findChild("Title")->getComponent<ui::Text>()->text, "Advertisement");
+    EXPECT_EQ(video()->findChild("RewardIn")->getComponent<ui::Text>()->text, "Reward in 5 s");
+    EXPECT_EQ(video()->findChild("ButtonSkip/Text")->getComponent<ui::Text>()->text, "Skip");
 }
 
 TEST_F(AdNetworkTest, TheVideoRunsOnWhileTheGameIsPaused) {

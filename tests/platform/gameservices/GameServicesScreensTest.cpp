@@ -3,9 +3,12 @@
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "platform/StandInTexts.h"
 #include "platform/gameservices/GameServicesScreens.h"
 
 #include <climits>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -26,6 +29,10 @@ protected:
         under->addComponent<engine::ui::Image>();
         under->addComponent<engine::ui::Button>()->onClick.addListener([this] { ++gameClicks; });
         loop->frame();
+    }
+    void TearDown() override {
+        platform::setStandInTextLookup({});
+        GameServicesTest::TearDown();
     }
     // A press and release at the object's place on screen, through the real input path.
     void tap(const GameObject* o) {
@@ -70,7 +77,7 @@ TEST_F(GameServicesScreensTest, TheBoardListShowsThePlayersEntriesAndOpensABoard
     EXPECT_EQ(root->getComponent<engine::ui::Canvas>()->sortingOrder, GameServicesScreens::kSortingOrder);
     EXPECT_EQ(text("Panel/Title"), "Leaderboards");
     for (const cfg::Board& b : cfg::kBoards)
-        EXPECT_EQ(text("Panel/Board" + std::string(b.title) + "/Name"), b.title);
+        EXPECT_EQ(text("Panel/Board" + std::string(b.key) + "/Name"), b.title);
     EXPECT_EQ(text("Panel/BoardEasy/Value"), "Level " + std::to_string(score));
     EXPECT_EQ(text("Panel/BoardEasy/Rank"), "#4");
     EXPECT_EQ(text("Panel/BoardGlobal/Value"), "No score yet");
@@ -78,7 +85,7 @@ TEST_F(GameServicesScreensTest, TheBoardListShowsThePlayersEntriesAndOpensABoard
 
     tap(find("Panel/BoardEasy"));
     loop->frame();
-    EXPECT_EQ(text("Panel/Title"), "Easy");
+    EXPECT_EQ(text("Panel/Title"), "Easy mode");
     EXPECT_EQ(text("Panel/Row4/Name"), cfg::kPlayerName);
     EXPECT_EQ(text("Panel/Row4/Rank"), "#4");
     EXPECT_EQ(text("Panel/Row1/Name"), cfg::kBoards[0].rivals[0].name);
@@ -92,7 +99,7 @@ TEST_F(GameServicesScreensTest, ABoardWithoutThePlayerSaysSo) {
     ASSERT_TRUE(signIn());
     ASSERT_TRUE(GameServices::showLeaderboardUI(cfg::leaderboard_global));
     loop->frame();
-    EXPECT_EQ(text("Panel/Title"), "Global");
+    EXPECT_EQ(text("Panel/Title"), "Total points");
     EXPECT_EQ(text("Panel/Row1/Value"), GameServicesScreens::groupThousands(cfg::kBoards[4].rivals[0].value));
     EXPECT_EQ(find("Panel/Row7"), nullptr);
     EXPECT_EQ(text("Panel/Note"), "You have no score on this board yet");
@@ -107,12 +114,14 @@ TEST_F(GameServicesScreensTest, TheAchievementScreenShowsEachState) {
     loop->frame();
     EXPECT_EQ(text("Panel/Title"), "Achievements");
     EXPECT_EQ(text("Panel/Summary"), "1 of 9 unlocked");
-    EXPECT_EQ(text("Panel/Achievement1/Name"), cfg::kAchievements[0].name);
     EXPECT_EQ(text("Panel/Achievement1/State"), "3 / " + std::to_string(cfg::kAchievements[0].totalSteps));
     EXPECT_EQ(text("Panel/Achievement2/State"), "0 / " + std::to_string(cfg::kAchievements[1].totalSteps));
     EXPECT_EQ(text("Panel/Achievement5/State"), "Unlocked");
     EXPECT_EQ(text("Panel/Achievement9/State"), "Locked");
-    EXPECT_EQ(text("Panel/Achievement9/Description"), cfg::kAchievements[8].description);
+    EXPECT_EQ(text("Panel/Achievement1/Name"), "Master of Easy");
+    EXPECT_EQ(text("Panel/Achievement1/Description"), "Win 100 levels in Easy mode");
+    EXPECT_EQ(text("Panel/Achievement9/Name"), "Level 2000");
+    EXPECT_EQ(text("Panel/Achievement9/Description"), "Win a level beyond level 2000");
 }
 
 TEST_F(GameServicesScreensTest, TheScreenTakesEveryTapUntilClosed) {
@@ -159,6 +168,69 @@ TEST_F(GameServicesScreensTest, TheScreenEndsWithItsScene) {
     EXPECT_TRUE(GameServices::showLeaderboardsUI());   // and opens again over the new one
     loop->frame();
     EXPECT_EQ(GameServicesScreens::root()->scene()->name(), "Next");
+}
+
+// Every text a screen shows either went through the lookup or needs no language: numbers,
+// ranks, progress counts and the rivals' names.
+TEST_F(GameServicesScreensTest, EveryTextGoesThroughTheLookup) {
+    platform::setStandInTextLookup([](std::string_view tag) { return "«" + std::string(tag) + "»"; });
+    std::set<std::string> rivals;
+    for (const cfg::Board& b : cfg::kBoards)
+        for (const cfg::Rival& r : b.rivals)
+            rivals.insert(std::string(r.name));
+    const std::regex neutral(R"([#0-9, /]*)");
+    ASSERT_TRUE(signIn());
+    ASSERT_EQ(report(50, cfg::leaderboard_easy), true);
+    ASSERT_EQ(increment(cfg::achievement_easy, 3), true);
+    ASSERT_EQ(progress(cfg::achievement_50_levels, 100), true);
+    const std::pair<const char*, std::function<void()>> screens[] = {
+        {"boards", [] { GameServicesScreens::openBoards(); }},
+        {"a board with the player", [] { GameServicesScreens::openBoard(cfg::leaderboard_easy); }},
+        {"a board without", [] { GameServicesScreens::openBoard(cfg::leaderboard_global); }},
+        {"achievements", [] { GameServicesScreens::openAchievements(); }},
+    };
+    for (const auto& [name, open] : screens) {
+        open();
+        loop->frame();
+        ASSERT_TRUE(GameServicesScreens::isOpen()) << name;
+        int looked = 0;
+        for (const engine::ui::Text* t : GameServicesScreens::root()->getComponentsInChildren<engine::ui::Text>()) {
+            const bool marked = t->text.starts_with("«");
+            looked += marked ? 1 : 0;
+            EXPECT_TRUE(marked || rivals.count(t->text) || std::regex_match(t->text, neutral))
+                << name << ", " << t->gameObject()->name << ": \"" << t->text << "\"";
+        }
+        EXPECT_GE(looked, 2) << name << ": the title and the close button at least";
+    }
+    EXPECT_EQ(text("Panel/Achievement1/Name"), "«ach_easy»");
+    EXPECT_EQ(text("Panel/ButtonClose/Text"), "«close»");
+}
+
+// The lookup fills a text's "{n}" and "{total}" the way the English text has them.
+TEST_F(GameServicesScreensTest, LookedUpTextsGetTheirNumbers) {
+    platform::setStandInTextLookup([](std::string_view tag) -> std::string {
+        if (tag == "gs_level_value")
+            return "{n}. szint";
+        if (tag == "gs_unlocked_count")
+            return "{total} közül {n} feloldva";
+        if (tag == "ach_levels")
+            return "{n}. szint";
+        if (tag == "you")
+            return "Te";
+        return std::string(tag);
+    });
+    ASSERT_TRUE(signIn());
+    ASSERT_EQ(report(1234, cfg::leaderboard_easy), true);
+    ASSERT_EQ(progress(cfg::achievement_50_levels, 100), true);
+    GameServicesScreens::openBoards();
+    EXPECT_EQ(text("Panel/BoardEasy/Value"), "1,234. szint");
+    EXPECT_EQ(text("Panel/BoardMedium/Value"), "No score yet");
+    GameServicesScreens::openBoard(cfg::leaderboard_easy);
+    EXPECT_EQ(text("Panel/Row1/Name"), "Te");
+    GameServicesScreens::openAchievements();
+    EXPECT_EQ(text("Panel/Summary"), "9 közül 1 feloldva");
+    EXPECT_EQ(text("Panel/Achievement6/Name"), "200. szint");
+    EXPECT_EQ(text("Panel/Achievement6/Description"), "Win a level beyond level 200");
 }
 
 struct GroupCase {

@@ -2,6 +2,7 @@
 
 #include "ServicesFixture.h"
 #include "screens/GamePref.h"
+#include "screens/Scenes.h"
 #include "screens/scenes/SceneBuilders.h"
 
 namespace {
@@ -39,6 +40,29 @@ TEST_F(MenuSignInTest, FirstLaunchSignsInAndOpensTheBoardsAndAchievements) {
     EXPECT_EQ(openScreenTitle(), "");
     tap(object("PanelSignIn/ButtonArchievements"));
     EXPECT_EQ(openScreenTitle(), "Achievements");
+}
+
+// The game installs its translation table as the stand-ins' lookup when it registers its
+// scenes: their screens then follow the game's language.
+TEST_F(MenuSignInTest, TheServicesScreensSpeakTheGamesLanguage) {
+    writeResource("string", "tag\ten\tes\n"
+                            "leaderboards\tLeaderboards\tClasificaciones\n"
+                            "board_easy\tEasy mode\tModo fácil\n"
+                            "close\tClose\tCerrar\n");
+    applib::Idioma::forgetTranslationsForTests();
+    applib::Idioma::saveIdioma("es");
+    screens::registerScenes();
+    ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+    settle();
+    tap(object("PanelSignIn/ButtonLeaderBoard"));
+    EXPECT_EQ(openScreenTitle(), "Clasificaciones");
+    tap(scene().findPath("GameServicesScreen/Panel/BoardEasy"));
+    EXPECT_EQ(openScreenTitle(), "Modo fácil");
+    EXPECT_EQ(scene().findPath("GameServicesScreen/Panel/ButtonClose/Text")->getComponent<engine::ui::Text>()->text,
+              "Cerrar");
+    // A tag the table lacks keeps its English text.
+    EXPECT_EQ(scene().findPath("GameServicesScreen/Panel/Header/Name")->getComponent<engine::ui::Text>()->text,
+              "Player");
 }
 
 TEST_F(MenuSignInTest, TheMenuOpensInTheStateItFinds) {
