@@ -480,19 +480,26 @@ TEST_F(CanvasFinishNumbersTest, TheBoardAndAchievementButtonsOpenTheServicesScre
     wonGame(100);
     show(2, 3);
     settle();
+    // The English titles the local services give their screens.
+    auto boardTitle = [](std::string_view id) {
+        for (const auto& b : platform::gameservices::config::kBoards)
+            if (b.id == id)
+                return std::string(b.title);
+        return std::string("<no board>");
+    };
     struct Case {
         const char* button;
         std::string title;
     };
     const Case kCases[] = {
-        {"Canvas/PanelBoards/RowMode/ButtonLeaderBoard", "Medium"},
-        {"Canvas/PanelBoards/RowGlobal/ButtonLeaderBoard", "Global"},
+        {"Canvas/PanelBoards/RowMode/ButtonLeaderBoard", boardTitle(GPSID::leaderboard_medium)},
+        {"Canvas/PanelBoards/RowGlobal/ButtonLeaderBoard", boardTitle(GPSID::leaderboard_global)},
         {"Canvas/PanelButtons/ButtonAchievements", "Achievements"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.button);
         tap(at(c.button));
-        EXPECT_NE(openScreenTitle().find(c.title), std::string::npos) << openScreenTitle();
+        EXPECT_EQ(openScreenTitle(), c.title);
         tap(scene().findPath("GameServicesScreen/Panel/ButtonClose"));
         loop->runFrames(2);
         EXPECT_EQ(openScreenTitle(), "");
