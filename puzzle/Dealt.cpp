@@ -2,6 +2,7 @@
 
 #include "core/Logs.h"
 #include "core/Random.h"
+#include "puzzle/MachineNumbers.h"
 #include "puzzle/NumberGame.h"
 
 namespace puzzle {
@@ -19,6 +20,18 @@ std::vector<DealtPuzzle> dealPuzzles(int count, std::uint64_t seed) {
     }
     core::Logs::isDebug = wasDebug;
     return out;
+}
+
+bool dealExactlySolvable(NumberGame& g, int maxDeals) {
+    for (int deal = 0; deal < maxDeals; ++deal) {
+        g.randomNumbers(0);
+        // The first exact hit settles it, so the search can stop there.
+        MachineNumbers check(g.winNumber, g.gameNumbersOriginal, 1);
+        check.findSolutions();
+        if (check.bestNumber == g.winNumber)
+            return true;
+    }
+    return false;
 }
 
 } // namespace puzzle

@@ -9,6 +9,7 @@
 #include "engine/Device.h"
 #include "engine/Resources.h"
 #include "engine/Sound.h"
+#include "puzzle/Dealt.h"
 #include "screens/GamePref.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "services/PlayGames.h"
@@ -87,8 +88,16 @@ void CanvasGameNumbers::onEnable() {
 
     // The entries this game starts from, which the results screen compares with.
     services::PlayGamesLoadScores::initializeScoreGameMode();
-    services::PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardIdGlobal(),
-                                                   services::PlayGamesLoadScores::setScoreGlobal);
+    // Outside the easy mode the accumulated label shows the running total of points, the
+    // player's value on the global board, once it is known.
+    engine::Ref<engine::ui::Text> accumulated = textAcumulat;
+    services::PlayGamesLoadScores::loadScoreGoogle(
+        services::PlayGames::getLeaderBoardIdGlobal(), [accumulated](const services::OptionalScore& entry) {
+            services::PlayGamesLoadScores::setScoreGlobal(entry);
+            if (entry && GamePref::getGameMode() != GamePref::NUMBERS_NIVELLS_EASY)
+                if (engine::ui::Text* t = accumulated.get())
+                    setScoreCulture(*t, static_cast<int>(std::clamp<std::int64_t>(entry->value, INT32_MIN, INT32_MAX)));
+        });
     services::PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardId(),
                                                    services::PlayGamesLoadScores::setScoreGameMode);
 }
@@ -107,14 +116,20 @@ void CanvasGameNumbers::calcularResposta(const std::shared_ptr<puzzle::MachineNu
 void CanvasGameNumbers::iniciarNumeros(const std::string& numbers) {
     numberGame = std::make_shared<puzzle::NumberGame>();
     if (numbers.empty()) {
-        numberGame->randomNumbers(0);
+        dealPuzzle();
     } else if (!numberGame->setProblem(numbers)) {
         core::Logs::warn("Level " + std::to_string(GamePref::getLevelNumbers()) + " of mode " +
                          std::to_string(GamePref::getGameMode()) + " cannot be read: a dealt puzzle instead");
-        numberGame->randomNumbers(0);
+        dealPuzzle();
     }
     OmplirNumerosJoc();
     setButtonsUsable(true);
+}
+
+void CanvasGameNumbers::dealPuzzle() {
+    // A puzzle ends only on an exact result, so a dealt one must have one.
+    if (!puzzle::dealExactlySolvable(*numberGame))
+        core::Logs::error("No exactly solvable puzzle dealt; this one may have no exact solution");
 }
 
 void CanvasGameNumbers::OmplirNumerosJoc() {

@@ -101,6 +101,7 @@ public:
     static void calcularResposta(const std::shared_ptr<puzzle::MachineNumbers>& solver);
     // A dealt puzzle for an empty line; a line that cannot be parsed is logged and dealt.
     void iniciarNumeros(const std::string& numbers);
+    void dealPuzzle();
     void OmplirNumerosJoc();
     void operationsRefresh();
     void buttonsRefresh();

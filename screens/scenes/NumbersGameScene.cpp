@@ -138,7 +138,8 @@ void buildTopBar(GameObject* game, CanvasGameNumbers* g) {
     GameObject* title = ui::place("TextAcumulatTitol", acc, {0.5f, kTop}, 0, -30, 520, 60);
     g->textAcumulatTitol = ui::addText(title, "", 42, Color::white(), true);
     GameObject* value = ui::place("TextAcumulat", acc, {0.5f, 0}, 0, 45, 520, 90);
-    Text* v = ui::fitWidth(ui::addText(value, "0", 72, Color::white(), true));
+    // Unknown until the global board answers (or for good when signed out).
+    Text* v = ui::fitWidth(ui::addText(value, "\u2013", 72, Color::white(), true));
     g->textAcumulat = v;
 
     buildCoins(game, -190, -110);

@@ -382,7 +382,7 @@ const AccumulatedCase kAccumulated[] = {
     {"easy shows the level, grouped the English way", 1, 1234, "en", "Level", "1,234"},
     {"grouped with a point in every other language", 1, 1234, "es", "Nivel", "1.234"},
     {"no grouping under a thousand", 1, 999, "en", "Level", "999"},
-    {"other modes keep the title and leave the value as laid out", 3, 1234, "en", "Total points", "0"},
+    {"other modes keep the title; signed out the total is unknown", 3, 1234, "en", "Total points", "\u2013"},
 };
 
 TEST_F(GameScreenTest, AccumulatedLabelByMode) {
@@ -393,6 +393,19 @@ TEST_F(GameScreenTest, AccumulatedLabelByMode) {
         play(c.mode, c.level);
         EXPECT_EQ(textOf("Canvas/CanvasGame/Accumulated/TextAcumulatTitol"), c.title);
         EXPECT_EQ(textOf("Canvas/CanvasGame/Accumulated/TextAcumulat"), c.value);
+    }
+}
+
+TEST_F(GameScreenTest, AccumulatedLabelShowsTheRunningTotalOutsideEasy) {
+    signIn();
+    report(45678, platform::gameservices::config::leaderboard_global);
+    settle();
+    struct Case { int mode; const char* value; };
+    for (const Case& c : {Case{3, "45,678"}, Case{1, "5"}}) {
+        levelList(c.mode, 5);
+        play(c.mode, 5);
+        settle();
+        EXPECT_EQ(textOf("Canvas/CanvasGame/Accumulated/TextAcumulat"), c.value) << c.mode;
     }
 }
 
