@@ -1,5 +1,6 @@
 #include "applib/ColorUtil.h"
 
+#include "core/TextLines.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
@@ -13,21 +14,11 @@ void eraseAll(std::string& text, std::string_view what) {
         text.erase(pos, what.size());
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The byte at characters [at, at + 2); a missing or non-hex digit counts as 0.
 int hexByte(const std::string& text, std::size_t at) {
     int value = 0;
     for (std::size_t i = at; i < at + 2; ++i) {
-        const int d = i < text.size() ? hexDigit(text[i]) : -1;
+        const int d = i < text.size() ? core::hexDigit(text[i]) : -1;
         value = value * 16 + (d < 0 ? 0 : d);
     }
     return value;

@@ -21,4 +21,7 @@ std::string_view trim(std::string_view text);
 // Empty when the text is anything else or out of range.
 std::optional<int> parseInt32(std::string_view text);
 
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+int hexDigit(char c);
+
 } // namespace core

@@ -7,11 +7,9 @@
 
 namespace engine {
 
-Scene::~Scene() {
-    m_tearingDown = true;
-    std::vector<GameObject*> all;
-    for (const auto& root : m_roots)
-        root->collectPreorder(all);
+// Every component of the objects (given parents first) is disabled, then every one runs
+// its destroy callbacks, so no onDestroy sees a still-enabled sibling.
+void Scene::retire(const std::vector<GameObject*>& all) {
     for (GameObject* o : all)
         for (const auto& c : o->m_components)
             if (c->m_enabledState) {
@@ -21,6 +19,14 @@ Scene::~Scene() {
     for (GameObject* o : all)
         for (const auto& c : o->m_components)
             c->runDestroyCallbacks();
+}
+
+Scene::~Scene() {
+    m_tearingDown = true;
+    std::vector<GameObject*> all;
+    for (const auto& root : m_roots)
+        root->collectPreorder(all);
+    retire(all);
     m_roots.clear();
 }
 
@@ -115,15 +121,7 @@ void Scene::forget(Component* c) {
 void Scene::destroyNow(GameObject* object) {
     std::vector<GameObject*> all;
     object->collectPreorder(all);
-    for (GameObject* o : all)
-        for (const auto& c : o->m_components)
-            if (c->m_enabledState) {
-                c->m_enabledState = false;
-                detail::guardedCall(c.get(), "onDisable", [](Component* x) { x->onDisable(); });
-            }
-    for (GameObject* o : all)
-        for (const auto& c : o->m_components)
-            c->runDestroyCallbacks();
+    retire(all);
     for (GameObject* o : all)
         for (const auto& c : o->m_components)
             forget(c.get());

@@ -48,6 +48,7 @@ private:
     void queueDestroy(GameObject* object) { m_pendingObjects.push_back(object); }
     void queueDestroy(Component* component) { m_pendingComponents.push_back(component); }
     void destroyNow(GameObject* object);
+    static void retire(const std::vector<GameObject*>& all);
     void forget(Component* c);
 
     std::string m_name;

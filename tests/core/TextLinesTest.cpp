@@ -59,3 +59,11 @@ TEST(ParseInt32, Table) {
 }
 
 } // namespace
+
+TEST(HexDigit, BothCasesAndNothingElse) {
+    struct Case { char c; int value; };
+    const Case cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
+                          {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {' ', -1}, {'\0', -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(core::hexDigit(c.c), c.value) << static_cast<int>(c.c);
+}

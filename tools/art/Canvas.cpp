@@ -1,5 +1,7 @@
 #include "art/Canvas.h"
 
+#include "core/TextLines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cassert>
@@ -8,18 +10,13 @@ namespace art {
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    assert(!"not a hex digit");
-    return 0;
+// The colour tables hold only well-formed hex.
+double hexByte(std::string_view t, std::size_t at) {
+    const int high = core::hexDigit(t[at]);
+    const int low = core::hexDigit(t[at + 1]);
+    assert(high >= 0 && low >= 0);
+    return (high * 16 + low) / 255.0;
 }
-
-double hexByte(std::string_view t, std::size_t at) { return (hexDigit(t[at]) * 16 + hexDigit(t[at + 1])) / 255.0; }
 
 std::uint8_t toByte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
