@@ -1,12 +1,35 @@
 #include "engine/render/WindowBackend.h"
 
 #include "engine/Application.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/ResourcePaths.h"
 #include "engine/Screen.h"
 
 #include <algorithm>
 
 namespace engine::render {
+namespace {
+
+// The app icon, when its picture is found; a window without one is only plainer.
+void setWindowIcon(SDL_Window* window) {
+    const auto path = ResourcePaths::findNamed("images", "ic_launcher", ".png");
+    if (!path)
+        return;
+    ImageResult icon = Image::load(path->string());
+    if (!icon.image)
+        return;
+    ImageData& img = *icon.image;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32,
+                                                              img.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window, surface);   // SDL copies the pixels
+    SDL_FreeSurface(surface);
+}
+
+} // namespace
+
 
 std::unique_ptr<WindowBackend> WindowBackend::create(Size size, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -29,6 +52,7 @@ std::unique_ptr<WindowBackend> WindowBackend::create(Size size, std::string* err
             *error = std::string("window: ") + SDL_GetError();
         return nullptr;
     }
+    setWindowIcon(b->m_window);
     b->m_sdlRenderer = SDL_CreateRenderer(b->m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!b->m_sdlRenderer)
         b->m_sdlRenderer = SDL_CreateRenderer(b->m_window, -1, SDL_RENDERER_SOFTWARE);
