@@ -183,6 +183,8 @@ void SdlRenderer::sprite(const Sprite& sprite, const Rect& px, Color tint) {
         if (!t.texture)
             return;
         SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        // Pictures are drawn smaller than they are made; nearest sampling makes them jag.
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
         it = m_sprites.emplace(key, t).first;
     }
     it->second.lastUsed = m_frame;
@@ -238,6 +240,8 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         if (!t.texture)
             return;
         SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        // Pictures are drawn smaller than they are made; nearest sampling makes them jag.
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
         it = m_texts.emplace(key, t).first;
     }
     CachedTexture& t = it->second;
