@@ -130,10 +130,20 @@ TEST_F(CoinEffectTest, AFlightOfNoTimeLandsAtTheFirstStep) {
     label->setText("+1");
     const Vec3 to = counter->position();
     CoinEffect* coin = releaseCoin(0.0f);
-    while (engine::Time::time() < engine::Time::fixedDeltaTime())
+    // The coin is gone once it lands, so it is watched through a weak reference.
+    const engine::Ref<engine::GameObject> watched = coin->gameObject();
+    while (engine::Time::time() < engine::Time::fixedDeltaTime()) {
         loop->frame();
-    EXPECT_EQ(coin->gameObject()->position(), to) << "no NaN on the way";
+        if (engine::GameObject* o = watched.get()) {
+            const Vec3 at = o->position();
+            EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << "no NaN on the way";
+            if (engine::Time::time() >= engine::Time::fixedDeltaTime()) {
+                EXPECT_EQ(at, to);
+            }
+        }
+    }
     loop->frame();
+    EXPECT_FALSE(watched.get());
     EXPECT_EQ(CoinsHelper::getCoins(), 1);
     EXPECT_EQ(flying(), 0u);
 }
