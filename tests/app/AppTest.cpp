@@ -33,6 +33,8 @@ TEST(Options, AcceptedCommandLines) {
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.scene, "MainScene");
     EXPECT_EQ(app::parseOptions({"--backend", "none"}).options->backend, BackendKind::None);
+    EXPECT_EQ(app::parseOptions({"--stand-in", "ads-fail-loads", "--stand-in", "ads-fail-shows"}).options->standIns,
+              (std::vector<std::string>{"ads-fail-loads", "ads-fail-shows"}));
     EXPECT_TRUE(app::parseOptions({"--help"}).options->help);
     EXPECT_TRUE(app::parseOptions({"--version"}).options->version);
 }
@@ -120,6 +122,8 @@ TEST_F(AppRun, AFailingStepPrintsItsLineAndWhyAndExitsNonZero) {
 TEST_F(AppRun, BadCommandLinesAndUnknownScenesExitWithTwo) {
     EXPECT_EQ(run({"--size", "1x1"}), 2);
     EXPECT_NE(err.find("Usage: targetsix"), std::string::npos);
+    EXPECT_EQ(run({"--stand-in", "ads-fail-everything"}, "frames 1\n"), 2);
+    EXPECT_NE(err.find("no stand-in switch named ads-fail-everything"), std::string::npos) << err;
     EXPECT_EQ(run({"--scene", "NoSuchScene"}, "frames 1\n"), 2);
     EXPECT_NE(err.find("no scene named NoSuchScene; there are:"), std::string::npos) << err;
     EXPECT_NE(err.find(" DemoScene"), std::string::npos) << err;
