@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 SDL_AudioDeviceID g_device = 0;
-SDL_AudioSpec g_spec{};
+SDL_AudioSpec g_deviceFormat{};
 bool g_tried = false;
 
 bool openDevice() {
@@ -28,7 +28,7 @@ bool openDevice() {
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = 1024;
-    g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &g_spec, 0);
+    g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &g_deviceFormat, 0);
     if (!g_device) {
         core::Logs::write(core::LogLevel::Warning, std::string("no audio device: ") + SDL_GetError());
         return false;
@@ -47,16 +47,16 @@ bool Sound::play(std::string_view name) {
     }
     if (!openDevice())
         return false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path->c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(path->c_str(), &wavFormat, &buf, &len)) {
         core::Logs::write(core::LogLevel::Warning, "sound " + path->string() + ": " + SDL_GetError());
         return false;
     }
     SDL_AudioCVT cvt;
-    bool ok = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, g_spec.format, g_spec.channels,
-                                g_spec.freq) >= 0;
+    bool ok = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, g_deviceFormat.format,
+                                g_deviceFormat.channels, g_deviceFormat.freq) >= 0;
     if (ok) {
         cvt.len = static_cast<int>(len);
         cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(len) * cvt.len_mult));

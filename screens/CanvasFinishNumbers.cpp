@@ -1,6 +1,6 @@
 #include "screens/CanvasFinishNumbers.h"
 
-#include "applib/AspectUtility.h"
+#include "applib/CameraFitting.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
 #include "applib/Util.h"

@@ -1,6 +1,6 @@
 #include "screens/CanvasGameLevel.h"
 
-#include "applib/AspectUtility.h"
+#include "applib/CameraFitting.h"
 #include "applib/Util.h"
 #include "screens/GamePref.h"
 #include "screens/GetSavedLeaderboard.h"

@@ -11,7 +11,7 @@
 //                             their up markers, and the wait marker
 //   PanelButtons              ButtonShare, ButtonNext, ButtonAchievements
 //   CoinsRelease              where the coins leave, over the pack; last, so they fly on top
-#include "applib/AspectUtility.h"
+#include "applib/CameraFitting.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
 #include "coins/CoinsHelper.h"

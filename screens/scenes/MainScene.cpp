@@ -1,6 +1,6 @@
 // "MainScene": the menu. Four mode buttons, the coin counter, the daily gift, the video
 // button, the game-services corner and the quitting back key.
-#include "applib/AspectUtility.h"
+#include "applib/CameraFitting.h"
 #include "applib/ColorUtil.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"

@@ -11,7 +11,7 @@
 //     PanelUserNumbers        Number0..Number5
 //     PanelSigns              ButtonAddition..ButtonDivision, ButtonBackOne, ButtonDeleteAll
 //     DialogHelp              Card: TextDialogHelp, Buttons/ButtonHelp1..4, ButtonClose
-#include "applib/AspectUtility.h"
+#include "applib/CameraFitting.h"
 #include "applib/ColorUtil.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"

@@ -1,4 +1,4 @@
-#include "applib/AspectUtility.h"
+#include "applib/CameraFitting.h"
 
 #include "core/Logs.h"
 #include "engine/GameObject.h"

@@ -1,4 +1,4 @@
-#include "applib/AspectUtility.h"
+#include "applib/CameraFitting.h"
 
 #include "GameFixture.h"
 
