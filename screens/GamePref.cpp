@@ -36,7 +36,7 @@ void GamePref::saveBestScore(int score) {
         engine::Prefs::setInt(bestScoreKey(), score);
 }
 
-int GamePref::getLevelNumbers() { return engine::Prefs::getInt(levelKey(), 1); }
+int GamePref::getLevelNumbers() { return getLevelNumbers(getGameMode()); }
 
 int GamePref::getLevelNumbers(int gamemode) {
     return engine::Prefs::getInt(kLevelPrefix + std::to_string(gamemode), 1);

@@ -150,12 +150,20 @@ SDL_Texture* SdlRenderer::discTexture(int radius, SDL_Color c) {
             p[2] = c.b;
             p[3] = static_cast<std::uint8_t>(inside * c.a / 16);
         }
-    t.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-    t.w = t.h = side;
-    SDL_FreeSurface(surface);
-    if (t.texture)
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    adopt(surface, t, SDL_ScaleModeNearest);
     return t.texture;
+}
+
+bool SdlRenderer::adopt(SDL_Surface* surface, CachedTexture& t, SDL_ScaleMode scale) {
+    t.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+    t.w = surface->w;
+    t.h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!t.texture)
+        return false;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, scale);
+    return true;
 }
 
 void SdlRenderer::sprite(const Sprite& sprite, const Rect& px, Color tint) {
@@ -175,16 +183,10 @@ void SdlRenderer::sprite(const Sprite& sprite, const Rect& px, Color tint) {
         if (!surface)
             return;
         CachedTexture t;
-        t.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-        t.w = img.width;
-        t.h = img.height;
         t.pixels = sprite.sharedPixels();
-        SDL_FreeSurface(surface);
-        if (!t.texture)
-            return;
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
         // Pictures are drawn smaller than they are made; nearest sampling makes them jag.
-        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        if (!adopt(surface, t, SDL_ScaleModeLinear))
+            return;
         it = m_sprites.emplace(key, t).first;
     }
     it->second.lastUsed = m_frame;
@@ -233,15 +235,8 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         if (!surface)
             return;
         CachedTexture t;
-        t.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-        t.w = surface->w;
-        t.h = surface->h;
-        SDL_FreeSurface(surface);
-        if (!t.texture)
+        if (!adopt(surface, t, SDL_ScaleModeLinear))
             return;
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-        // Pictures are drawn smaller than they are made; nearest sampling makes them jag.
-        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
         it = m_texts.emplace(key, t).first;
     }
     CachedTexture& t = it->second;

@@ -42,6 +42,9 @@ private:
         std::uint64_t lastUsed = 0;
         std::weak_ptr<const ImageData> pixels;   // sprites: the pixels it was made from
     };
+    // Makes t's texture from surface (taking its size) and frees the surface; false when
+    // the texture could not be made.
+    bool adopt(SDL_Surface* surface, CachedTexture& t, SDL_ScaleMode scale);
     TTF_Font* font(bool bold, int pixelSize);
     SDL_Texture* discTexture(int radius, SDL_Color color);
     void fillRects(const SDL_Rect* rects, int count, SDL_Color color);

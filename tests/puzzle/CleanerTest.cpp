@@ -5,22 +5,6 @@ namespace {
 using puzzle::NumberGame;
 using puzzle::Operation;
 
-Operation line(int v1, int sign, int v2) {
-    Operation op;
-    op.value1 = v1;
-    op.sign = sign;
-    op.value2 = v2;
-    op.positionCursor = 4;
-    return op;
-}
-
-std::vector<std::string> texts(const std::vector<Operation>& ops) {
-    std::vector<std::string> out;
-    for (const auto& op : ops)
-        out.push_back(op.ToString());
-    return out;
-}
-
 struct CleanCase {
     const char* why;
     std::vector<Operation> lines;

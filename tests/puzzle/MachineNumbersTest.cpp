@@ -1,6 +1,7 @@
 #include "puzzle/Dealt.h"
 #include "puzzle/MachineNumbers.h"
 
+#include "PuzzleFixture.h"
 #include "core/Logs.h"
 #include "core/Random.h"
 #include "puzzle/NumberGame.h"
@@ -14,13 +15,6 @@ namespace {
 
 using puzzle::MachineNumbers;
 using puzzle::Operation;
-
-std::vector<std::string> texts(const std::vector<Operation>& ops) {
-    std::vector<std::string> out;
-    for (const auto& op : ops)
-        out.push_back(op.ToString());
-    return out;
-}
 
 struct SolveCase {
     const char* why;

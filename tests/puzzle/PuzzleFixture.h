@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 // A puzzle set from a problem line, with a press language for moves:
 // slot numbers 0..5 press a number, '+' '-' '*' '/' a sign, 'b' the back button.
@@ -35,4 +37,22 @@ inline bool press(puzzle::NumberGame& g, const char* presses) {
         }
     }
     return last;
+}
+
+// A complete line as the move engine records it (cursor past the second number).
+inline puzzle::Operation line(int v1, int sign, int v2) {
+    puzzle::Operation op;
+    op.value1 = v1;
+    op.sign = sign;
+    op.value2 = v2;
+    op.positionCursor = 4;
+    return op;
+}
+
+// The text forms of a list of lines, for comparing with expected texts.
+inline std::vector<std::string> texts(const std::vector<puzzle::Operation>& ops) {
+    std::vector<std::string> out;
+    for (const auto& op : ops)
+        out.push_back(op.ToString());
+    return out;
 }

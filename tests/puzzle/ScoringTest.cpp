@@ -7,15 +7,6 @@ namespace {
 using puzzle::NumberGame;
 using puzzle::Operation;
 
-Operation line(int v1, int sign, int v2) {
-    Operation op;
-    op.value1 = v1;
-    op.sign = sign;
-    op.value2 = v2;
-    op.positionCursor = 4;
-    return op;
-}
-
 // Chains of n lines ending in the best result, traced in full by the cleaner because none
 // of their operands is left among the numbers.
 std::vector<Operation> chain(int n, int best) {
