@@ -90,8 +90,9 @@ private:
     // distance (the target is at most a million away from 0), so "farther than the
     // best" reads the same; a triple's children make well under 2^32 offers.
     // Per-thread tables reused across solvers: summaries by sorted value triple, and the
-    // memo of four-value states. A generation number empties both for each search (the
-    // summaries depend on the target) without clearing memory.
+    // memo of four-value states. A generation number empties the summaries for each
+    // search (they depend on the target) without clearing memory; the memo is small
+    // enough to clear.
     struct SearchTables {
         struct Slot {
             std::uint64_t k0 = 0;
@@ -108,10 +109,12 @@ private:
         std::vector<Slot> slots;
         std::uint32_t generation = 0;
 
-        // Open addressing, sized well above the 2400 four-value states a search can meet.
-        static constexpr int kMemoSlots = 8192;
-        std::vector<std::uint64_t> memoKeys;         // two words per slot
-        std::vector<std::uint32_t> memoGeneration;   // a slot is used in its generation only
+        // Open addressing with room to spare for the 2400 four-value states a search can meet.
+        // Two words per slot; all zero marks a free slot, since no key has four zeros
+        // (a state has at most two empty slots).
+        static constexpr int kMemoBits = 12;
+        static constexpr int kMemoSlots = 1 << kMemoBits;
+        std::vector<std::uint64_t> memoKeys;
 
         SearchTables();
         static SearchTables& forThisThread();
