@@ -268,13 +268,10 @@ void MachineNumbers::searchChildren(const Entry* entries, int depth) {
 
 namespace {
 
-// GCC notes that 32-byte vector arguments pass differently with and without AVX; these
-// helpers are always inlined and never called across that boundary. (It reports this at
-// the end of the file, so the note stays off to the end.)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
+// Compilers note that 32-byte vector arguments pass differently with and without AVX; these
+// helpers are always inlined and never called across that boundary. (GCC reports it at
+// the end of the file, so the note stays off from here on.)
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 using Lanes = std::int32_t __attribute__((vector_size(32)));
 using HalfLanes = std::int32_t __attribute__((vector_size(16)));
