@@ -49,7 +49,7 @@ MachineNumbers::SearchTables::Slot* MachineNumbers::SearchTables::find(std::uint
     std::size_t i = ((k0 * 0x9e3779b97f4a7c15ULL) ^ (std::uint64_t{k1} * 0xc2b2ae3d27d4eb4fULL)) >> (64 - kSlotBits);
     for (int probe = 0; probe < kMaxProbe; ++probe, i = (i + 1) & (kSlots - 1)) {
         Slot& s = slots[i];
-        if (s.generation != generation || (s.k0 == k0 && s.k1 == k1))
+        if ((s.tag >> 24) != generation || (s.k0 == k0 && s.k1 == k1))
             return &s;
     }
     return nullptr;   // crowded: this triple goes uncached, which is only slower
@@ -59,7 +59,7 @@ void MachineNumbers::findSolutions() {
     // The cache belongs to the thread that searches, not the one that made this object,
     // so solvers on different threads never share one.
     m_tables = &SearchTables::forThisThread();
-    if (++m_tables->generation == 0) {
+    if (++m_tables->generation == 256) {
         // The counter wrapped: stale slots could carry the new number, so drop them all.
         std::fill(m_tables->slots.begin(), m_tables->slots.end(), SearchTables::Slot{});
         m_tables->generation = 1;
@@ -455,15 +455,16 @@ void MachineNumbers::childrenOfThree(const Entry* entries, int depth) {
     const std::uint64_t k0 = (std::uint64_t{static_cast<std::uint32_t>(key[0])} << 32) | static_cast<std::uint32_t>(key[1]);
     const auto k1 = static_cast<std::uint32_t>(key[2]);
     SearchTables::Slot* slot = m_tables->find(k0, k1);
+    const std::uint32_t generation = m_tables->generation;
     TripleSummary summary;
-    if (slot && slot->generation == m_tables->generation) {
-        summary = {slot->minDistance, slot->offers};
+    if (slot && (slot->tag >> 24) == generation) {
+        summary = {slot->tag & 0xFFFF, (slot->tag >> 16) & 0xFF};
     } else {
         summary = summarizeThree(key);
         if (slot)
-            *slot = {k0, k1, m_tables->generation,
-                     static_cast<std::uint32_t>(std::min<std::int64_t>(summary.minDistance, UINT32_MAX)),
-                     static_cast<std::uint32_t>(summary.offers)};
+            *slot = {k0, k1,
+                     generation << 24 | static_cast<std::uint32_t>(summary.offers) << 16 |
+                         static_cast<std::uint32_t>(std::min<std::int64_t>(summary.minDistance, SearchTables::kFarDistance))};
     }
     // Nothing within the best distance means no exact hit either, so the cut-off count
     // and the best stay as they are.

@@ -79,35 +79,35 @@ private:
     static constexpr int kNodes = kLeaves + N_NUMBERS;  // leaves, then one per depth
 
     // What the children of a three-value state offer depends only on the three values,
-    // not on their order, paths or the search so far: the nearest distance to the target,
-    // how many offers hit it, and how many offers there are. A subtree whose nearest offer
+    // not on their order, paths or the search so far: the nearest distance to the target
+    // and how many offers there are. A subtree whose nearest offer
     // is farther than the best changes nothing but the offer counter, so it is skipped.
     struct TripleSummary {
         std::int64_t minDistance = INT64_MAX;
         std::uint64_t offers = 0;
     };
-    // Compact form for the cache. Distances saturate at 2^32 - 1, far above any best
-    // distance (the target is at most a million away from 0), so "farther than the
-    // best" reads the same; a triple's children make well under 2^32 offers.
     // Per-thread tables reused across solvers: summaries by sorted value triple, and the
     // memo of four-value states. A generation number empties the summaries for each
     // search (they depend on the target) without clearing memory; the memo is small
     // enough to clear.
     struct SearchTables {
+        // Sixteen bytes, so four slots share a cache line. The tag packs the generation
+        // (8 bits), the offers (8 bits: a triple's children make at most 3 x 4 x 6 = 72)
+        // and the nearest distance (16 bits, saturated: then it is less than the true
+        // one, and at worst a subtree that could have been skipped is searched).
         struct Slot {
             std::uint64_t k0 = 0;
             std::uint32_t k1 = 0;
-            std::uint32_t generation = 0;
-            std::uint32_t minDistance = 0;
-            std::uint32_t offers = 0;
+            std::uint32_t tag = 0;
         };
+        static constexpr std::uint32_t kFarDistance = 0xFFFF;
         // Small enough to stay in the core's own cache; a search meets a few thousand
         // distinct triples, and a full one that overflows it is only slower.
         static constexpr int kSlotBits = 14;
         static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
         static constexpr int kMaxProbe = 8;
         std::vector<Slot> slots;
-        std::uint32_t generation = 0;
+        std::uint32_t generation = 0;   // 1 to 255 while searching
 
         // Open addressing with room to spare for the 2400 four-value states a search can meet.
         // Two words per slot; all zero marks a free slot, since no key has four zeros

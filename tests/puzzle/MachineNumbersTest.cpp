@@ -137,6 +137,11 @@ TEST(AgainstReferenceAtEveryCutOff, KnownPuzzlesAndOddInputs) {
         {500, {1, 2, 3, 4, 0, 0}},
         {999, {3, 0, 0, 0, 0, 0}},
         {1, {0, 0, 0, 0, 0, 0}},
+        // Targets out of reach by more than the summary cache stores exactly: the
+        // nearest stays beyond it, or crosses it during the search.
+        {1000000, {1, 1, 1, 1, 1, 2}},
+        {100000, {2, 3, 5, 7, 11, 13}},
+        {200000, {10, 9, 8, 7, 6, 5}},
     };
     for (const auto& [target, numbers] : odd)
         expectSameAsReference(target, numbers, numToFind);
