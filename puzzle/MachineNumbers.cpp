@@ -1,6 +1,7 @@
 #include "puzzle/MachineNumbers.h"
 
 #include "puzzle/Arithmetic.h"
+#include "puzzle/TripleLanes.h"
 
 #include <algorithm>
 
@@ -266,134 +267,12 @@ void MachineNumbers::searchChildren(const Entry* entries, int depth) {
     }
 }
 
-namespace {
-
-// Compilers note that 32-byte vector arguments pass differently with and without AVX; these
-// helpers are always inlined and never called across that boundary. (GCC reports it at
-// the end of the file, so the note stays off from here on.)
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-using Lanes = std::int32_t __attribute__((vector_size(32)));
-using HalfLanes = std::int32_t __attribute__((vector_size(16)));
-using Doubles = double __attribute__((vector_size(32)));
-
-[[gnu::always_inline]] inline Lanes select(Lanes mask, Lanes a, Lanes b) { return (mask & a) | (~mask & b); }
-[[gnu::always_inline]] inline Lanes lanesMin(Lanes a, Lanes b) { return select(a < b, a, b); }
-[[gnu::always_inline]] inline Lanes lanesAbs(Lanes a) { return select(a < 0, -a, a); }
-
-// Truncating quotient of positive lanes. Through doubles, which hold every 32-bit value
-// exactly and round a quotient of two of them so that truncating it gives the integer
-// quotient; there is no integer division across lanes.
-[[gnu::always_inline]] inline Lanes lanesQuotient(Lanes big, Lanes small) {
-    const HalfLanes bigLow = __builtin_shufflevector(big, big, 0, 1, 2, 3);
-    const HalfLanes bigHigh = __builtin_shufflevector(big, big, 4, 5, 6, 7);
-    const HalfLanes smallLow = __builtin_shufflevector(small, small, 0, 1, 2, 3);
-    const HalfLanes smallHigh = __builtin_shufflevector(small, small, 4, 5, 6, 7);
-    const HalfLanes low = __builtin_convertvector(
-        __builtin_convertvector(bigLow, Doubles) / __builtin_convertvector(smallLow, Doubles), HalfLanes);
-    const HalfLanes high = __builtin_convertvector(
-        __builtin_convertvector(bigHigh, Doubles) / __builtin_convertvector(smallHigh, Doubles), HalfLanes);
-    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-}
-
-struct LaneSummary {
-    Lanes minDistance;
-    Lanes offers;
-};
-
-// The two-value states of one half of a triple's children: lane i holds the state
-// {v[i], z[i]}, valid[i] (-1 or 0) whether that state exists. Each valid lane offers its
-// two values, then their sum, product, difference when they differ and quotient when
-// one divides the other.
-[[gnu::always_inline]] inline LaneSummary summarizeLanes(Lanes v, Lanes z, Lanes valid, Lanes target) {
-    const Lanes big = select(v > z, v, z);
-    const Lanes small = select(v > z, z, v);
-    const Lanes q = lanesQuotient(big, small);
-    const Lanes differ = big != small;
-    const Lanes divides = q * small == big;
-    const Lanes far = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
-    Lanes d = lanesMin(lanesAbs(v + z - target), lanesAbs(v * z - target));
-    d = lanesMin(d, select(differ, lanesAbs(big - small - target), far));
-    d = lanesMin(d, select(divides, lanesAbs(q - target), far));
-    d = lanesMin(d, lanesMin(lanesAbs(v - target), lanesAbs(z - target)));
-    const Lanes four = {4, 4, 4, 4, 4, 4, 4, 4};
-    return {select(valid, d, far), valid & (four - differ - divides)};
-}
-
-// Children of a triple a >= b >= c >= 1 whose every value stays below 2^30, with a
-// target in [0, 2^30): all arithmetic is exact in 32-bit lanes. The three pairings
-// times the four operators fill twelve lanes of two vectors; the last four are empty.
-[[gnu::always_inline]] inline void summarizeSmallTripleIn(const std::int32_t* values, std::int32_t target,
-                                                         std::int64_t* minDistance, std::uint64_t* offers) {
-    // Scalars go straight into lanes: storing them and loading a vector would stall on
-    // the store.
-    struct Pairing {
-        std::int32_t plus, minus, times, quotient, rest;
-        std::int32_t minusOk, quotientOk;
-    };
-    auto pairing = [](std::int32_t x, std::int32_t y, std::int32_t z) {
-        // A missing operator keeps a harmless stand-in value (1 for x - y when x = y, so
-        // no lane divides by 0); its lane is masked out.
-        const std::int32_t q = x / y;
-        return Pairing{x + y, x != y ? x - y : 1, x * y, q, z, x != y ? -1 : 0, q * y == x ? -1 : 0};
-    };
-    const Pairing p = pairing(values[0], values[1], values[2]);
-    const Pairing r = pairing(values[0], values[2], values[1]);
-    const Pairing s = pairing(values[1], values[2], values[0]);
-    const Lanes v0 = {p.plus, p.minus, p.times, p.quotient, r.plus, r.minus, r.times, r.quotient};
-    const Lanes z0 = {p.rest, p.rest, p.rest, p.rest, r.rest, r.rest, r.rest, r.rest};
-    const Lanes ok0 = {-1, p.minusOk, -1, p.quotientOk, -1, r.minusOk, -1, r.quotientOk};
-    const Lanes v1 = {s.plus, s.minus, s.times, s.quotient, 1, 1, 1, 1};
-    const Lanes z1 = {s.rest, s.rest, s.rest, s.rest, 1, 1, 1, 1};
-    const Lanes ok1 = {-1, s.minusOk, -1, s.quotientOk, 0, 0, 0, 0};
-    const Lanes t = {target, target, target, target, target, target, target, target};
-    const LaneSummary first = summarizeLanes(v0, z0, ok0, t);
-    const LaneSummary second = summarizeLanes(v1, z1, ok1, t);
-    const Lanes d = lanesMin(first.minDistance, second.minDistance);
-    const Lanes n = first.offers + second.offers;
-    std::int32_t best = INT32_MAX;
-    std::uint32_t total = 0;
-    for (int i = 0; i < 8; ++i) {
-        best = std::min(best, d[i]);
-        total += static_cast<std::uint32_t>(n[i]);
-    }
-    *minDistance = best;
-    *offers = total;
-}
-
-// The same code built twice, for AVX2 and for the baseline, picked once by what the
-// processor has. (Not by ifunc: sanitizer runtimes are not ready when resolvers run.)
-[[gnu::target("avx2")]] void summarizeSmallTripleAvx2(const std::int32_t* values, std::int32_t target,
-                                                      std::int64_t* minDistance, std::uint64_t* offers) {
-    summarizeSmallTripleIn(values, target, minDistance, offers);
-}
-void summarizeSmallTriplePlain(const std::int32_t* values, std::int32_t target, std::int64_t* minDistance,
-                               std::uint64_t* offers) {
-    summarizeSmallTripleIn(values, target, minDistance, offers);
-}
-using SmallTripleSummarizer = void (*)(const std::int32_t*, std::int32_t, std::int64_t*, std::uint64_t*);
-const SmallTripleSummarizer summarizeSmallTriple =
-    __builtin_cpu_supports("avx2") ? summarizeSmallTripleAvx2 : summarizeSmallTriplePlain;
-
-// Whether every value a triple's children can make stays below 2^30: for positive
-// values x op y <= (x + 1)(y + 1) - 1, so a product over the triple bounds them all.
-inline bool fitsSmallLanes(const std::int32_t* values, std::int32_t target) {
-    constexpr std::int64_t limit = std::int64_t{1} << 30;
-    if (values[2] < 1 || target < 0 || target >= limit)
-        return false;
-    const std::int64_t two = (std::int64_t{values[0]} + 1) * (std::int64_t{values[1]} + 1);
-    return two < limit && two * (std::int64_t{values[2]} + 1) <= limit;
-}
-
-} // namespace
-
 MachineNumbers::TripleSummary MachineNumbers::summarizeThree(const std::int32_t* values) const {
     // values are sorted, largest first. Dealt puzzles almost always take the lanes;
     // zeros, negatives and wraps from large inputs take the general walk below.
     if (fitsSmallLanes(values, objectiveNumber)) [[likely]] {
-        TripleSummary summary;
-        summarizeSmallTriple(values, objectiveNumber, &summary.minDistance, &summary.offers);
-        return summary;
+        const LaneTotals totals = summarizeSmallTriple(values, objectiveNumber);
+        return {totals.minDistance, totals.offers};
     }
     // The same offers as searchChildren<3>, in another order and without paths.
     const std::int64_t target = objectiveNumber;
