@@ -109,16 +109,27 @@ bool fitsSmallLanes(const std::int32_t* values, std::int32_t target) {
 
 // The same code built twice, for AVX2 and for the baseline, picked once by what the
 // processor has. (Not by ifunc: sanitizer runtimes are not ready when resolvers run.)
-[[gnu::target("avx2")]] LaneTotals summarizeSmallTripleAvx2(const std::int32_t* values, std::int32_t target) {
-    return summarizeIn(values, target);
-}
-
+// Other processors build the baseline alone.
 LaneTotals summarizeSmallTriplePlain(const std::int32_t* values, std::int32_t target) {
     return summarizeIn(values, target);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+bool hasAvx2Lanes() { return __builtin_cpu_supports("avx2"); }
+
+[[gnu::target("avx2")]] LaneTotals summarizeSmallTripleAvx2(const std::int32_t* values, std::int32_t target) {
+    return summarizeIn(values, target);
+}
+#else
+bool hasAvx2Lanes() { return false; }
+
+LaneTotals summarizeSmallTripleAvx2(const std::int32_t* values, std::int32_t target) {
+    return summarizeIn(values, target);
+}
+#endif
+
 LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target) {
-    static const auto pick = __builtin_cpu_supports("avx2") ? summarizeSmallTripleAvx2 : summarizeSmallTriplePlain;
+    static const auto pick = hasAvx2Lanes() ? summarizeSmallTripleAvx2 : summarizeSmallTriplePlain;
     return pick(values, target);
 }
 

@@ -16,8 +16,9 @@ struct LaneTotals {
 bool fitsSmallLanes(const std::int32_t* values, std::int32_t target);
 LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target);
 
-// The two builds behind summarizeSmallTriple, for tests; the AVX2 one only where the
-// processor has it.
+// The two builds behind summarizeSmallTriple, for tests; the AVX2 one only where
+// hasAvx2Lanes() says the processor has it.
+bool hasAvx2Lanes();
 LaneTotals summarizeSmallTripleAvx2(const std::int32_t* values, std::int32_t target);
 LaneTotals summarizeSmallTriplePlain(const std::int32_t* values, std::int32_t target);
 

@@ -45,7 +45,7 @@ void expectBothBuildsAgree(std::int32_t a, std::int32_t b, std::int32_t c, std::
     const puzzle::LaneTotals plain = puzzle::summarizeSmallTriplePlain(values, target);
     EXPECT_EQ(plain.minDistance, want.minDistance) << a << " " << b << " " << c << " to " << target;
     EXPECT_EQ(plain.offers, want.offers) << a << " " << b << " " << c << " to " << target;
-    if (__builtin_cpu_supports("avx2")) {
+    if (puzzle::hasAvx2Lanes()) {
         const puzzle::LaneTotals avx2 = puzzle::summarizeSmallTripleAvx2(values, target);
         EXPECT_EQ(avx2.minDistance, want.minDistance) << a << " " << b << " " << c << " to " << target;
         EXPECT_EQ(avx2.offers, want.offers) << a << " " << b << " " << c << " to " << target;
