@@ -24,6 +24,18 @@ void orderArray(std::int32_t* a, int n) {  // n <= 6
 
 } // namespace
 
+MachineNumbers::TripleKey MachineNumbers::tripleKey(std::int32_t a, std::int32_t b, std::int32_t c) {
+    // Sorted by a three-element network: no data-dependent branches.
+    TripleKey key;
+    const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
+    key.sorted[0] = std::max(hi, c);
+    key.sorted[1] = std::max(lo, std::min(hi, c));
+    key.sorted[2] = std::min(lo, c);
+    key.k0 = (std::uint64_t{static_cast<std::uint32_t>(key.sorted[0])} << 32) | static_cast<std::uint32_t>(key.sorted[1]);
+    key.k1 = static_cast<std::uint32_t>(key.sorted[2]);
+    return key;
+}
+
 MachineNumbers::MachineNumbers(int o, const std::array<int, N_NUMBERS>& n)
     : numbers(n), objectiveNumber(o) {
     bestResult.reserve(N_NUMBERS);
@@ -46,8 +58,12 @@ MachineNumbers::SearchTables& MachineNumbers::SearchTables::forThisThread() {
 MachineNumbers::SearchTables::SearchTables()
     : slots(kSlots), memoKeys(static_cast<std::size_t>(kMemoSlots) * 2) {}
 
+std::size_t MachineNumbers::SearchTables::home(std::uint64_t k0, std::uint32_t k1) {
+    return ((k0 * 0x9e3779b97f4a7c15ULL) ^ (std::uint64_t{k1} * 0xc2b2ae3d27d4eb4fULL)) >> (64 - kSlotBits);
+}
+
 MachineNumbers::SearchTables::Slot* MachineNumbers::SearchTables::find(std::uint64_t k0, std::uint32_t k1) {
-    std::size_t i = ((k0 * 0x9e3779b97f4a7c15ULL) ^ (std::uint64_t{k1} * 0xc2b2ae3d27d4eb4fULL)) >> (64 - kSlotBits);
+    std::size_t i = home(k0, k1);
     for (int probe = 0; probe < kMaxProbe; ++probe, i = (i + 1) & (kSlots - 1)) {
         Slot& s = slots[i];
         if ((s.tag >> 24) != generation || (s.k0 == k0 && s.k1 == k1))
@@ -237,6 +253,20 @@ void MachineNumbers::findInTwo(const Entry& f, const Entry& s) {
 template <int Count>
 void MachineNumbers::searchChildren(const Entry* entries, int depth) {
     const std::int16_t nodeIndex = static_cast<std::int16_t>(kLeaves + depth);
+    if constexpr (Count == 4) {
+        // Each child asks the summary cache for its triple; fetching those slots first
+        // lets the lookups overlap instead of waiting on memory one after another.
+        constexpr int others[6][2] = {{2, 3}, {1, 3}, {1, 2}, {0, 3}, {0, 2}, {0, 1}};
+        int pair = 0;
+        for (int j = 0; j < 3; ++j)
+            for (int k = j + 1; k < 4; ++k, ++pair) {
+                const std::int32_t o1 = entries[others[pair][0]].value, o2 = entries[others[pair][1]].value;
+                forEachValue(entries[j].value, entries[k].value, [&](std::int32_t v, bool, int) {
+                    const TripleKey key = tripleKey(v, o1, o2);
+                    __builtin_prefetch(&m_tables->slots[SearchTables::home(key.k0, key.k1)]);
+                });
+            }
+    }
     Entry child[Count - 1];
     for (int j = 0; j < Count - 1; ++j) {
         for (int k = j + 1; k < Count; ++k) {
@@ -323,16 +353,15 @@ MachineNumbers::TripleSummary MachineNumbers::summarizeThree(const std::int32_t*
     return {minD, offers};
 }
 
-void MachineNumbers::childrenOfThree(const Entry* entries, int depth) {
+inline void MachineNumbers::childrenOfThree(const Entry* entries, int depth) {
     // Past the cut-off every child returns at once and offers nothing.
     if (nFindeds >= NUM_TO_FIND)
         return;
     // Sorted by a three-element network: no data-dependent branches.
-    const std::int32_t a = entries[0].value, b = entries[1].value, c = entries[2].value;
-    const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
-    const std::int32_t key[3] = {std::max(hi, c), std::max(lo, std::min(hi, c)), std::min(lo, c)};
-    const std::uint64_t k0 = (std::uint64_t{static_cast<std::uint32_t>(key[0])} << 32) | static_cast<std::uint32_t>(key[1]);
-    const auto k1 = static_cast<std::uint32_t>(key[2]);
+    const TripleKey tk = tripleKey(entries[0].value, entries[1].value, entries[2].value);
+    const std::int32_t* key = tk.sorted;
+    const std::uint64_t k0 = tk.k0;
+    const std::uint32_t k1 = tk.k1;
     SearchTables::Slot* slot = m_tables->find(k0, k1);
     const std::uint32_t generation = m_tables->generation;
     TripleSummary summary;

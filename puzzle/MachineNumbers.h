@@ -119,7 +119,15 @@ private:
         SearchTables();
         static SearchTables& forThisThread();
         Slot* find(std::uint64_t k0, std::uint32_t k1);   // its slot, a free one, or null
+        static std::size_t home(std::uint64_t k0, std::uint32_t k1);   // first slot to probe
     };
+    // A triple's values sorted, largest first, and packed for the cache.
+    struct TripleKey {
+        std::int32_t sorted[3];
+        std::uint64_t k0;
+        std::uint32_t k1;
+    };
+    static TripleKey tripleKey(std::int32_t a, std::int32_t b, std::int32_t c);
 
     std::array<Node, kNodes> m_nodes{};
     SearchTables* m_tables = nullptr;   // the searching thread's, set by findSolutions()
@@ -132,8 +140,8 @@ private:
     void find(const Entry* entries, int depth);
     template <int Count>
     void searchChildren(const Entry* entries, int depth);
-    void childrenOfThree(const Entry* entries, int depth);
-    [[nodiscard]] TripleSummary summarizeThree(const std::int32_t* values) const;
+    [[gnu::always_inline]] inline void childrenOfThree(const Entry* entries, int depth);
+    [[nodiscard, gnu::noinline]] TripleSummary summarizeThree(const std::int32_t* values) const;
     void findInTwo(const Entry& f, const Entry& s);
     void addSolution(std::int32_t value, int node, int ops);
     void considerCandidate(std::int32_t value, std::int64_t d, int node, int ops);

@@ -96,17 +96,6 @@ struct PairLanes {
 
 } // namespace
 
-// Whether every value a triple's children can make stays below 2^23 (and the target
-// below 2^30, so distances fit): for positive values x op y <= (x + 1)(y + 1) - 1, so a
-// product over the triple bounds them all. Nearly every triple of a dealt puzzle does.
-bool fitsSmallLanes(const std::int32_t* values, std::int32_t target) {
-    constexpr std::int64_t limit = std::int64_t{1} << 23;
-    if (values[2] < 1 || target < 0 || target >= (1 << 30))
-        return false;
-    const std::int64_t two = (std::int64_t{values[0]} + 1) * (std::int64_t{values[1]} + 1);
-    return two < limit && two * (std::int64_t{values[2]} + 1) <= limit;
-}
-
 // The same code built twice, for AVX2 and for the baseline, picked once by what the
 // processor has. (Not by ifunc: sanitizer runtimes are not ready when resolvers run.)
 // Other processors build the baseline alone.

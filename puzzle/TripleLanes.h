@@ -12,8 +12,19 @@ struct LaneTotals {
     std::uint64_t offers;
 };
 
-// values sorted, largest first.
-bool fitsSmallLanes(const std::int32_t* values, std::int32_t target);
+// In both, values holds the triple sorted, largest first.
+//
+// Whether every value a triple's children can make stays below 2^23 (and the target
+// below 2^30, so distances fit): for positive values x op y <= (x + 1)(y + 1) - 1, so a
+// product over the triple bounds them all. Nearly every triple of a dealt puzzle does.
+inline bool fitsSmallLanes(const std::int32_t* values, std::int32_t target) {
+    constexpr std::int64_t limit = std::int64_t{1} << 23;
+    if (values[2] < 1 || target < 0 || target >= (1 << 30))
+        return false;
+    const std::int64_t two = (std::int64_t{values[0]} + 1) * (std::int64_t{values[1]} + 1);
+    return two < limit && two * (std::int64_t{values[2]} + 1) <= limit;
+}
+
 LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target);
 
 // The two builds behind summarizeSmallTriple, for tests; the AVX2 one only where
