@@ -27,8 +27,8 @@ inline bool fitsSmallLanes(const std::int32_t* values, std::int32_t target) {
 
 LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target);
 
-// The two builds behind summarizeSmallTriple, for tests; the AVX2 one only where
-// hasAvx2Lanes() says the processor has it.
+// The two ways behind summarizeSmallTriple, for tests: AVX2 lanes, to be called only
+// where hasAvx2Lanes() says the processor has them, and plain registers.
 bool hasAvx2Lanes();
 LaneTotals summarizeSmallTripleAvx2(const std::int32_t* values, std::int32_t target);
 LaneTotals summarizeSmallTriplePlain(const std::int32_t* values, std::int32_t target);

@@ -40,6 +40,7 @@ puzzle::LaneTotals countByHand(std::int64_t a, std::int64_t b, std::int64_t c, s
 
 void expectBothBuildsAgree(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t target) {
     const std::int32_t values[3] = {a, b, c};
+    ASSERT_TRUE(a >= b && b >= c) << "triples come sorted: " << a << " " << b << " " << c;
     ASSERT_TRUE(puzzle::fitsSmallLanes(values, target)) << a << " " << b << " " << c;
     const puzzle::LaneTotals want = countByHand(a, b, c, target);
     const puzzle::LaneTotals plain = puzzle::summarizeSmallTriplePlain(values, target);
@@ -56,7 +57,7 @@ TEST(TripleLanes, MatchACountByHand) {
     // Equal values (no difference, quotient 1), ones, exact and inexact quotients, and
     // triples at the size limit where a float quotient is closest to rounding up.
     const std::int32_t cases[][4] = {
-        {100, 2, 3, 306},  {7, 7, 7, 49},     {1, 1, 1, 3},          {12, 4, 3, 1},
+        {100, 3, 2, 306},  {7, 7, 7, 49},     {1, 1, 1, 3},          {12, 4, 3, 1},
         {75, 25, 3, 0},    {8, 2, 1, 999999}, {4095, 1023, 1, 4095}, {2047, 2047, 1, 1},
         {1364, 1363, 2, 1},
     };
@@ -79,13 +80,13 @@ TEST(TripleLanes, MatchACountByHand) {
 TEST(TripleLanes, FitOnlyPositiveTriplesWithinTheLimit) {
     struct Case { std::int32_t a, b, c, target; bool fits; };
     const Case cases[] = {
-        {100, 2, 3, 306, true},
+        {100, 3, 2, 306, true},
         {4095, 1023, 1, 0, true},           // (a+1)(b+1)(c+1) = 2^23 exactly
         {4096, 1023, 1, 0, false},          // just over
         {100, 2, 0, 306, false},            // an empty slot
         {100, 2, -3, 306, false},           // a wrapped negative
-        {100, 2, 3, -1, false},             // targets the lanes cannot hold
-        {100, 2, 3, 1 << 30, false},
+        {100, 3, 2, -1, false},             // targets the lanes cannot hold
+        {100, 3, 2, 1 << 30, false},
         {2147483647, 2147483647, 1, 5, false},   // the bound itself would overflow
     };
     for (const Case& c : cases) {
