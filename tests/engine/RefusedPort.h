@@ -21,3 +21,35 @@ inline std::string refusedAddress() {
         ::close(fd);
     return bound ? "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/" : "";
 }
+
+// A port on 127.0.0.1 that takes connections into its queue but never answers them, so
+// a request to it stays open until close(), which resets it. For tests where an answer
+// must come late, whatever the machine's timing.
+class SilentListener {
+public:
+    SilentListener() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 4) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            m_address = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    ~SilentListener() { close(); }
+
+    // Empty when no port could be bound.
+    [[nodiscard]] const std::string& address() const { return m_address; }
+    void close() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+    std::string m_address;
+};

@@ -207,11 +207,17 @@ TEST_F(SequenceTest, AwaitedWebAnswerResumesInTheFrameItArrives) {
 
 TEST_F(SequenceTest, AWebWaitEndsWithItsOwnerAndTheLateAnswerIsHarmless) {
     WebRequest::setNoProxy("*");
-    auto request = WebRequest::getText(refusedAddress());
+    // The answer must come after the owner has gone: a refused port can answer within
+    // the first frame, before the destroy is flushed.
+    SilentListener server;
+    ASSERT_FALSE(server.address().empty());
+    auto request = WebRequest::getText(server.address());
     runner->startSequence(runner->fetch(request));
     GameObject::destroy(runner->gameObject());
     loop->frame();
     EXPECT_EQ(take(), (Log{"fetch:locals"}));
+    ASSERT_FALSE(request->isDone());
+    server.close();
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!request->isDone() && std::chrono::steady_clock::now() < giveUp) {
         loop->frame();
