@@ -71,4 +71,19 @@ int hexDigit(char c) {
     return -1;
 }
 
+std::string groupDigits(long long value, char separator) {
+    // Through the unsigned magnitude, so the most negative value has one too.
+    const bool negative = value < 0;
+    const unsigned long long magnitude =
+        negative ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    const std::string digits = std::to_string(magnitude);
+    std::string out = negative ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
 } // namespace core

@@ -24,4 +24,8 @@ std::optional<int> parseInt32(std::string_view text);
 // The value of a hexadecimal digit of either case, or -1 for any other character.
 int hexDigit(char c);
 
+// The decimal digits of value in groups of three from the right, separator between the
+// groups, after a minus sign for a negative value (the most negative one included).
+std::string groupDigits(long long value, char separator);
+
 } // namespace core

@@ -1,5 +1,6 @@
 #include "platform/StandInTexts.h"
 
+#include "core/TextLines.h"
 #include "core/TextReplace.h"
 
 namespace platform {
@@ -8,6 +9,11 @@ namespace {
 StandInTextLookup& installed() {
     static StandInTextLookup lookup;
     return lookup;
+}
+
+StandInNumberFormat& installedFormat() {
+    static StandInNumberFormat format;
+    return format;
 }
 
 } // namespace
@@ -25,6 +31,14 @@ std::string standInText(std::string_view tag, std::string_view english) {
 
 std::string standInText(std::string_view tag, std::string_view english, long long n) {
     return core::replaceAll(standInText(tag, english), "{n}", std::to_string(n));
+}
+
+void setStandInNumberFormat(StandInNumberFormat format) { installedFormat() = std::move(format); }
+
+std::string standInNumber(long long value) {
+    if (const StandInNumberFormat& format = installedFormat())
+        return format(value);
+    return core::groupDigits(value, ',');
 }
 
 } // namespace platform

@@ -20,4 +20,11 @@ void setStandInTextLookup(StandInTextLookup lookup);
 // The same with every "{n}" replaced by n.
 [[nodiscard]] std::string standInText(std::string_view tag, std::string_view english, long long n);
 
+// Scores on the stand-ins' screens, written as the game writes them; a layer above
+// installs the game's format. Until then, and with an empty one, digits are grouped in
+// thousands with commas.
+using StandInNumberFormat = std::function<std::string(long long value)>;
+void setStandInNumberFormat(StandInNumberFormat format);
+[[nodiscard]] std::string standInNumber(long long value);
+
 } // namespace platform

@@ -373,17 +373,12 @@ void CanvasGameNumbers::setPoints() {
     }
 }
 
+char CanvasGameNumbers::scoreSeparator(const std::string& idioma) {
+    return idioma == applib::Idioma::ENGLISH ? ',' : '.';
+}
+
 std::string CanvasGameNumbers::scoreCulture(int i, const std::string& idioma) {
-    const char separator = idioma == applib::Idioma::ENGLISH ? ',' : '.';
-    const long long value = i;
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string out;
-    for (std::size_t k = 0; k < digits.size(); ++k) {
-        if (k > 0 && (digits.size() - k) % 3 == 0)
-            out += separator;
-        out += digits[k];
-    }
-    return value < 0 ? "-" + out : out;
+    return core::groupDigits(i, scoreSeparator(idioma));
 }
 
 void CanvasGameNumbers::setScoreCulture(engine::ui::Text& t, int i) {

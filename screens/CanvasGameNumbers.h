@@ -116,6 +116,8 @@ public:
     // "N0": thousands grouped with "," in English, "." in every other language.
     static void setScoreCulture(engine::ui::Text& t, int i);
     [[nodiscard]] static std::string scoreCulture(int i, const std::string& idioma);
+    // The thousands separator of scoreCulture in that language.
+    [[nodiscard]] static char scoreSeparator(const std::string& idioma);
 
     // The cache, filled from the text resource named by the current mode when empty. A
     // cache that is not emptied first keeps the lines of the mode that filled it; callers

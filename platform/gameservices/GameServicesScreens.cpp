@@ -67,20 +67,6 @@ const config::Board* boardConfig(std::string_view id) {
 
 } // namespace
 
-std::string GameServicesScreens::groupThousands(std::int64_t value) {
-    // Through the unsigned magnitude, so the most negative value has one too.
-    const bool negative = value < 0;
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    std::string digits = std::to_string(magnitude);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return negative ? "-" + out : out;
-}
-
 // Every text below may be several times its English length in another language, so each
 // has the row's whole width to itself or a column sized for the longest translation.
 void GameServicesScreens::openBoards() {
@@ -98,7 +84,7 @@ void GameServicesScreens::openBoards() {
             std::string rank;
             for (const Score& s : GameServices::boardRows(b.id))
                 if (s.userId == config::kPlayerId) {
-                    value = core::replaceAll(standInText(b.entryTag, b.entry), "{n}", groupThousands(s.value));
+                    value = core::replaceAll(standInText(b.entryTag, b.entry), "{n}", standInNumber(s.value));
                     rank = "#" + std::to_string(s.rank);
                 }
             ov::label(r, "Value", {{0, 0}, {0, 0}, {40, 20}, {660, 56}}, value, 40, kDim, HAlign::Left);
@@ -134,7 +120,7 @@ void GameServicesScreens::openBoard(std::string_view leaderboardId) {
             GameObject* r = row(panel, "Row" + std::to_string(i + 1), y, rowHeight, isPlayer ? kPlayerRow : kRow);
             ov::label(r, "Rank", rankColumn, "#" + std::to_string(s.rank), 48, kText, HAlign::Left, true);
             ov::label(r, "Name", nameColumn, s.userName, 48, kText, HAlign::Left, isPlayer);
-            ov::label(r, "Value", valueColumn, groupThousands(s.value), 48, kText, HAlign::Right);
+            ov::label(r, "Value", valueColumn, standInNumber(s.value), 48, kText, HAlign::Right);
             y += rowHeight + 12;
         }
         // Two lines' room: the note is a sentence.

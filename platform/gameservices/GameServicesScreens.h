@@ -27,9 +27,6 @@ public:
     static void close();
     [[nodiscard]] static bool isOpen();
     [[nodiscard]] static engine::GameObject* root();   // null when closed
-
-    // 1234567 as "1,234,567".
-    [[nodiscard]] static std::string groupThousands(std::int64_t value);
 };
 
 } // namespace platform::gameservices

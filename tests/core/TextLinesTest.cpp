@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -66,4 +68,15 @@ TEST(HexDigit, BothCasesAndNothingElse) {
                           {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {' ', -1}, {'\0', -1}};
     for (const Case& c : cases)
         EXPECT_EQ(core::hexDigit(c.c), c.value) << static_cast<int>(c.c);
+}
+
+TEST(GroupDigits, ThreesFromTheRightWithTheSeparator) {
+    struct Case { long long value; char separator; const char* text; };
+    const Case cases[] = {
+        {0, ',', "0"}, {999, ',', "999"}, {1000, ',', "1,000"}, {1234567, ',', "1,234,567"},
+        {1234567, '.', "1.234.567"}, {-1234, ',', "-1,234"}, {-999, '.', "-999"},
+        {LLONG_MIN, ',', "-9,223,372,036,854,775,808"}, {LLONG_MAX, '.', "9.223.372.036.854.775.807"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::groupDigits(c.value, c.separator), c.text) << c.value;
 }

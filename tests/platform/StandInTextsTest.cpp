@@ -1,5 +1,7 @@
 #include "platform/StandInTexts.h"
 
+#include "core/TextLines.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,7 +14,10 @@ using platform::standInText;
 
 class StandInTextsTest : public ::testing::Test {
 protected:
-    void TearDown() override { setStandInTextLookup({}); }
+    void TearDown() override {
+        setStandInTextLookup({});
+        platform::setStandInNumberFormat({});
+    }
 };
 
 // A lookup that knows "close" and answers the tag back for any other, as the game's
@@ -62,6 +67,14 @@ TEST_F(StandInTextsTest, AnEmptyLookupBringsBackEnglish) {
     EXPECT_EQ(asked, "close");
     setStandInTextLookup({});
     EXPECT_EQ(standInText("close", "Close"), "Close");
+}
+
+TEST_F(StandInTextsTest, NumbersInCommasUntilTheGameInstallsItsFormat) {
+    EXPECT_EQ(platform::standInNumber(1234567), "1,234,567");
+    platform::setStandInNumberFormat([](long long v) { return core::groupDigits(v, '.'); });
+    EXPECT_EQ(platform::standInNumber(1234567), "1.234.567");
+    platform::setStandInNumberFormat({});
+    EXPECT_EQ(platform::standInNumber(-1234), "-1,234");
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "coins/CoinsHelper.h"
 #include "coins/DailyCoinsManager.h"
 #include "engine/Application.h"
+#include "platform/StandInTexts.h"
 #include "platform/gameservices/GameServices.h"
+#include "screens/CanvasGameNumbers.h"
 #include "screens/GamePref.h"
 #include "screens/Scenes.h"
 #include "screens/nav/AppStart.h"
@@ -239,6 +241,16 @@ TEST_F(NavigationTest, NewPressStartsAgain) {
         loop->frame();
     }
     EXPECT_EQ(fired, 2);
+}
+
+TEST_F(NavigationTest, StandInScreensWriteScoresAsTheGameDoes) {
+    screens::registerScenes();
+    const std::pair<const char*, const char*> cases[] = {{"en", "10,298"}, {"es", "10.298"}, {"ru", "10.298"}};
+    for (const auto& [language, text] : cases) {
+        engine::Prefs::setString("IDIOMA", language);
+        EXPECT_EQ(platform::standInNumber(10298), text) << language;
+        EXPECT_EQ(platform::standInNumber(10298), screens::CanvasGameNumbers::scoreCulture(10298, language));
+    }
 }
 
 } // namespace

@@ -32,6 +32,7 @@ protected:
     }
     void TearDown() override {
         platform::setStandInTextLookup({});
+        platform::setStandInNumberFormat({});
         GameServicesTest::TearDown();
     }
     // A press and release at the object's place on screen, through the real input path.
@@ -100,7 +101,7 @@ TEST_F(GameServicesScreensTest, ABoardWithoutThePlayerSaysSo) {
     ASSERT_TRUE(GameServices::showLeaderboardUI(cfg::leaderboard_global));
     loop->frame();
     EXPECT_EQ(text("Panel/Title"), "Total points");
-    EXPECT_EQ(text("Panel/Row1/Value"), GameServicesScreens::groupThousands(cfg::kBoards[4].rivals[0].value));
+    EXPECT_EQ(text("Panel/Row1/Value"), platform::standInNumber(cfg::kBoards[4].rivals[0].value));
     EXPECT_EQ(find("Panel/Row7"), nullptr);
     EXPECT_EQ(text("Panel/Note"), "You have no score on this board yet");
     EXPECT_FALSE(GameServices::showLeaderboardUI("T6LB00000000000099"));
@@ -233,18 +234,24 @@ TEST_F(GameServicesScreensTest, LookedUpTextsGetTheirNumbers) {
     EXPECT_EQ(text("Panel/Achievement6/Description"), "Win a level beyond level 200");
 }
 
-struct GroupCase {
-    std::int64_t value;
-    const char* text;
-};
-const GroupCase kGroups[] = {
-    {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1234, "-1,234"},
-    {LLONG_MIN, "-9,223,372,036,854,775,808"},
-};
+// The game installs its own way of writing scores, and every value on the screens takes it.
+TEST_F(GameServicesScreensTest, ValuesAreWrittenAsTheGameWritesThem) {
+    ASSERT_TRUE(signIn());
+    ASSERT_EQ(report(10298, cfg::leaderboard_global), true);
+    auto playerRow = [&](const std::string& value) {
+        for (int row = 1; row <= 7; ++row)
+            if (text("Panel/Row" + std::to_string(row) + "/Value") == value)
+                return true;
+        return false;
+    };
+    GameServicesScreens::openBoard(cfg::leaderboard_global);
+    EXPECT_TRUE(playerRow("10,298")) << "the default commas";
 
-TEST(GameServicesScreensFormat, ValuesAreGroupedInThousands) {
-    for (const GroupCase& c : kGroups)
-        EXPECT_EQ(GameServicesScreens::groupThousands(c.value), c.text) << c.value;
+    platform::setStandInNumberFormat([](long long v) { return "<" + std::to_string(v) + ">"; });
+    GameServicesScreens::openBoard(cfg::leaderboard_global);
+    EXPECT_TRUE(playerRow("<10298>")) << "the installed format";
+    GameServicesScreens::openBoards();
+    EXPECT_EQ(text("Panel/BoardGlobal/Value"), "<10298> points");
 }
 
 } // namespace
