@@ -299,8 +299,10 @@ void MachineNumbers::searchChildren(const Entry* entries, int depth) {
 
 MachineNumbers::TripleSummary MachineNumbers::summarizeThree(const std::int32_t* values) const {
     // values are sorted, largest first. Dealt puzzles almost always take the lanes;
-    // zeros, negatives and wraps from large inputs take the general walk below.
-    if (fitsSmallLanes(values, objectiveNumber)) [[likely]] {
+    // zeros, negatives and wraps from large inputs, and processors without AVX2, take the
+    // general walk below.
+    static const bool lanes = hasAvx2Lanes();
+    if (lanes && fitsSmallLanes(values, objectiveNumber)) [[likely]] {
         const LaneTotals totals = summarizeSmallTriple(values, objectiveNumber);
         return {totals.minDistance, totals.offers};
     }
@@ -357,20 +359,16 @@ inline void MachineNumbers::childrenOfThree(const Entry* entries, int depth) {
     // Past the cut-off every child returns at once and offers nothing.
     if (nFindeds >= NUM_TO_FIND)
         return;
-    // Sorted by a three-element network: no data-dependent branches.
-    const TripleKey tk = tripleKey(entries[0].value, entries[1].value, entries[2].value);
-    const std::int32_t* key = tk.sorted;
-    const std::uint64_t k0 = tk.k0;
-    const std::uint32_t k1 = tk.k1;
-    SearchTables::Slot* slot = m_tables->find(k0, k1);
+    const TripleKey key = tripleKey(entries[0].value, entries[1].value, entries[2].value);
+    SearchTables::Slot* slot = m_tables->find(key.k0, key.k1);
     const std::uint32_t generation = m_tables->generation;
     TripleSummary summary;
     if (slot && (slot->tag >> 24) == generation) {
         summary = {slot->tag & 0xFFFF, (slot->tag >> 16) & 0xFF};
     } else {
-        summary = summarizeThree(key);
+        summary = summarizeThree(key.sorted);
         if (slot)
-            *slot = {k0, k1,
+            *slot = {key.k0, key.k1,
                      generation << 24 | static_cast<std::uint32_t>(summary.offers) << 16 |
                          static_cast<std::uint32_t>(std::min<std::int64_t>(summary.minDistance, SearchTables::kFarDistance))};
     }

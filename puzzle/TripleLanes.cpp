@@ -96,54 +96,21 @@ struct PairLanes {
 
 } // namespace
 
-// The baseline: the same sums one pairing at a time in plain registers, without
-// branches on the data. (The lanes above, lowered to SSE2, would be slower still.)
-LaneTotals summarizeSmallTriplePlain(const std::int32_t* values, std::int32_t target) {
-    auto dist = [target](std::int32_t v) { return v < target ? target - v : v - target; };
-    std::int32_t best = INT32_MAX;
-    std::uint32_t total = 0;
-    constexpr int pairings[3][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}};
-    for (const auto& p : pairings) {
-        const std::int32_t x = values[p[0]], y = values[p[1]], z = values[p[2]];
-        const std::int32_t q = x / y;
-        const std::int32_t made[4] = {x + y, x != y ? x - y : 1, x * y, q};
-        const bool valid[4] = {true, x != y, true, q * y == x};
-        for (int i = 0; i < 4; ++i) {
-            const std::int32_t v = made[i];
-            const std::int32_t big = std::max(v, z), small = std::min(v, z);
-            const std::int32_t q2 = big / small;
-            const bool divides = q2 * small == big;
-            const bool differ = big != small;
-            std::int32_t d = std::min(dist(v + z), dist(v * z));
-            d = std::min(d, differ ? dist(big - small) : INT32_MAX);
-            d = std::min(d, divides ? dist(q2) : INT32_MAX);
-            d = std::min(d, std::min(dist(v), dist(z)));
-            best = valid[i] ? std::min(best, d) : best;
-            total += valid[i] ? 4u + differ + divides : 0u;
-        }
-    }
-    return {best, total};
-}
-
-// The lanes where the processor has AVX2, picked once. (Not by ifunc: sanitizer runtimes
-// are not ready when resolvers run.)
+// Picked once where the processor has AVX2. (Not by ifunc: sanitizer runtimes are not
+// ready when resolvers run.) Elsewhere the solver takes its general walk, which measured
+// faster than these lanes lowered to SSE2.
 #if defined(__x86_64__) || defined(__i386__)
 bool hasAvx2Lanes() { return __builtin_cpu_supports("avx2"); }
 
-[[gnu::target("avx2")]] LaneTotals summarizeSmallTripleAvx2(const std::int32_t* values, std::int32_t target) {
+[[gnu::target("avx2")]] LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target) {
     return summarizeIn(values, target);
 }
 #else
 bool hasAvx2Lanes() { return false; }
 
-LaneTotals summarizeSmallTripleAvx2(const std::int32_t* values, std::int32_t target) {
-    return summarizeSmallTriplePlain(values, target);
+LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target) {
+    return summarizeIn(values, target);
 }
 #endif
-
-LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target) {
-    static const auto pick = hasAvx2Lanes() ? summarizeSmallTripleAvx2 : summarizeSmallTriplePlain;
-    return pick(values, target);
-}
 
 } // namespace puzzle

@@ -6,13 +6,14 @@ namespace puzzle {
 
 // The solver's summary of a three-value state, in vector lanes: the nearest distance to
 // the target among every value its children offer, and how many offers they make. For
-// the common triples only (fitsSmallLanes); the solver walks the others itself.
+// the common triples only (fitsSmallLanes) and on processors with AVX2; the solver walks
+// the others itself.
 struct LaneTotals {
     std::int64_t minDistance;
     std::uint64_t offers;
 };
 
-// In both, values holds the triple sorted, largest first.
+// In both functions below, values holds the triple sorted, largest first.
 //
 // Whether every value a triple's children can make stays below 2^23 (and the target
 // below 2^30, so distances fit): for positive values x op y <= (x + 1)(y + 1) - 1, so a
@@ -25,12 +26,8 @@ inline bool fitsSmallLanes(const std::int32_t* values, std::int32_t target) {
     return two < limit && two * (std::int64_t{values[2]} + 1) <= limit;
 }
 
+// Built for AVX2: to be called only where hasAvx2Lanes() says the processor has it.
 LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target);
-
-// The two ways behind summarizeSmallTriple, for tests: AVX2 lanes, to be called only
-// where hasAvx2Lanes() says the processor has them, and plain registers.
 bool hasAvx2Lanes();
-LaneTotals summarizeSmallTripleAvx2(const std::int32_t* values, std::int32_t target);
-LaneTotals summarizeSmallTriplePlain(const std::int32_t* values, std::int32_t target);
 
 } // namespace puzzle

@@ -6,20 +6,27 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// Binds fd to a free port on 127.0.0.1 and gives its address, listening when asked;
+// empty when that fails.
+inline std::string bindLoopback(int fd, bool listen) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    const bool ready = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                       (!listen || ::listen(fd, 4) == 0) &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+    return ready ? "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/" : "";
+}
+
 // An address on 127.0.0.1 where nothing listens: a port that was just free, bound and
 // closed again without listening. Empty when no port could be bound.
 inline std::string refusedAddress() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    socklen_t len = sizeof addr;
-    if (bound)
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::string address = bindLoopback(fd, false);
     if (fd >= 0)
         ::close(fd);
-    return bound ? "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/" : "";
+    return address;
 }
 
 // A port on 127.0.0.1 that takes connections into its queue but never answers them, so
@@ -27,16 +34,7 @@ inline std::string refusedAddress() {
 // must come late, whatever the machine's timing.
 class SilentListener {
 public:
-    SilentListener() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 4) == 0 &&
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-            m_address = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
-    }
+    SilentListener() : m_fd(::socket(AF_INET, SOCK_STREAM, 0)), m_address(bindLoopback(m_fd, true)) {}
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;
     ~SilentListener() { close(); }

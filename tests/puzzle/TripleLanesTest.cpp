@@ -38,22 +38,19 @@ puzzle::LaneTotals countByHand(std::int64_t a, std::int64_t b, std::int64_t c, s
     return {nearest, offers};
 }
 
-void expectBothBuildsAgree(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t target) {
+void expectLanesAgree(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t target) {
     const std::int32_t values[3] = {a, b, c};
     ASSERT_TRUE(a >= b && b >= c) << "triples come sorted: " << a << " " << b << " " << c;
     ASSERT_TRUE(puzzle::fitsSmallLanes(values, target)) << a << " " << b << " " << c;
     const puzzle::LaneTotals want = countByHand(a, b, c, target);
-    const puzzle::LaneTotals plain = puzzle::summarizeSmallTriplePlain(values, target);
-    EXPECT_EQ(plain.minDistance, want.minDistance) << a << " " << b << " " << c << " to " << target;
-    EXPECT_EQ(plain.offers, want.offers) << a << " " << b << " " << c << " to " << target;
-    if (puzzle::hasAvx2Lanes()) {
-        const puzzle::LaneTotals avx2 = puzzle::summarizeSmallTripleAvx2(values, target);
-        EXPECT_EQ(avx2.minDistance, want.minDistance) << a << " " << b << " " << c << " to " << target;
-        EXPECT_EQ(avx2.offers, want.offers) << a << " " << b << " " << c << " to " << target;
-    }
+    const puzzle::LaneTotals lanes = puzzle::summarizeSmallTriple(values, target);
+    EXPECT_EQ(lanes.minDistance, want.minDistance) << a << " " << b << " " << c << " to " << target;
+    EXPECT_EQ(lanes.offers, want.offers) << a << " " << b << " " << c << " to " << target;
 }
 
 TEST(TripleLanes, MatchACountByHand) {
+    if (!puzzle::hasAvx2Lanes())
+        GTEST_SKIP() << "no AVX2 here: the solver takes its general walk, which the reference checks";
     // Equal values (no difference, quotient 1), ones, exact and inexact quotients, and
     // triples at the size limit where a float quotient is closest to rounding up.
     const std::int32_t cases[][4] = {
@@ -62,7 +59,7 @@ TEST(TripleLanes, MatchACountByHand) {
         {1364, 1363, 2, 1},
     };
     for (const auto& c : cases)
-        expectBothBuildsAgree(c[0], c[1], c[2], c[3]);
+        expectLanesAgree(c[0], c[1], c[2], c[3]);
 
     core::RandomStream rng(2026);
     int checked = 0;
@@ -72,7 +69,7 @@ TEST(TripleLanes, MatchACountByHand) {
         const std::int32_t target = rng.Range(0, 1000001);
         if (!puzzle::fitsSmallLanes(v, target))
             continue;
-        expectBothBuildsAgree(v[0], v[1], v[2], target);
+        expectLanesAgree(v[0], v[1], v[2], target);
         ++checked;
     }
 }
