@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,9 @@ namespace engine {
 // that returned. Main thread only (calls are serialised, but the store is not meant to be
 // shared between threads).
 //
-// An unusable store file (not a database, corrupt, unreadable, read-only) is never deleted:
-// it is renamed with its -wal, -shm and -journal files to "<file>.bad-<local time>", the
-// new place is logged, and the store starts empty. When not even a fresh file can be
-// created the store lives in memory for this run and says so in the log.
+// The file follows the recovery policy of SqliteStore: a damaged file is moved aside and a
+// fresh one starts; a sound file that cannot be written now (a full disk, a read-only file
+// or folder, an I/O error) stays as it is, and this run goes on in memory from what it held.
 class Prefs final {
 public:
     static constexpr const char* kFileName = "prefs.sqlite";
@@ -40,7 +40,21 @@ public:
     static void deleteKey(std::string_view key);
     static void deleteAll();
 
+    // Runs body as one transaction: every set and delete inside it is committed together
+    // or not at all, and reads inside it see one state of the store, so a read-modify-write
+    // there cannot lose another write. A call inside a transaction joins it. A grant and what
+    // grants it (coins and the level advance, the gift and its day) go in one body.
+    //
+    // When the file cannot take the commit (a full disk, an I/O error, a file made read-only)
+    // the file keeps its last committed state, the store moves to memory with what the file
+    // held, and body runs again there: the body may run twice, so it holds store reads and
+    // writes and nothing a second run would repeat visibly. False when the writes were kept
+    // in memory only.
+    static bool transaction(const std::function<void()>& body);
+
     [[nodiscard]] static Type typeOf(std::string_view key);
+    // Whether this run's changes live in memory only.
+    [[nodiscard]] static bool inMemory();
     // The open store's file; empty when closed or held in memory.
     [[nodiscard]] static std::filesystem::path file();
     // Where the last unusable store file was moved; empty when none was moved since start.

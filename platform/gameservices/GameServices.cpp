@@ -194,7 +194,7 @@ void GameServices::activate() { activate(engine::DataDir::get() / config::kStore
 void GameServices::activate(const std::filesystem::path& storeFile) {
     State& s = state();
     s.activated = true;
-    if (s.store.isOpen() && s.store.file() == storeFile)
+    if (s.store.isOpen() && s.store.place() == storeFile)
         return;
     s.store.open(storeFile);
     debug("activated with " + storeFile.string());

@@ -3,19 +3,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
+namespace engine {
+class SqliteStore;
+}
 
 namespace platform::gameservices {
 
 // The local services' own SQLite file: each board's best score and each achievement's
 // steps. Every change is written through in its own transaction (WAL, synchronous=NORMAL)
-// before it is taken as accepted, so an accepted report survives a crash. A file that
-// cannot be opened or is not ours is left untouched and the store stays closed; the
-// services then refuse what needs it. Main thread only.
+// before it is taken as accepted, so an accepted report survives a crash. The file follows
+// the stores' one recovery policy (engine::SqliteStore): a damaged one is moved aside, one
+// that cannot be written now is read and this run goes on in memory. Main thread only.
 class GameServicesStore final {
 public:
     struct Steps {
@@ -24,15 +27,19 @@ public:
         friend bool operator==(const Steps&, const Steps&) = default;
     };
 
-    GameServicesStore() = default;
-    ~GameServicesStore() { close(); }
+    GameServicesStore();
+    ~GameServicesStore();
     GameServicesStore(const GameServicesStore&) = delete;
     GameServicesStore& operator=(const GameServicesStore&) = delete;
 
-    bool open(const std::filesystem::path& file);
+    void open(const std::filesystem::path& file);
     void close();
-    [[nodiscard]] bool isOpen() const { return m_db != nullptr; }
-    [[nodiscard]] const std::filesystem::path& file() const { return m_file; }
+    [[nodiscard]] bool isOpen() const;
+    [[nodiscard]] bool inMemory() const;
+    // The file in use; empty while the store runs in memory.
+    [[nodiscard]] const std::filesystem::path& file() const;
+    // Where the store was opened, also while it runs in memory.
+    [[nodiscard]] const std::filesystem::path& place() const { return m_file; }
 
     [[nodiscard]] std::optional<std::int64_t> best(std::string_view board) const;
     [[nodiscard]] std::optional<Steps> achievement(std::string_view id) const;
@@ -41,10 +48,11 @@ public:
     bool saveAchievement(std::string_view id, Steps steps);
 
 private:
-    bool exec(const char* sql);
-    bool load();
+    void load();
+    template <typename Bind>
+    bool write(const char* sql, Bind bind);
 
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<engine::SqliteStore> m_store;
     std::filesystem::path m_file;
     // What the file holds, read once at open and kept in step with every write.
     std::map<std::string, std::int64_t, std::less<>> m_best;

@@ -16,6 +16,7 @@
 #include "TempDir.h"
 #include "core/Logs.h"
 #include "engine/DataDir.h"
+#include "engine/SqliteStore.h"
 
 namespace {
 
@@ -209,17 +210,23 @@ const BadStoreCase kBadStores[] = {
          sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB)", nullptr, nullptr, nullptr);
          sqlite3_close(db);
      }},
+    {"a database of another program", false,
+     [](const std::filesystem::path& f) {
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('Ann')", nullptr, nullptr,
+                      nullptr);
+         sqlite3_close(db);
+     }},
+    {"our table beside another program's", false,
+     [](const std::filesystem::path& f) {
+         writeValidStore(f);
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE notes(body TEXT)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+     }},
     {"a folder", false, [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
-    {"a file nobody may read", true,
-     [](const std::filesystem::path& f) {
-         writeValidStore(f);
-         std::filesystem::permissions(f, std::filesystem::perms::none);
-     }},
-    {"a read-only file", true,
-     [](const std::filesystem::path& f) {
-         writeValidStore(f);
-         std::filesystem::permissions(f, std::filesystem::perms::owner_read);
-     }},
 };
 
 // Permissions do not stop root, so as root the body runs in a child process as "nobody",
@@ -284,13 +291,78 @@ void checkRecovery(const BadStoreCase& c, const std::filesystem::path& dir) {
     Prefs::close();
 }
 
-TEST(PrefsRecovery, UnusableStoreIsMovedAsideAndAFreshOneStarts) {
+TEST(PrefsRecovery, DamagedStoreIsMovedAsideAndAFreshOneStarts) {
     for (const BadStoreCase& c : kBadStores) {
         TempDir dir;
         if (c.needsNonRoot)
             runUnprivileged(dir.path(), [&] { checkRecovery(c, dir.path()); });
         else
             checkRecovery(c, dir.path());
+    }
+}
+
+// Sound stores that this run cannot write: kept byte for byte, read when they can be read,
+// and the run goes on in memory, saying so once.
+struct UnwritableCase {
+    const char* why;
+    bool readable;
+    void (*make)(const std::filesystem::path& dir, const std::filesystem::path& file);
+};
+
+const UnwritableCase kUnwritable[] = {
+    {"a read-only file", true,
+     [](const std::filesystem::path&, const std::filesystem::path& f) {
+         writeValidStore(f);
+         std::filesystem::permissions(f, std::filesystem::perms::owner_read);
+     }},
+    {"a read-only folder", true,
+     [](const std::filesystem::path& d, const std::filesystem::path& f) {
+         writeValidStore(f);
+         std::filesystem::permissions(d, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+     }},
+    {"a file nobody may read", false,
+     [](const std::filesystem::path&, const std::filesystem::path& f) {
+         writeValidStore(f);
+         std::filesystem::permissions(f, std::filesystem::perms::none);
+     }},
+};
+
+TEST(PrefsRecovery, SoundStoreThatCannotBeWrittenIsKeptAndReadIntoMemory) {
+    for (const UnwritableCase& c : kUnwritable) {
+        TempDir dir;
+        runUnprivileged(dir.path(), [&] {
+            const auto data = dir / "data";
+            const auto file = data / "prefs.sqlite";
+            std::filesystem::create_directory(data);
+            c.make(data, file);
+            const auto perms = std::filesystem::status(file).permissions();
+            std::filesystem::permissions(file, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+            const std::string before = readFile(file);
+            std::filesystem::permissions(file, perms);
+            (void)engine::SqliteStore::takeUnsavedNotice();
+
+            std::vector<std::string> logged;
+            core::Logs::setSink([&](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
+            Prefs::open(file);
+            EXPECT_TRUE(Prefs::inMemory()) << c.why;
+            EXPECT_EQ(Prefs::file(), std::filesystem::path()) << c.why;
+            EXPECT_EQ(Prefs::getString("key7"), c.readable ? std::string(100, 'v') : std::string()) << c.why;
+            Prefs::setInt("game_coins", 260);
+            EXPECT_EQ(Prefs::getInt("game_coins"), 260) << c.why << ": the run goes on in memory";
+            Prefs::close();
+            core::Logs::setSink({});
+
+            EXPECT_TRUE(engine::SqliteStore::takeUnsavedNotice()) << c.why;
+            EXPECT_FALSE(engine::SqliteStore::takeUnsavedNotice()) << c.why << ": the player is told once";
+            ASSERT_EQ(logged.size(), 1u) << c.why;
+            EXPECT_NE(logged[0].find("memory"), std::string::npos) << c.why << ": " << logged[0];
+            std::filesystem::permissions(data, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+            std::filesystem::permissions(file, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+            EXPECT_EQ(readFile(file), before) << c.why << ": the file is kept as it was";
+            for (const auto& entry : std::filesystem::directory_iterator(data))
+                EXPECT_EQ(entry.path().filename().string().find(".bad-"), std::string::npos)
+                    << c.why << ": nothing is moved aside";
+        });
     }
 }
 

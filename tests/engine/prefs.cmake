@@ -1,4 +1,5 @@
 find_package(SQLite3 REQUIRED)
 targetsix_test(engine_prefs_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/PrefsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/PrefsKillTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/PrefsFullDiskTest.cpp
     LIBS engine core SQLite::SQLite3)

@@ -373,20 +373,26 @@ TEST_F(GameServicesTest, ActivateWithoutAFileUsesTheDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(dir / std::string(cfg::kStoreFileName)));
 }
 
-TEST_F(GameServicesTest, AnUnusableStoreIsLeftAloneAndReportsFail) {
+TEST_F(GameServicesTest, ADamagedStoreIsMovedAsideAndTheBoardsStartAfresh) {
     GameServices::reset();
     const auto bad = dir / "bad.sqlite";
     const std::string garbage = "this is not a database, just some bytes that must survive";
     writeFile(bad, garbage);
     GameServices::activate(bad);
-    EXPECT_EQ(GameServices::storeFile(), "");
+    EXPECT_EQ(GameServices::storeFile(), bad);
     ASSERT_TRUE(signIn());
-    EXPECT_EQ(report(5, cfg::leaderboard_easy), false);
-    EXPECT_EQ(increment(cfg::achievement_easy, 1), false);
-    const auto loaded = loadPlayer(cfg::leaderboard_easy);
-    EXPECT_EQ(loaded->status, ResponseStatus::InternalError);
-    EXPECT_EQ(readFile(bad), garbage);
-    EXPECT_FALSE(std::filesystem::exists(dir / "bad.sqlite-wal"));
+    EXPECT_EQ(report(5, cfg::leaderboard_easy), true);
+    GameServices::reset();
+
+    std::vector<std::filesystem::path> moved;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename().string().rfind("bad.sqlite.bad-", 0) == 0)
+            moved.push_back(entry.path());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(readFile(moved[0]), garbage);
+    // The next run finds the fresh file sound and keeps what it holds.
+    GameServices::activate(bad);
+    EXPECT_EQ(GameServices::bestScore(cfg::leaderboard_easy), 5);
 }
 
 } // namespace
