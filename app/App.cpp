@@ -10,6 +10,7 @@
 #include "engine/DataDir.h"
 #include "engine/EngineLog.h"
 #include "engine/GameLoop.h"
+#include "engine/InstanceLock.h"
 #include "engine/Prefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Sound.h"
@@ -71,9 +72,19 @@ int run(const std::vector<std::string>& args) {
         }
     }
 
-    Session session;
     if (!o.dataDir.empty())
         engine::DataDir::set(o.dataDir);
+    // Before anything opens a store or the log.
+    const engine::InstanceLock lock(engine::DataDir::get());
+    if (!lock.acquired()) {
+        const std::string message = engine::AppInfo::productName() + " is already running with the data folder " +
+                                    engine::DataDir::get().string() + ". Close it before starting it again.";
+        std::cerr << "targetsix: " << message << "\n";
+        if (o.backend == engine::render::BackendKind::Window)
+            engine::render::Backend::showMessage(engine::AppInfo::productName(), message);
+        return 1;
+    }
+    Session session;
     engine::EngineLog::install();
     if (o.seed)
         core::Random::seed(*o.seed);

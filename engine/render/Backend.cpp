@@ -29,4 +29,8 @@ std::optional<BackendKind> Backend::parseKind(const std::string& name) {
     return std::nullopt;
 }
 
+void Backend::showMessage(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+}
+
 } // namespace engine::render

@@ -27,6 +27,9 @@ public:
     // Creates the backend; null with error set when SDL refuses.
     static std::unique_ptr<Backend> create(BackendKind kind, Size size, std::string* error);
     static std::optional<BackendKind> parseKind(const std::string& name);
+    // A message box of the desktop, for a message a player must see before any window
+    // opens; nothing when there is no display.
+    static void showMessage(const std::string& title, const std::string& text);
 };
 
 } // namespace engine::render
