@@ -14,6 +14,7 @@
 #include "applib/CameraFitting.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
+#include "applib/UnsavedProgressNotice.h"
 #include "coins/CoinsHelper.h"
 #include "engine/Camera.h"
 #include "engine/SceneManager.h"
@@ -264,6 +265,7 @@ void build(engine::Scene&) {
     if (engine::Camera* cam = engine::Camera::main())
         cam->gameObject()->addComponent<applib::AspectUtility>()->_wantedAspectRatio = 1080.f / 1920.f;
     canvas->addComponent<SceneManagerTarvo>();
+    canvas->addComponent<applib::UnsavedProgressNotice>();
     auto* back = canvas->addComponent<BackButton>();   // to the menu, by key or button
     auto* screen = canvas->addComponent<CanvasFinishNumbers>();
 

@@ -4,6 +4,7 @@
 #include "applib/ColorUtil.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
+#include "applib/UnsavedProgressNotice.h"
 #include "coins/CoinsHelper.h"
 #include "engine/AppInfo.h"
 #include "engine/Camera.h"
@@ -93,6 +94,7 @@ void build(engine::Scene&) {
     app->isDebugTarvo = true;
     App::applyCreation(app->isDebugTarvo);
     canvas->addComponent<SceneManagerTarvo>();
+    canvas->addComponent<applib::UnsavedProgressNotice>();
     canvas->addComponent<BackButton>()->isQuitOnBack = true;
 
     buildHeader(canvas);

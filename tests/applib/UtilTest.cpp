@@ -5,6 +5,7 @@
 #include "applib/GeneralSharingiOSBridge.h"
 #include "applib/IphoneId.h"
 #include "applib/Platform.h"
+#include "applib/UnsavedProgressNotice.h"
 #include "engine/Clipboard.h"
 #include "platform/os/RecordingLauncher.h"
 
@@ -266,6 +267,29 @@ TEST_F(UtilTest, WithoutItsOwnerAToastStaysUntilTheSceneCloses) {
     GameObject::destroy(leaving->gameObject());   // its owner goes before the wait ends
     loop->runFor(2);
     EXPECT_EQ(toastText(), "timed");
+}
+
+} // namespace
+
+namespace {
+
+// A store whose folder cannot exist (its parent is a file) runs in memory, whoever runs
+// the test; the notice waits for the toast on screen, then shows once.
+TEST_F(UtilTest, AStoreInMemoryIsToldOnceAfterTheToastOnScreen) {
+    writeResource("string", std::string(kTable) + "progress_not_saved\tNot saved\tNo guardado\n");
+    applib::Idioma::forgetTranslationsForTests();
+    owner->gameObject()->addComponent<applib::UnsavedProgressNotice>();
+    Util::showToast(owner, "+ 20", 1.5f);
+    writeFile(dir / "file", "");
+    engine::Prefs::open(dir / "file" / "data" / "prefs.sqlite");
+    ASSERT_TRUE(engine::Prefs::inMemory());
+
+    loop->runFor(1.0);
+    EXPECT_EQ(toastText(), "+ 20") << "the notice does not push a toast away";
+    loop->runFor(1.0);
+    EXPECT_EQ(toastText(), "Not saved");
+    loop->runFor(applib::UnsavedProgressNotice::kToastSeconds + 0.5);
+    EXPECT_EQ(scene().findWithTag("Toast"), nullptr) << "told once";
 }
 
 } // namespace
