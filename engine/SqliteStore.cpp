@@ -280,9 +280,9 @@ void SqliteStore::toMemory(const std::string& reason, bool readFile) {
         sqlite3_backup_finish(backup);
         return rc == SQLITE_DONE;
     };
-    if (readFile && wasFile) {
+    if (readFile && wasFile)
         copied = copyFrom(m_db);
-    } else if (readFile && !m_file.empty() && isThere(m_file)) {
+    if (readFile && !copied && !m_file.empty() && isThere(m_file)) {
         for (const bool immutable : {false, true}) {
             sqlite3* source = nullptr;
             const std::string uri = readOnlyUri(m_file, immutable);
