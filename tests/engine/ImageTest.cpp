@@ -1,6 +1,7 @@
 #include "engine/Image.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <stb/stb_image_write.h>
 
 namespace {
@@ -103,6 +104,57 @@ TEST(Image, EncodeRejectsInconsistentBuffer) {
     bad.height = 3;
     bad.rgba.resize(5);
     EXPECT_TRUE(engine::Image::encodePng(bad).empty());
+}
+
+// Inputs that once wrote past a Huffman table or crashed in the entropy decoder of another
+// decoder, and truncations of good files: each is an error, never a crash or a picture
+// made up of memory that was never written.
+TEST(Image, CraftedAndCutFilesAreErrors) {
+    const std::vector<std::uint8_t> huffman{0xff, 0xd8, 0xff, 0xc4, 0x00, 0xe6, 0x00, 0x8a, 0xff};
+    EXPECT_FALSE(engine::Image::decode(huffman).image);
+    const auto png = engine::Image::encodePng(checker(40, 30));
+    const auto jpeg = jpegOf(checker(40, 30));
+    for (const auto* whole : {&png, &jpeg})
+        for (const std::size_t keep : {std::size_t{3}, std::size_t{20}, whole->size() / 2, whole->size() - 1}) {
+            const std::vector<std::uint8_t> cut(whole->begin(), whole->begin() + static_cast<std::ptrdiff_t>(keep));
+            const auto r = engine::Image::decode(cut);
+            if (r.image)   // a JPEG cut late still decodes, with its missing rows filled in
+                EXPECT_EQ(r.image->rgba.size(), 40u * 30u * 4u) << keep;
+            else
+                EXPECT_FALSE(r.error.empty()) << keep;
+        }
+}
+
+// 16 bits a channel, written by libpng itself: read back as the 8-bit values they scale to.
+TEST(Image, SixteenBitPngReadsAsEightBit) {
+    constexpr int w = 3, h = 2;
+    std::vector<std::uint16_t> pixels(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint16_t>((i * 257 * 11) % 65536);
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 65535;   // opaque, so no premultiplication enters the comparison
+    png_image out{};
+    out.version = PNG_IMAGE_VERSION;
+    out.width = w;
+    out.height = h;
+    out.format = PNG_FORMAT_RGBA | PNG_FORMAT_FLAG_LINEAR;
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_to_memory(&out, nullptr, &size, 0, pixels.data(), 0, nullptr));
+    std::vector<std::uint8_t> bytes(size);
+    ASSERT_TRUE(png_image_write_to_memory(&out, bytes.data(), &size, 0, pixels.data(), 0, nullptr));
+    bytes.resize(size);
+
+    const auto r = engine::Image::decode(bytes);
+    ASSERT_TRUE(r.image) << r.error;
+    ASSERT_EQ(r.image->rgba.size(), pixels.size());
+    EXPECT_EQ(r.image->rgba[3], 255);
+    // Linear 16-bit data is gamma-encoded on the way to 8 bits: black and white stay, and
+    // the order of values is kept.
+    EXPECT_EQ(r.image->rgba[0], 0);
+    for (std::size_t i = 4; i < pixels.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (pixels[c] < pixels[i + c])
+                EXPECT_LE(r.image->rgba[c], r.image->rgba[i + c]) << i;
 }
 
 } // namespace
