@@ -14,13 +14,40 @@ function(targetsix_layer target)
     target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
-# A GoogleTest executable registered with ctest; tests land in build/bin/tests.
+# A GoogleTest executable registered with ctest; tests land in build/bin/tests. LABELS
+# (default unit) lets a developer run a part: ctest -L unit, -L threads, -L slow.
 function(targetsix_test target)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT T_LABELS)
+        set(T_LABELS unit)
+    endif()
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
     # A test that hangs fails after five minutes instead of holding the whole run.
     gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 300)
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 300 LABELS "${T_LABELS}")
+endfunction()
+
+# Labels the tests this folder registered with add_test, by name: window runs under Xvfb,
+# e2e runs of the game binary, the slow level-list checks; the rest are unit tests. Called
+# at the end of a folder's CMakeLists (GoogleTest executables label theirs above).
+function(targetsix_label_tests)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test ${tests})
+        get_test_property(${test} LABELS labels)
+        if(labels)
+            continue()
+        endif()
+        if(test MATCHES "_window|screenshots_match")
+            set(labels window)
+        elseif(test MATCHES "^e2e_|_script")
+            set(labels e2e)
+        elseif(test MATCHES "^Levels\\.")
+            set(labels slow)
+        else()
+            set(labels unit)
+        endif()
+        set_tests_properties(${test} PROPERTIES LABELS "${labels}")
+    endforeach()
 endfunction()

@@ -114,11 +114,16 @@ void expectSameAsReference(int target, const std::array<int, 6>& numbers, int nu
 // Seeded dealt puzzles, split into shards so ctest can run them side by side.
 struct DealtShard { int numToFind; int shard; int puzzles; };
 
+#ifndef TARGETSIX_ORACLE_SHARE
+#define TARGETSIX_ORACLE_SHARE 1
+#endif
+
 class AgainstReference : public ::testing::TestWithParam<DealtShard> {};
 
 TEST_P(AgainstReference, DealtPuzzles) {
     const DealtShard p = GetParam();
-    for (const auto& d : puzzle::dealPuzzles(p.puzzles, 20261223 + static_cast<std::uint64_t>(p.shard)))
+    const int puzzles = p.puzzles / TARGETSIX_ORACLE_SHARE;
+    for (const auto& d : puzzle::dealPuzzles(puzzles, 20261223 + static_cast<std::uint64_t>(p.shard)))
         expectSameAsReference(d.target, d.numbers, p.numToFind);
 }
 
