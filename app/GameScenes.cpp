@@ -3,17 +3,11 @@
 #include "app/DemoScene.h"
 #include "engine/SceneManager.h"
 
-#if TARGETSIX_HAS_SCREENS
 #include "screens/Scenes.h"
-#endif
 
 namespace app {
 
-void registerGameScenes() {
-#if TARGETSIX_HAS_SCREENS
-    screens::registerScenes();
-#endif
-}
+void registerGameScenes() { screens::registerScenes(); }
 
 std::string firstScene() {
     return engine::SceneManager::hasScene(kMainScene) ? kMainScene : kDemoScene;

@@ -152,9 +152,11 @@ TEST(Image, SixteenBitPngReadsAsEightBit) {
     // the order of values is kept.
     EXPECT_EQ(r.image->rgba[0], 0);
     for (std::size_t i = 4; i < pixels.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            if (pixels[c] < pixels[i + c])
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (pixels[c] < pixels[i + c]) {
                 EXPECT_LE(r.image->rgba[c], r.image->rgba[i + c]) << i;
+            }
+        }
 }
 
 } // namespace
