@@ -50,12 +50,27 @@ std::string jpegOf(const engine::ImageData& img) {
     return out;
 }
 
-// A PNG whose header claims 5000 x 5000 pixels: refused from the header alone.
+// The CRC-32 that closes each PNG chunk (over its type and data).
+std::uint32_t pngCrc(std::string_view bytes) {
+    std::uint32_t crc = 0xffffffffu;
+    for (const unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+// A well-formed PNG whose header claims 5000 x 5000 pixels: refused from the header alone.
 std::string hugePngHeader() {
     std::string png = pngOf(gradient(2, 2));
     const unsigned char side[4] = {0, 0, 0x13, 0x88};     // 5000, big-endian
     png.replace(16, 4, reinterpret_cast<const char*>(side), 4);
     png.replace(20, 4, reinterpret_cast<const char*>(side), 4);
+    const std::uint32_t crc = pngCrc(std::string_view(png).substr(12, 17));   // "IHDR" and its 13 bytes
+    const unsigned char crcBytes[4] = {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                                       static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
+    png.replace(29, 4, reinterpret_cast<const char*>(crcBytes), 4);
     return png;
 }
 
