@@ -14,10 +14,11 @@ function(targetsix_layer target)
     target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
-# A GoogleTest executable registered with ctest; tests land in build/bin/tests. LABELS
-# (default unit) lets a developer run a part: ctest -L unit, -L threads, -L slow.
+# A GoogleTest executable registered with ctest; tests land in build/bin/tests. LABELS, one
+# label (default unit; the discovered tests cannot carry a list), lets a developer run a
+# part: ctest -L unit, -L threads, -L slow.
 function(targetsix_test target)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "" "LABELS" "SOURCES;LIBS" ${ARGN})
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()

@@ -62,7 +62,7 @@ void CoinEffect::fixedUpdate() {
     gameObject()->setPosition(_startPosition + (_endPosition - _startPosition) * k);
     if (t >= 1) {
         isLerping = false;
-        CoinsHelper::upCoins(1);
+        CoinsHelper::showCoin(held);
         engine::GameObject::destroy(gameObject());
     }
 }

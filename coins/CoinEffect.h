@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coins/CoinsHelper.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -13,8 +14,9 @@ namespace coins {
 
 // One flying coin of a coin burst: it flies in a straight line from where it was released
 // to where its target stood at the release, counts the pack's label down by one as it
-// leaves, and adds one coin to the purse as it lands, then removes itself. A coin
-// destroyed in flight adds nothing; its owner's completion rule pays for it.
+// leaves, and shows one coin of its hold on the counter as it lands, then removes itself.
+// The coin was stored when it was granted; a coin destroyed in flight shows nothing, and
+// its owner's completion rule releases it.
 class CoinEffect final : public engine::Component {
 public:
     // The flying-coin template: a coin picture carrying a CoinEffect.
@@ -29,6 +31,7 @@ public:
     engine::Ref<engine::GameObject> endTarget;   // the coin counter
     double _timeStartedLerping = 0;              // game time; double, as every clock here
     engine::Ref<engine::ui::Text> textDown;      // the pack's "+n" label
+    CoinsHold held;                              // the grant this coin shows; empty: none
 
     void StartLerping();
     void fixedUpdate() override;                 // the flying-coin step

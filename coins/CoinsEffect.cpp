@@ -1,5 +1,6 @@
 #include "coins/CoinsEffect.h"
 
+#include "coins/CoinsHelper.h"
 #include "coins/DailyCoinsManager.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
@@ -22,6 +23,7 @@ engine::Sequence coinBurst(CoinBurst burst) {
                     effect->timeTakenDuringLerp = *burst.flightTime;
                 effect->endTarget = burst.coinsUpMeter;
                 effect->textDown = burst.textCoinDown;
+                effect->held = burst.held;
                 effect->StartLerping();
             }
         }
@@ -38,9 +40,11 @@ void CoinsEffect::start() {
     startSequence(createCoinsEffect());
 }
 
+void CoinsEffect::onDestroy() { CoinsHelper::releaseCoins(held); }
+
 engine::Sequence CoinsEffect::createCoinsEffect() {
     return coinBurst({coinEffectPref, coinsNewCoins, coinsUpMeter, paquetCoin, textCoinDown,
-                      DailyCoinsManager::coinsToUp, kPause, kFlightTime});
+                      DailyCoinsManager::coinsToUp, kPause, kFlightTime, held});
 }
 
 } // namespace coins

@@ -26,6 +26,7 @@ struct CoinBurst {
     int count = 0;
     double pause = 0.1;                                   // seconds between two coins
     std::optional<float> flightTime;                      // empty: the coin's own default
+    CoinsHold held;                                       // the stored grant the coins show
 };
 
 // The coin burst, in scaled game time: a second's wait, then one coin every pause seconds
@@ -38,7 +39,8 @@ engine::Sequence coinBurst(CoinBurst burst);
 
 // The coin pack of the daily toast. It writes its count label and starts its burst of
 // DailyCoinsManager::coinsToUp coins once, when it starts; the manager that creates the
-// toast fills in coinsUpMeter before that.
+// toast fills in coinsUpMeter and the gift's hold before that. When the toast goes, coins
+// that did not land show at once.
 class CoinsEffect final : public engine::Component {
 public:
     static constexpr double kPause = 0.15;
@@ -49,8 +51,10 @@ public:
     engine::Ref<engine::GameObject> coinsUpMeter;
     engine::Ref<engine::GameObject> paquetCoin;
     engine::Ref<engine::ui::Text> textCoinDown;
+    CoinsHold held;
 
     void start() override;
+    void onDestroy() override;
     engine::Sequence createCoinsEffect();
 };
 

@@ -3,7 +3,21 @@
 #include "applib/Util.h"
 #include "engine/Prefs.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace coins {
+namespace {
+
+// a + b held at the 32-bit limits: a balance that wrapped would turn a rich player poor.
+int saturatingAdd(int a, std::int64_t b) {
+    constexpr std::int64_t lo = std::numeric_limits<int>::min();
+    constexpr std::int64_t hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::int64_t{a} + b, lo, hi));
+}
+
+} // namespace
 
 void CoinsHelper::awake() {
     textCoinsStatic = TextCoins;
@@ -19,7 +33,7 @@ void CoinsHelper::saveCoins(int coins) { engine::Prefs::setInt(gameCoins, coins)
 void CoinsHelper::upCoins(int coins) {
     if (coins <= 0)
         return;
-    saveCoins(getCoins() + coins);
+    engine::Prefs::transaction([coins] { saveCoins(saturatingAdd(getCoins(), coins)); });
     updateCoins();
 }
 
@@ -29,7 +43,7 @@ void CoinsHelper::upCoins(engine::Component* mb, int coins) {
 }
 
 void CoinsHelper::downCoins(int coins) {
-    saveCoins(getCoins() - coins);
+    engine::Prefs::transaction([coins] { saveCoins(saturatingAdd(getCoins(), -std::int64_t{coins})); });
     updateCoins();
 }
 
@@ -42,9 +56,35 @@ bool CoinsHelper::haveCoins(int coins) { return getCoins() >= coins; }
 
 void CoinsHelper::updateCoins() {
     if (engine::ui::Text* label = textCoinsStatic.get())
-        label->setText(getCoinsString());
+        label->setText(std::to_string(getShownCoins()));
 }
 
-void CoinsHelper::completeCoins(int finishCoins) { upCoins(finishCoins - getCoins()); }
+CoinsHold CoinsHelper::holdCoins(int coins) {
+    auto hold = std::make_shared<HeldCoins>();
+    if (coins > 0) {
+        hold->coins = coins;
+        coinsHeld = saturatingAdd(coinsHeld, coins);
+        updateCoins();
+    }
+    return hold;
+}
+
+void CoinsHelper::showCoin(const CoinsHold& hold) {
+    if (hold && hold->coins > 0) {
+        --hold->coins;
+        coinsHeld = std::max(0, coinsHeld - 1);
+    }
+    updateCoins();
+}
+
+void CoinsHelper::releaseCoins(const CoinsHold& hold) {
+    if (!hold || hold->coins <= 0)
+        return;
+    coinsHeld = std::max(0, coinsHeld - hold->coins);
+    hold->coins = 0;
+    updateCoins();
+}
+
+int CoinsHelper::getShownCoins() { return saturatingAdd(getCoins(), -std::int64_t{coinsHeld}); }
 
 } // namespace coins

@@ -15,22 +15,40 @@
 
 #include <charconv>
 #include <chrono>
+#include <limits>
 
 namespace coins {
 namespace {
 
 constexpr const char* kDailyCoins = "dailyCoins";
 
-std::int64_t todayTicks() { return DailyCoinsManager::dayTicks(engine::Time::now()); }
+std::optional<std::int64_t> todayTicks() { return DailyCoinsManager::dayTicks(engine::Time::now()); }
 
 } // namespace
 
-std::int64_t DailyCoinsManager::dayTicks(const engine::LocalDateTime& date) {
+std::optional<std::int64_t> DailyCoinsManager::dayTicks(const engine::LocalDateTime& date) {
     using namespace std::chrono;
+    // Range checks first: chrono's year and month keep only what fits them, so 257 would
+    // pass as January.
+    if (date.year < static_cast<int>(year::min()) || date.year > static_cast<int>(year::max()) ||
+        date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)
+        return std::nullopt;
     const year_month_day day{year{date.year}, month{static_cast<unsigned>(date.month)},
                              std::chrono::day{static_cast<unsigned>(date.day)}};
-    const auto days = (sys_days{day} - sys_days{year{1} / January / 1}).count();
-    return static_cast<std::int64_t>(days) * kTicksPerDay;
+    if (!day.ok())
+        return std::nullopt;
+    const std::int64_t days = (sys_days{day} - sys_days{year{1} / January / 1}).count();
+    constexpr std::int64_t kMostDays = std::numeric_limits<std::int64_t>::max() / kTicksPerDay;
+    if (days > kMostDays || days < -kMostDays)
+        return std::nullopt;
+    return days * kTicksPerDay;
+}
+
+bool DailyCoinsManager::isNewDay(std::int64_t today, std::int64_t last) {
+    // With today above last the distance fits 64 unsigned bits, and unsigned subtraction
+    // gives it exactly, whatever the two signs.
+    return today > last && static_cast<std::uint64_t>(today) - static_cast<std::uint64_t>(last) >=
+                               static_cast<std::uint64_t>(kTicksPerDay);
 }
 
 std::int64_t DailyCoinsManager::getTicks() {
@@ -46,46 +64,61 @@ std::int64_t DailyCoinsManager::getTicks() {
     return ticks;
 }
 
-void DailyCoinsManager::saveTicks() { engine::Prefs::setString(kDailyCoins, std::to_string(todayTicks())); }
+void DailyCoinsManager::saveTicks() {
+    if (const std::optional<std::int64_t> today = todayTicks())
+        engine::Prefs::setString(kDailyCoins, std::to_string(*today));
+}
 
 void DailyCoinsManager::onEnable() {
-    const std::int64_t today = todayTicks();
-    const std::int64_t last = getTicks();
-    // Wide, so a stored day far in the past or the future cannot overflow the difference.
-    const __int128 days = (static_cast<__int128>(today) - last) / kTicksPerDay;
-    if (days <= 0)
+    const std::optional<std::int64_t> today = todayTicks();
+    if (!today) {
+        // Storing a made-up day would hold back every gift once the clock is set right.
+        core::Logs::warn("the wall clock's date has no day count: no daily gift");
         return;
-    finishCoins = CoinsHelper::getCoins() + coinsToUp;
+    }
+    bool given = false;
+    engine::Prefs::transaction([&] {
+        // The stored day is read inside, so two showings cannot both find the gift due.
+        given = isNewDay(*today, getTicks());
+        if (!given)
+            return;
+        CoinsHelper::upCoins(coinsToUp);
+        engine::Prefs::setString(kDailyCoins, std::to_string(*today));
+    });
+    if (!given)
+        return;
+    finishCoins = CoinsHelper::getCoins();
+    held = CoinsHelper::holdCoins(coinsToUp);
     const std::string message =
         core::replaceAll(applib::Idioma::getText(applib::tags::dailyCoins), "{n}", std::to_string(coinsToUp));
     showToast(message, kToastSeconds);
-    saveTicks();
 }
 
-void DailyCoinsManager::start() {
-    // The first-run gift is paid when the app component starts, after the day rule took
-    // its promise: taken again here, before any coin can have landed, the promise counts
-    // the gift, or leaving the first screen early would lose the daily coins in flight.
-    if (finishCoins > 0)
-        finishCoins = CoinsHelper::getCoins() + coinsToUp;
-}
+void DailyCoinsManager::onDisable() { CoinsHelper::releaseCoins(held); }
 
-void DailyCoinsManager::onDisable() { CoinsHelper::completeCoins(finishCoins); }
-
-void DailyCoinsManager::onDestroy() { CoinsHelper::completeCoins(finishCoins); }
+void DailyCoinsManager::onDestroy() { CoinsHelper::releaseCoins(held); }
 
 void DailyCoinsManager::showToast(const std::string& text, float seconds) {
-    if (engine::SceneManager::activeScene().findWithTag(applib::CanvasToast::kTag))
+    // Without a toast no coin flies: the counter shows the gift at once.
+    if (engine::SceneManager::activeScene().findWithTag(applib::CanvasToast::kTag)) {
+        CoinsHelper::releaseCoins(held);
         return;
+    }
     CanvasToastDailyCoins::registerTemplate();
     engine::GameObject* toast = engine::SceneManager::instantiate(CanvasToastDailyCoins::kTemplate);
-    if (!toast)
+    if (!toast) {
+        CoinsHelper::releaseCoins(held);
         return;
+    }
     if (engine::GameObject* label = toast->findChild("Toast/TextToast"))
         if (auto* t = label->getComponent<engine::ui::Text>())
             t->setText(text);
-    if (auto* effect = toast->getComponentInChildren<CoinsEffect>(true))
+    if (auto* effect = toast->getComponentInChildren<CoinsEffect>(true)) {
         effect->coinsUpMeter = coinsUpMeter;
+        effect->held = held;
+    } else {
+        CoinsHelper::releaseCoins(held);
+    }
     startSequence(showToast(seconds));
 }
 

@@ -24,6 +24,12 @@ std::vector<DealtPuzzle> dealPuzzles(int count, std::uint64_t seed) {
 
 bool dealExactlySolvable(NumberGame& g, int maxDeals) {
     for (int deal = 0; deal < maxDeals; ++deal) {
+        // Dealing draws from the pools without putting back: every deal starts from full
+        // ones, or a re-deal would draw from what the earlier deals left (no big number at
+        // all after a few, and an empty small pool after four).
+        g.possibleSmallNumbers.clear();
+        g.possibleBigNumbers.clear();
+        g.addValues();
         g.randomNumbers(0);
         // The first exact hit settles it, so the search can stop there.
         MachineNumbers check(g.winNumber, g.gameNumbersOriginal, 1);

@@ -21,8 +21,9 @@ std::vector<DealtPuzzle> dealPuzzles(int count, std::uint64_t seed);
 class NumberGame;
 
 // Deals into g until the puzzle has an exact solution (a dealt puzzle has none about one
-// time in forty, and a puzzle only ends on an exact result). Gives up after maxDeals and
-// keeps the last deal; returns whether it is exactly solvable.
+// time in forty, and a puzzle only ends on an exact result). Each deal is a full one, from
+// full pools, onto g's target. Gives up after maxDeals and keeps the last deal; returns
+// whether it is exactly solvable.
 bool dealExactlySolvable(NumberGame& g, int maxDeals = 64);
 
 } // namespace puzzle

@@ -10,6 +10,7 @@
 #include "engine/AppInfo.h"
 #include "screens/CanvasGameNumbers.h"
 #include "screens/GamePref.h"
+#include "screens/WinRecord.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "services/PlayGames.h"
 
@@ -18,6 +19,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace screens {
 
@@ -49,13 +52,16 @@ std::string CanvasFinishNumbers::deviceDecimalSeparator() {
 }
 
 void CanvasFinishNumbers::onEnable() {
+    // Taken, so a second show of this screen cannot fly or report the same win again.
+    const std::optional<WinRecord> win = std::exchange(WinRecord::last, std::nullopt);
     const int points = CanvasGameNumbers::puntuation;
-    GamePref::saveBestScore(points);
     if (textPunts)
         textPunts->setText(numberText(points));
 
-    if (points >= 2) {
-        finishCoins = coins::CoinsHelper::getCoins() + coinsToUp;
+    coinsToUp = win ? win->coins : 0;
+    if (coinsToUp > 0) {
+        finishCoins = coins::CoinsHelper::getCoins();
+        held = coins::CoinsHelper::holdCoins(coinsToUp);
         if (textCoins)
             textCoins->setText("+" + std::to_string(coinsToUp));
         startSequence(createCoinsEffect());
@@ -93,15 +99,15 @@ void CanvasFinishNumbers::onEnable() {
     if (textUserAnswer)
         textUserAnswer->setText(CanvasGameNumbers::textUser);
 
-    GamePref::saveLevelNumbers(GamePref::getLevelNumbers() + 1);
-    const int won = GamePref::getLevelNumbers() - 1;
-
-    PlayGames::unlockArchievementFinish();
-    PlayGames::unlockArchievementCifras(won);
+    const int won = win ? win->wonLevel : 0;
+    if (win) {
+        PlayGames::unlockArchievementFinish();
+        PlayGames::unlockArchievementCifras(won);
+    }
     if (won >= 1) {
         PlayGamesLoadScores::GooglePlayPujarResultat(won, PlayGames::getLeaderBoardId(),
                                                      toScreen(&CanvasFinishNumbers::actualitzarResultatsGameMode));
-        PlayGamesLoadScores::GooglePlayPujarResultat(points, PlayGames::getLeaderBoardIdGlobal(),
+        PlayGamesLoadScores::GooglePlayPujarResultat(win->points, PlayGames::getLeaderBoardIdGlobal(),
                                                      toScreen(&CanvasFinishNumbers::actualitzarResultatsGLobal));
     } else {
         PlayGamesLoadScores::loadScoreGoogle(PlayGames::getLeaderBoardId(),
@@ -113,9 +119,7 @@ void CanvasFinishNumbers::onEnable() {
 
 void CanvasFinishNumbers::start() { applib::AspectUtility::setColorbackground(GamePref::getGameColor()); }
 
-void CanvasFinishNumbers::onDisable() {
-    coins::CoinsHelper::upCoins(finishCoins - coins::CoinsHelper::getCoins());
-}
+void CanvasFinishNumbers::onDisable() { coins::CoinsHelper::releaseCoins(held); }
 
 services::ScoreCallback CanvasFinishNumbers::toScreen(void (CanvasFinishNumbers::*update)(const OptionalScore&)) {
     // Answers may come after the scene has gone; the Ref then reads empty.
@@ -179,7 +183,7 @@ void CanvasFinishNumbers::buttonClickSiguiente() { SceneManagerTarvo::goToScene(
 engine::Sequence CanvasFinishNumbers::createCoinsEffect() {
     coins::CoinEffect::registerTemplate();
     return coins::coinBurst({coinEffectPref, coinsNewCoins, coinsUpMeter, paquetCoin, textCoinDown, coinsToUp,
-                             kCoinPause, std::nullopt});
+                             kCoinPause, std::nullopt, held});
 }
 
 } // namespace screens

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coins/CoinEffect.h"
+#include "coins/CoinsHelper.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -16,15 +17,18 @@
 
 namespace screens {
 
-// The results screen, shown once per won level (each win loads its scene anew). Its show
-// records the game: the best score, the mode's next level, a reward of coinsToUp coins
-// that fly from the pack to the counter, the won level to the mode board and the points
-// to the global one, the achievements; then it shows the puzzle, the player's lines, the
-// time, the points, and the player's board entries before and after.
+// The results screen, shown once per won level (each win loads its scene anew). The game
+// screen stored the win when it happened (WinRecord); this screen only shows and reports
+// it: the reward's coins fly from the pack to the counter, the won level goes to the mode
+// board and the points to the global one, the achievements step on; and it shows the
+// puzzle, the player's lines, the time, the points, and the player's board entries before
+// and after.
 //
-// The game screen hands over through CanvasGameNumbers' statics (puntuation, numberGame,
-// textUser) and the stored time; the entries before come from PlayGamesLoadScores. The
-// reward is exact: hiding or leaving the screen pays whatever has not landed yet.
+// The game screen hands over through WinRecord::last, which this screen takes, and
+// CanvasGameNumbers' statics (puntuation, numberGame, textUser) and the stored time; the
+// entries before come from PlayGamesLoadScores. A scene reached without a win pays,
+// advances and reports nothing. Hiding or leaving the screen shows at once any coin that
+// has not landed.
 class CanvasFinishNumbers final : public engine::Component {
 public:
     static constexpr double kCoinPause = 0.1;   // seconds between two coins of the burst
@@ -57,7 +61,7 @@ public:
 
     void onEnable() override;    // the show
     void start() override;       // the mode colour behind the screen
-    void onDisable() override;   // the reward's completion
+    void onDisable() override;   // the reward's completion: its coins show at once
 
     void actualitzarResultatsGameMode(const services::OptionalScore& entry);
     void actualitzarResultatsGLobal(const services::OptionalScore& entry);
@@ -87,8 +91,9 @@ private:
                       engine::ui::Text* value, engine::ui::Text* rank, engine::GameObject* valueUp,
                       engine::GameObject* rankUp, engine::GameObject* load);
 
-    int coinsToUp = 10;
-    int finishCoins = 0;   // the balance the purse must reach; 0 while no reward is due
+    int coinsToUp = 0;     // the reward the shown win stored
+    int finishCoins = 0;   // the balance the reward brought the purse to; 0 without a reward
+    coins::CoinsHold held; // the reward's coins still to land
 };
 
 } // namespace screens

@@ -19,9 +19,12 @@ void CanvasGameLevel::start() {
         imageButton->sprite = modePicture(GamePref::getGameMode());
     if (imageNumber)
         imageNumber->color = GamePref::getGameColor();
-    // The level restore: the mode board's entry, when it comes, may move the level.
-    services::PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardId(),
-                                                   GetSavedLeaderboard::saveLevelNumbers);
+    // The level restore: the mode board's entry, when it comes, may raise the level. It
+    // belongs to the mode it was asked for, which the player may have left by then.
+    const int mode = GamePref::getGameMode();
+    services::PlayGamesLoadScores::loadScoreGoogle(
+        services::PlayGames::getLeaderBoardId(),
+        [mode](const OptionalScore& entry) { GetSavedLeaderboard::saveLevelNumbers(mode, entry); });
 }
 
 void CanvasGameLevel::buttonClickStartGame() {

@@ -7,10 +7,12 @@
 #include "core/Logs.h"
 #include "core/TextLines.h"
 #include "engine/Device.h"
+#include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "engine/Sound.h"
 #include "puzzle/Dealt.h"
 #include "screens/GamePref.h"
+#include "screens/WinRecord.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "services/PlayGames.h"
 #include "services/PlayGamesLoadScores.h"
@@ -60,6 +62,7 @@ void CanvasGameNumbers::onEnable() {
     assert(timer && "the game screen's clock sits on the same object");
     timer->setEnabled(true);
     puntuation = 0;
+    WinRecord::last.reset();
     setPoints();
     isGameOver = false;
     linesHelpShown = 0;
@@ -102,10 +105,16 @@ void CanvasGameNumbers::onEnable() {
                                                    services::PlayGamesLoadScores::setScoreGameMode);
 }
 
-void CanvasGameNumbers::onDisable() { applib::Util::screenOff(); }
+void CanvasGameNumbers::onDisable() {
+    applib::Util::screenOff();
+    // A win's reward stays off the counter only while this screen is up: the results
+    // screen flies it in, and back during the pause shows it on the menu at once.
+    if (WinRecord::last)
+        coins::CoinsHelper::releaseCoins(WinRecord::last->held);
+}
 
 void CanvasGameNumbers::fixedUpdate() {
-    if (mn && helpButton && !helpButton->interactable && mn->isFinish.load(std::memory_order_acquire))
+    if (!isGameOver && mn && helpButton && !helpButton->interactable && mn->isFinish.load(std::memory_order_acquire))
         helpButton->interactable = true;
 }
 
@@ -141,6 +150,8 @@ void CanvasGameNumbers::OmplirNumerosJoc() {
 }
 
 void CanvasGameNumbers::buttonClickNumber(int posButton) {
+    if (isGameOver)
+        return;
     if (numberGame->putNumber(posButton))
         buttonsRefresh();
     else
@@ -151,11 +162,15 @@ void CanvasGameNumbers::buttonClickNumber(int posButton) {
 }
 
 void CanvasGameNumbers::buttonClickSigne(int signe) {
+    if (isGameOver)
+        return;
     numberGame->putOperation(signe);
     operationsRefresh();
 }
 
 void CanvasGameNumbers::buttonBackOneOperation() {
+    if (isGameOver)   // the won line stays for the results screen; clear-all comes here too
+        return;
     numberGame->goBack();
     buttonsRefresh();
     operationsRefresh();
@@ -258,6 +273,8 @@ engine::Sequence CanvasGameNumbers::paintColorUserNumberWrong(int i) {
 }
 
 void CanvasGameNumbers::onClickDialogHelp() {
+    if (isGameOver)
+        return;
     if (dialogHelp)
         dialogHelp->setActive(true);
     showButtonsHelp();
@@ -283,18 +300,26 @@ void CanvasGameNumbers::showButtonsHelp() {
 }
 
 void CanvasGameNumbers::buttonClickShowSolution(int nLinies) {
+    if (isGameOver)   // nothing left to hint at: no coin is taken
+        return;
     // The purchase buttons live in the dialog, which opens only once the help button has
     // been released, that is after this thread has loaded isFinish true; a call before
     // that would read a search still being written, so it does nothing.
     if (!mn || !mn->isFinish.load(std::memory_order_acquire))
         return;
     const int cost = nLinies >= 1 && nLinies <= 3 ? 10 * nLinies : 50;
-    if (!coins::CoinsHelper::haveCoins(cost)) {
+    // The check and the spend see one state of the store: the same coins cannot be spent twice.
+    bool paid = false;
+    engine::Prefs::transaction([&] {
+        paid = coins::CoinsHelper::haveCoins(cost);
+        if (paid)
+            coins::CoinsHelper::downCoins(cost);
+    });
+    if (!paid) {
         applib::Util::showToast(this, applib::Idioma::getText(applib::tags::noCoins), kNoCoinsToastSeconds);
         return;
     }
     linesHelpShown = nLinies;
-    coins::CoinsHelper::downCoins(cost);
     if (textDialogHelp)
         textDialogHelp->setText("");
     const std::vector<puzzle::Operation>& lines = mn->getBestResult();
@@ -342,11 +367,14 @@ engine::Sequence CanvasGameNumbers::finishGame() {
     if (!isGameOver || isFinish)
         co_return;
     isFinish = true;
-    setButtonsUsable(false);
+    freezeControls();
     correctSound();
     timer->isPauseTime = true;
-    GamePref::saveTime(static_cast<float>(timer->getMilisToFinish()));
-    calculPunts(timer->getMilisToFinish());
+    const int userTime = timer->getMilisToFinish();
+    calculPunts(userTime);
+    // Stored now, not when the results screen shows: leaving during the pause keeps it.
+    WinRecord::last = WinRecord::record(static_cast<float>(userTime), puntuation);
+    WinRecord::last->held = coins::CoinsHelper::holdCoins(WinRecord::last->coins);
     co_await engine::waitSeconds(kFinishSeconds);
     SceneManagerTarvo::openSceneStatic(SceneManagerTarvo::finishScene);
 }
@@ -392,6 +420,19 @@ void CanvasGameNumbers::setButtonsUsable(bool usable) {
         return;
     for (engine::ui::Button* b : panelUserNumbers->getComponentsInChildren<engine::ui::Button>(true))
         b->interactable = usable;
+}
+
+void CanvasGameNumbers::freezeControls() {
+    setButtonsUsable(false);
+    if (panelSigns)
+        for (engine::ui::Button* b : panelSigns->getComponentsInChildren<engine::ui::Button>(true))
+            b->interactable = false;
+    if (helpButton)
+        helpButton->interactable = false;
+    for (const engine::Ref<engine::GameObject>& purchase : {buttonHelp1, buttonHelp2, buttonHelp3, buttonHelp4})
+        if (engine::GameObject* o = purchase.get())
+            if (auto* b = o->getComponent<engine::ui::Button>())
+                b->interactable = false;
 }
 
 void CanvasGameNumbers::setNumberPicture(int i, const std::shared_ptr<const engine::Sprite>& sprite) {

@@ -24,8 +24,8 @@ namespace screens {
 
 // The game screen's controller: one puzzle from the current level's line, played press by
 // press on six number buttons, four signs, back and clear-all; hints bought from the
-// solver's answer; on an exact result the screen freezes, scores and opens the results
-// scene. It sits disabled on an always-active object while the level screen is up; the
+// solver's answer; on an exact result the screen freezes, scores, stores the win at once
+// (WinRecord) and opens the results scene after a pause. It sits disabled on an always-active object while the level screen is up; the
 // level screen enables it, and each enabling sets up a new puzzle.
 //
 // Threads: each set-up starts a solver thread that owns a shared reference to its
@@ -54,6 +54,7 @@ public:
     engine::Ref<engine::GameObject> buttonHelp3;
     engine::Ref<engine::GameObject> buttonHelp4;
     engine::Ref<engine::GameObject> panelUserNumbers;
+    engine::Ref<engine::GameObject> panelSigns;   // the sign, back and clear-all buttons
     engine::Ref<engine::GameObject> imageExact;
     engine::Ref<engine::ui::Text> textBestResult;
     engine::Ref<engine::ui::Text> targetNumber;
@@ -69,7 +70,7 @@ public:
     engine::Color colorVermell = engine::Color::rgba8(211, 47, 47);
     engine::Color colorBlau = engine::Color::rgba8(25, 118, 210);
     engine::Ref<Timer> timer;
-    bool isGameOver = false;
+    bool isGameOver = false;      // won: from then on every control of the screen is frozen
     int linesHelpShown = 0;       // 0 none, 1..3 lines, 4 the whole solution
     std::string textHelpShown;
     std::thread thread;           // detached once started
@@ -131,6 +132,9 @@ public:
 
 private:
     void setButtonsUsable(bool usable);
+    // Every control that changes the puzzle or spends coins stops taking presses, and
+    // shows it; the handlers refuse on their own too, whoever calls them.
+    void freezeControls();
     void setNumberPicture(int i, const std::shared_ptr<const engine::Sprite>& sprite);
     [[nodiscard]] engine::ui::Text* numberLabel(int i) const;
 };

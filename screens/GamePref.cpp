@@ -3,8 +3,14 @@
 #include "applib/ColorUtil.h"
 #include "applib/Idioma.h"
 #include "core/ModeColors.h"
+#include "core/TextLines.h"
 #include "engine/Prefs.h"
+#include "engine/Resources.h"
 #include "screens/CanvasGameNumbers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace screens {
 namespace {
@@ -25,7 +31,9 @@ std::string GamePref::getGameColorHex(int gamemode) { return std::string(core::m
 
 engine::Color GamePref::getGameColor() { return applib::ColorUtil::hexToColor(getGameColorHex()); }
 
-std::string GamePref::levelKey() { return kLevelPrefix + std::to_string(getGameMode()); }
+std::string GamePref::levelKey() { return levelKey(getGameMode()); }
+
+std::string GamePref::levelKey(int gamemode) { return kLevelPrefix + std::to_string(gamemode); }
 
 std::string GamePref::bestScoreKey() { return std::to_string(getGameMode()) + applib::Idioma::getIdioma(); }
 
@@ -38,16 +46,26 @@ void GamePref::saveBestScore(int score) {
 
 int GamePref::getLevelNumbers() { return getLevelNumbers(getGameMode()); }
 
-int GamePref::getLevelNumbers(int gamemode) {
-    return engine::Prefs::getInt(kLevelPrefix + std::to_string(gamemode), 1);
+int GamePref::getLevelNumbers(int gamemode) { return engine::Prefs::getInt(levelKey(gamemode), 1); }
+
+void GamePref::saveLevelNumbers(int level) { saveLevelNumbers(getGameMode(), level); }
+
+void GamePref::saveLevelNumbers(int gamemode, int level) {
+    if (levelCount(gamemode) >= level)
+        engine::Prefs::setInt(levelKey(gamemode), level);
 }
 
-void GamePref::saveLevelNumbers(int level) {
-    // The cache may hold another mode's lines: refill it for the current mode first.
-    CanvasGameNumbers::list.clear();
-    const auto count = static_cast<long long>(CanvasGameNumbers::getListNivells().size());
-    if (count >= level)
-        engine::Prefs::setInt(levelKey(), level);
+int GamePref::levelCount(int gamemode) {
+    std::size_t count = 0;
+    if (gamemode == getGameMode()) {
+        // The cache may hold another mode's lines: refill it for the current mode first.
+        CanvasGameNumbers::list.clear();
+        count = CanvasGameNumbers::getListNivells().size();
+    } else if (const std::optional<std::string> text = engine::Resources::findText(std::to_string(gamemode))) {
+        // The cache belongs to the current mode, which the game screen plays from.
+        count = core::splitLines(*text).size();
+    }
+    return static_cast<int>(std::min<std::size_t>(count, INT32_MAX));
 }
 
 void GamePref::increaseLevelNumbers() { saveLevelNumbers(getLevelNumbers() + 1); }

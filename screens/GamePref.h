@@ -33,6 +33,11 @@ public:
     // Stored only when the mode's level list has at least level lines (the level bound);
     // otherwise the stored level stays.
     static void saveLevelNumbers(int level);
+    // The same for any mode, for an answer that belongs to a mode no longer current.
+    static void saveLevelNumbers(int gamemode, int level);
+    // The number of levels of a mode, its list's lines. For the current mode the list is
+    // read afresh into the cache; another mode's list is read without touching it.
+    [[nodiscard]] static int levelCount(int gamemode);
     static void increaseLevelNumbers();
 
     [[nodiscard]] static float getTime();
@@ -40,6 +45,7 @@ public:
 
     // The composed keys of the current mode.
     [[nodiscard]] static std::string levelKey();
+    [[nodiscard]] static std::string levelKey(int gamemode);
     [[nodiscard]] static std::string bestScoreKey();
 };
 

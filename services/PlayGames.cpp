@@ -65,10 +65,16 @@ void PlayGames::awake() {
 }
 
 void PlayGames::start() {
-    if (automaticSignIN()) {
-        setAutomaticSignIN(true);
-        InicioSesionGooglePlayStatic();
-    }
+    if (!automaticSignIN())
+        return;
+    // The 1 that holds back later automatic attempts is stored only once this attempt has
+    // failed: stored at the start, a quit before the answer would turn them off for a
+    // player who was never refused.
+    GameServices::authenticate([](bool success) {
+        if (!success)
+            setAutomaticSignIN(true);
+        onSignInResult(success);
+    });
 }
 
 void PlayGames::showLeaderBoard() { showLeaderBoardStatic(); }

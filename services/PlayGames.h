@@ -17,8 +17,9 @@ namespace services {
 // ignore theirs. Main thread only.
 //
 // Preference keys: "isFirtstTimeAutomatic" (0 until the first automatic sign-in has been
-// used up) and "automaticSignIN" (1 from an automatic attempt until some sign-in succeeds;
-// a start signs in on its own only while it is 0).
+// used up) and "automaticSignIN" (1 from a failed automatic attempt until some sign-in
+// succeeds; a start signs in on its own only while it is 0). An attempt still unanswered
+// when the app quits leaves it as it was, so the next start tries again.
 class PlayGames final : public engine::Component {
 public:
     static constexpr const char* kFirstTimeKey = "isFirtstTimeAutomatic";
@@ -39,7 +40,7 @@ public:
 
     // Takes over the widgets, wires the buttons that are there and activates the services.
     void awake() override;
-    // The automatic sign-in.
+    // The automatic sign-in, when the rule allows one.
     void start() override;
 
     // For buttons of a screen.

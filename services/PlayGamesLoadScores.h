@@ -2,6 +2,7 @@
 
 #include "platform/gameservices/GameServices.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -23,12 +24,24 @@ public:
     static inline OptionalScore scoreGameModeAnterior;   // absent from the start of each game
 
     // One row around the player, public, all time; the callback runs once with the
-    // player's entry of the answer, absent when it has none.
+    // player's entry of the answer, absent when it has none. A global entry raises the
+    // known total first.
     static void loadScoreGoogle(std::string_view id, ScoreCallback callback);
     // Reports points to boardID (to the global board: the previous global entry plus
-    // points) and, once the report is taken, reloads the player's entry into callback. A
-    // refused report ends there: callback never runs.
+    // points, or the known total when that is more) and, once the report is taken,
+    // reloads the player's entry into callback. A refused report ends there: callback
+    // never runs.
     static void GooglePlayPujarResultat(int points, std::string_view boardID, ScoreCallback callback);
+
+    // The running total the global board should hold as far as this device knows
+    // ("knownTotal"): raised to the board's value whenever the player's global entry
+    // arrives, and raised by each win's points in the transaction that stores the win.
+    // Reports to the global board never send less, so points won while the board could
+    // not be read (signed out, a failed load) stay in the total.
+    static constexpr const char* kKnownTotal = "knownTotal";
+    [[nodiscard]] static int getKnownTotal();
+    static void raiseKnownTotal(std::int64_t boardValue);   // never lowers it
+    static void addToKnownTotal(int points);                // 0 or less: nothing; held at the 32-bit limit
 
     static void setScoreGlobal(const OptionalScore& iScore);
     static void setScoreGameMode(const OptionalScore& iScore);

@@ -18,11 +18,14 @@ void App::applyCreation(bool isDebug) {
 void App::start() {
     if (isFirstTime())
         saveFirstTime(true);
-    if (isFirstCoins()) {
-        // The flag goes first: a crash between the two costs the gift, never pays it twice.
+    // The flag and the gift in one transaction: a crash keeps both or neither, so the
+    // gift is paid exactly once.
+    engine::Prefs::transaction([] {
+        if (!isFirstCoins())
+            return;
         saveFirstCoins(true);
         coins::CoinsHelper::upCoins(kFirstRunGift);
-    }
+    });
 }
 
 bool App::isFirstTime() { return engine::Prefs::getInt(AppParams::firtsTime, 0) == 0; }

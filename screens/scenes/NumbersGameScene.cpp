@@ -15,6 +15,7 @@
 #include "applib/ColorUtil.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
+#include "applib/UnsavedProgressNotice.h"
 #include "coins/CoinsHelper.h"
 #include "engine/Camera.h"
 #include "engine/SceneManager.h"
@@ -227,6 +228,7 @@ void buildNumbers(GameObject* game, CanvasGameNumbers* g) {
 
 void buildSigns(GameObject* game, CanvasGameNumbers* g) {
     GameObject* panel = ui::place("PanelSigns", game, {0.5f, 0}, 0, 125, 1040, 170);
+    g->panelSigns = panel;
     struct Sign {
         const char* name;
         const char* sprite;
@@ -320,6 +322,7 @@ void build(engine::Scene&) {
     if (engine::Camera* cam = engine::Camera::main())
         cam->gameObject()->addComponent<applib::AspectUtility>()->_wantedAspectRatio = 1080.f / 1920.f;
     canvas->addComponent<SceneManagerTarvo>();
+    canvas->addComponent<applib::UnsavedProgressNotice>();
     canvas->addComponent<BackButton>();   // the back key opens the menu
     auto* timer = canvas->addComponent<Timer>();
     timer->setEnabled(false);

@@ -35,11 +35,16 @@ protected:
         });
     }
 
+    // A burst that shows count coins granted (stored) just now.
     CoinBurst burst(int count, double pause, std::optional<float> flight = std::nullopt) {
-        return {CoinEffect::kTemplate, release, counter, pack, label, count, pause, flight};
+        CoinsHelper::upCoins(count);
+        held = CoinsHelper::holdCoins(count);
+        return {CoinEffect::kTemplate, release, counter, pack, label, count, pause, flight, held};
     }
-    // A coin released now at the release point, aimed at the counter.
+    // A coin of one granted coin released now at the release point, aimed at the counter.
     CoinEffect* releaseCoin(float flight) {
+        CoinsHelper::upCoins(1);
+        const coins::CoinsHold one = CoinsHelper::holdCoins(1);
         CoinEffect::registerTemplate();
         GameObject* coin = engine::SceneManager::instantiate(CoinEffect::kTemplate, release);
         coin->setPosition(release->position());
@@ -47,6 +52,7 @@ protected:
         effect->timeTakenDuringLerp = flight;
         effect->endTarget = counter;
         effect->textDown = label;
+        effect->held = one;
         effect->StartLerping();
         return effect;
     }
@@ -57,13 +63,14 @@ protected:
     GameObject* release = nullptr;
     engine::ui::Text* label = nullptr;
     engine::Component* host = nullptr;
+    coins::CoinsHold held;
 };
 
 TEST_F(CoinEffectTest, TheResultsBurstReleasesACoinEveryTenthOfASecond) {
     label->setText("+10");
     host->startSequence(coins::coinBurst(burst(10, 0.1)));
     // Coin k leaves at 1.0 + 0.1 k and lands 0.2 s later; the pack goes at 2.2 s.
-    struct Moment { double t; const char* label; int balance; std::size_t flying; bool pack; };
+    struct Moment { double t; const char* label; int shown; std::size_t flying; bool pack; };
     const Moment moments[] = {
         {0.95, "+10", 0, 0, true}, {1.05, "+9", 0, 1, true}, {1.25, "+7", 1, 2, true},
         {1.55, "+4", 4, 2, true},  {1.95, "", 8, 2, true},   {2.15, "", 10, 0, true},
@@ -73,12 +80,13 @@ TEST_F(CoinEffectTest, TheResultsBurstReleasesACoinEveryTenthOfASecond) {
         runUntil(m.t);
         SCOPED_TRACE(m.t);
         EXPECT_EQ(label->text, m.label);
-        EXPECT_EQ(CoinsHelper::getCoins(), m.balance);
+        EXPECT_EQ(shownCoins(), std::to_string(m.shown));
         EXPECT_EQ(flying(), m.flying);
         EXPECT_EQ(pack->activeSelf(), m.pack);
     }
     EXPECT_EQ(storedBalance(), 10);
     EXPECT_EQ(textAt("Canvas/TextCoins"), "10");
+    EXPECT_EQ(CoinsHelper::coinsInFlight(), 0);
 }
 
 TEST_F(CoinEffectTest, ACoinFliesStraightToWhereTheCounterWasAtItsRelease) {
@@ -98,11 +106,12 @@ TEST_F(CoinEffectTest, ACoinFliesStraightToWhereTheCounterWasAtItsRelease) {
     EXPECT_NEAR(k, 0.5f, 0.06f);
     EXPECT_NEAR(at.x, from.x + line.x * k, 0.01f) << "on the straight line";
     EXPECT_TRUE(coin->isLerping);
-    EXPECT_EQ(CoinsHelper::getCoins(), 0);
+    EXPECT_EQ(shownCoins(), "0");
 
     runUntil(0.45);
     EXPECT_EQ(flying(), 0u) << "landed and gone";
-    EXPECT_EQ(CoinsHelper::getCoins(), 1);
+    EXPECT_EQ(shownCoins(), "1");
+    EXPECT_EQ(storedBalance(), 1) << "landing stores no second coin";
 }
 
 TEST_F(CoinEffectTest, TheCountLabelLosesOneCoinPerRelease) {
@@ -123,7 +132,7 @@ TEST_F(CoinEffectTest, ALabelWithoutANumberIsLoggedAndTheCoinStillLands) {
     EXPECT_EQ(label->text, "+ten");
     EXPECT_EQ(logCount("<color=red>coin count label holds no number: \"+ten\"</color>"), 1);
     runUntil(0.3);
-    EXPECT_EQ(CoinsHelper::getCoins(), 1);
+    EXPECT_EQ(shownCoins(), "1");
 }
 
 TEST_F(CoinEffectTest, AFlightOfNoTimeLandsAtTheFirstStep) {
@@ -144,7 +153,7 @@ TEST_F(CoinEffectTest, AFlightOfNoTimeLandsAtTheFirstStep) {
     }
     loop->frame();
     EXPECT_FALSE(watched.get());
-    EXPECT_EQ(CoinsHelper::getCoins(), 1);
+    EXPECT_EQ(shownCoins(), "1");
     EXPECT_EQ(flying(), 0u);
 }
 
@@ -154,8 +163,11 @@ TEST_F(CoinEffectTest, ABurstEndsWhenItsReleasePointGoes) {
     runUntil(1.15);
     GameObject::destroy(release);   // the coins in flight are its children
     runUntil(3);
-    EXPECT_EQ(CoinsHelper::getCoins(), 0) << "coins destroyed in flight add nothing";
+    EXPECT_EQ(shownCoins(), "0") << "coins destroyed in flight show nothing";
     EXPECT_EQ(label->text, "+8") << "no coin left after the point went";
+    CoinsHelper::releaseCoins(held);   // what the burst's owner does when it goes
+    EXPECT_EQ(shownCoins(), "10");
+    EXPECT_EQ(storedBalance(), 10);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ protected:
         engine::MainThreadQueue::instance().clear();
         platform::DelayedCalls::clear();
         platform::ads::AdNetwork::reset();
+        coins::CoinsHelper::forgetHeldCoinsForTests();
     }
     void TearDown() override {
         platform::ads::AdNetwork::reset();
@@ -34,6 +35,12 @@ protected:
     void runUntil(double t) {
         while (engine::Time::time() < t)
             loop->frame();
+    }
+
+    // The count the shared coin label shows.
+    [[nodiscard]] static std::string shownCoins() {
+        engine::ui::Text* label = coins::CoinsHelper::sharedLabel();
+        return label ? label->text : "<no counter>";
     }
 
     // The balance as a fresh open of the store file reads it.

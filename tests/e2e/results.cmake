@@ -1,5 +1,6 @@
 # The results screen after wins by taps, each script from a fresh data folder: the early
-# leave that still pays 10 coins, the level advance with the boards' reports, and the
+# leave that still shows all 10 coins, the back key in the pause before the screen (the
+# win is kept), the level advance with the boards' reports, and the
 # screen as it looks in three languages, portrait and landscape (screenshots in
 # build/e2e/results-look-<lang>-<size>/).
 file(GLOB RESULTS_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/results/*.script)

@@ -48,8 +48,10 @@ TEST_F(CanvasFinishNumbersTest, TheRewardIsTenCoinsFromTwoPointsUpWheneverTheScr
         engine::Prefs::setInt("game_coins", 40);
         wonGame(c.points);
         show(1, 3);
+        EXPECT_EQ(textOf("Canvas/PanelCoins/TextCoins"), "40") << "the reward is still to fly in";
         runUntil(c.leaveAfter);
         leave();
+        EXPECT_EQ(CoinsHelper::coinsInFlight(), 0) << "left, the counter shows every coin";
         EXPECT_EQ(CoinsHelper::getCoins(), 40 + c.gained);
         runUntil(c.leaveAfter + 3);
         EXPECT_EQ(CoinsHelper::getCoins(), 40 + c.gained) << "nothing lands after the screen has gone";
@@ -83,7 +85,7 @@ TEST_F(CanvasFinishNumbersTest, TheBurstCountsDownAsTenCoinsFlyToTheCounter) {
     struct Moment {
         double at;
         const char* count;
-        int coins;
+        int shown;
         bool pack;
     };
     // Coins leave at 1.0, 1.1 .. 1.9 s and land 0.2 s (rounded up to a fixed step) later.
@@ -95,12 +97,55 @@ TEST_F(CanvasFinishNumbersTest, TheBurstCountsDownAsTenCoinsFlyToTheCounter) {
         SCOPED_TRACE(m.at);
         runUntil(m.at);
         EXPECT_EQ(count->text, m.count);
-        EXPECT_EQ(CoinsHelper::getCoins(), m.coins);
-        EXPECT_EQ(textOf("Canvas/PanelCoins/TextCoins"), std::to_string(m.coins));
+        EXPECT_EQ(CoinsHelper::getCoins(), 50) << "stored with the win, before the first coin flies";
+        EXPECT_EQ(textOf("Canvas/PanelCoins/TextCoins"), std::to_string(m.shown));
         EXPECT_EQ(shown(kPack), m.pack);
     }
     leave();
     EXPECT_EQ(CoinsHelper::getCoins(), 50) << "every coin landed: leaving adds nothing";
+}
+
+TEST_F(CanvasFinishNumbersTest, TheScreenStoresNoPartOfTheWinAgain) {
+    ASSERT_TRUE(signIn());
+    levels(1, 20);
+    engine::Prefs::setInt("game_coins", 40);
+    wonGame(500);
+    show(1, 4);
+    // As the win left the store: level 5, 50 coins.
+    EXPECT_EQ(engine::Prefs::getInt("LevelNumbers21", 0), 5);
+    EXPECT_EQ(CoinsHelper::getCoins(), 50);
+    settle();
+    engine::GameObject* canvas = at("Canvas");
+    canvas->setActive(false);
+    canvas->setActive(true);   // shown a second time
+    runUntil(4);
+    settle();
+    EXPECT_EQ(engine::Prefs::getInt("LevelNumbers21", 0), 5) << "no second advance";
+    EXPECT_EQ(CoinsHelper::getCoins(), 50) << "no second reward";
+    EXPECT_EQ(CoinsHelper::coinsInFlight(), 0);
+    EXPECT_FALSE(shown(kPack)) << "no second burst";
+    EXPECT_EQ(steps(GPSID::achievement_easy), 1) << "the win is reported once";
+}
+
+TEST_F(CanvasFinishNumbersTest, ReachedWithoutAWinTheScreenPaysAdvancesAndReportsNothing) {
+    ASSERT_TRUE(signIn());
+    levels(1, 20);
+    engine::Prefs::setInt("game_coins", 40);
+    wonGame(9000);   // a hand-over left over, but no win recorded
+    showWithoutWin(1, 4);
+    EXPECT_FALSE(shown(kPack));
+    EXPECT_EQ(results()->getFinishCoins(), 0);
+    EXPECT_EQ(textOf("Canvas/PanelCoins/TextCoins"), "40");
+    EXPECT_EQ(textOf("Canvas/PanelPoints/TextPunts"), "9,000") << "the screen still shows what it was given";
+    runUntil(4);
+    settle();
+    leave();
+    EXPECT_EQ(CoinsHelper::getCoins(), 40);
+    EXPECT_EQ(engine::Prefs::getInt("LevelNumbers21", 0), 4);
+    EXPECT_EQ(engine::Prefs::getInt("1en", 0), 0) << "no best score";
+    EXPECT_FALSE(GameServices::bestScore(GPSID::leaderboard_easy).has_value());
+    EXPECT_FALSE(GameServices::bestScore(GPSID::leaderboard_global).has_value());
+    EXPECT_EQ(steps(GPSID::achievement_easy), 0);
 }
 
 TEST_F(CanvasFinishNumbersTest, BackByKeyOrButtonLeavesForTheMenuAndCompletesTheReward) {
@@ -120,6 +165,7 @@ TEST_F(CanvasFinishNumbersTest, BackByKeyOrButtonLeavesForTheMenuAndCompletesThe
         }
         EXPECT_EQ(screens::SceneManagerTarvo::loadedLevelName(), "MainScene");
         EXPECT_EQ(CoinsHelper::getCoins(), 17);
+        EXPECT_EQ(CoinsHelper::coinsInFlight(), 0);
     }
 }
 
@@ -142,6 +188,32 @@ TEST_F(CanvasFinishNumbersTest, AWinAdvancesTheLevelAndReportsItAndTheRunningTot
     EXPECT_EQ(GameServices::bestScore(GPSID::leaderboard_global), std::optional<std::int64_t>(6234));
     EXPECT_EQ(steps(GPSID::achievement_medium), 1);
     EXPECT_EQ(engine::Prefs::getInt("2en", 0), 1234) << "the best score of the mode and language";
+}
+
+TEST_F(CanvasFinishNumbersTest, PointsWonWhileTheBoardIsOutOfReachStayInTheRunningTotal) {
+    ASSERT_TRUE(signIn());
+    levels(1, 20);
+    reportNow(5000, GPSID::leaderboard_global);
+    loadPreviousEntries();
+    // Won signed out: the report is refused, the device keeps the total.
+    GameServices::signOut();
+    wonGame(1000);
+    show(1, 3);
+    settle();
+    leave();
+    EXPECT_EQ(GameServices::bestScore(GPSID::leaderboard_global), std::optional<std::int64_t>(5000));
+    EXPECT_EQ(PlayGamesLoadScores::getKnownTotal(), 6000);
+    // The next game starts signed in, but its load of the global board fails.
+    ASSERT_TRUE(signIn());
+    GameServices::setFailLoads(true);
+    loadPreviousEntries();
+    GameServices::setFailLoads(false);
+    ASSERT_FALSE(PlayGamesLoadScores::scoreGlobalAnterior.has_value());
+    wonGame(2000);
+    show(1, 4);
+    settle();
+    EXPECT_EQ(GameServices::bestScore(GPSID::leaderboard_global), std::optional<std::int64_t>(8000))
+        << "5000 on the board, 1000 won signed out, 2000 now";
 }
 
 TEST_F(CanvasFinishNumbersTest, TheLastLevelStaysAndTheBoardReceivesTheOneBefore) {

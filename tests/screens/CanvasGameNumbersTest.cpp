@@ -3,11 +3,15 @@
 #include "applib/ColorUtil.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
+#include "engine/Input.h"
 #include "engine/Time.h"
 #include "puzzle/MachineNumbers.h"
+#include "screens/WinRecord.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <ostream>
 #include <set>
 
 using screens::CanvasGameNumbers;
@@ -178,6 +182,61 @@ TEST_F(GameScreenTest, WinningByTapsFreezesScoresAndOpensTheResults) {
     loop->runFor(0.2);
     EXPECT_EQ(engine::SceneManager::activeScene().name(), screens::SceneManagerTarvo::finishScene);
     EXPECT_EQ(CanvasGameNumbers::numberGame->winNumber, 306) << "the puzzle outlives its scene";
+}
+
+// The stored progress, as a fresh open of the store file reads it.
+struct Progress {
+    int level;
+    int coins;
+    int best;
+    int knownTotal;
+    friend bool operator==(const Progress&, const Progress&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Progress& p) {
+    return out << "level " << p.level << ", coins " << p.coins << ", best " << p.best << ", known total "
+               << p.knownTotal;
+}
+
+TEST_F(GameScreenTest, TheWinIsStoredTheMomentItHappensAndBackDuringThePauseKeepsIt) {
+    // The menu stand-in shows the purse, as the real menu does.
+    engine::SceneManager::registerScene(screens::SceneManagerTarvo::mainScene, [](engine::Scene&) {
+        engine::GameObject* counter = engine::GameObject::create("TextCoins");
+        counter->addComponent<coins::CoinsHelper>()->TextCoins = counter->addComponent<engine::ui::Text>();
+    });
+    auto storedProgress = [this] {
+        engine::Prefs::close();
+        engine::Prefs::open(dir / "prefs.sqlite");
+        return Progress{engine::Prefs::getInt("LevelNumbers21", -1), engine::Prefs::getInt("game_coins", -1),
+                        engine::Prefs::getInt(screens::GamePref::bestScoreKey(), -1),
+                        engine::Prefs::getInt(services::PlayGamesLoadScores::kKnownTotal, -1)};
+    };
+    engine::Prefs::setInt("game_coins", 40);
+    lines(1, {k306, k306});
+    play();
+    EXPECT_EQ(storedProgress(), (Progress{1, 40, -1, -1}));
+    tapNumber(0);
+    tapSign("ButtonAddition");
+    tapNumber(1);
+    tapSign("ButtonMultiplication");
+    tapNumber(2);
+    ASSERT_TRUE(game()->isGameOver);
+    const int points = CanvasGameNumbers::puntuation;
+    ASSERT_GE(points, 2);
+    EXPECT_EQ(storedProgress(), (Progress{2, 50, points, points})) << "stored before the pause";
+    EXPECT_FLOAT_EQ(screens::GamePref::getTime(), static_cast<float>(clock()->getMilisToFinish()));
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelCoins/TextCoins"), "40") << "the reward flies in on the results";
+    ASSERT_TRUE(screens::WinRecord::last.has_value());
+    EXPECT_EQ(screens::WinRecord::last->wonLevel, 1);
+    EXPECT_EQ(screens::WinRecord::last->coins, 10);
+
+    loop->runFor(0.5);
+    engine::Input::pushKey(engine::Key::Escape);
+    loop->runFrames(2);
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), screens::SceneManagerTarvo::mainScene);
+    EXPECT_EQ(scene().find("TextCoins")->getComponent<engine::ui::Text>()->text, "50");
+    loop->runFor(2);
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), screens::SceneManagerTarvo::mainScene);
+    EXPECT_EQ(storedProgress(), (Progress{2, 50, points, points})) << "kept, and not stored twice";
 }
 
 TEST_F(GameScreenTest, RefusedNumberFlashesRedForHalfASecond) {
@@ -366,6 +425,72 @@ TEST_F(GameScreenTest, TheOpenDialogKeepsTheBoardOutOfReach) {
     tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
     tap(at("Canvas/CanvasGame/PanelUserNumbers/Number0"));
     EXPECT_EQ(row(0), "");
+}
+
+// --- Frozen once won -----------------------------------------------------------------------
+
+// The pause between the win and the results screen: nothing may undo the won line or spend
+// coins, whether pressed or called by other means.
+TEST_F(GameScreenTest, EveryControlFreezesOnceTheTargetIsReached) {
+    engine::Prefs::setInt("game_coins", 260);
+    lines(1, {k306});
+    play();
+    helpReady();
+    tapNumber(0);
+    tapSign("ButtonAddition");
+    tapNumber(1);
+    tapSign("ButtonMultiplication");
+    tapNumber(2);
+    ASSERT_TRUE(game()->isGameOver);
+    const int coins = coins::CoinsHelper::getCoins();
+
+    const std::string signs = "Canvas/CanvasGame/PanelSigns/";
+    const std::string purchases = "Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp";
+    std::vector<std::string> controls{"Canvas/CanvasGame/PanelTarget/ButtonHelp"};
+    for (const char* sign : {"ButtonAddition", "ButtonSubtraction", "ButtonMultiplication", "ButtonDivision",
+                             "ButtonBackOne", "ButtonDeleteAll"})
+        controls.push_back(signs + sign);
+    for (int i = 0; i < 6; ++i)
+        controls.push_back("Canvas/CanvasGame/PanelUserNumbers/Number" + std::to_string(i));
+    for (int n = 1; n <= 4; ++n)
+        controls.push_back(purchases + std::to_string(n));
+    for (const std::string& path : controls)
+        EXPECT_FALSE(at(path)->getComponent<engine::ui::Button>()->interactable) << path;
+    EXPECT_TRUE(at("Canvas/CanvasGame/ButtonBack")->getComponent<engine::ui::Button>()->interactable)
+        << "leaving for the menu stays open, as the back key does";
+
+    struct Reach {
+        const char* why;
+        std::function<void(CanvasGameNumbers&)> call;
+    };
+    const Reach reaches[] = {
+        {"clear-all pressed", [this](CanvasGameNumbers&) { tap(at("Canvas/CanvasGame/PanelSigns/ButtonDeleteAll")); }},
+        {"back pressed", [this](CanvasGameNumbers&) { tap(at("Canvas/CanvasGame/PanelSigns/ButtonBackOne")); }},
+        {"help pressed", [this](CanvasGameNumbers&) { tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp")); }},
+        {"clear-all", [](CanvasGameNumbers& g) { g.onClickDeleteAll(); }},
+        {"back", [](CanvasGameNumbers& g) { g.buttonBackOneOperation(); }},
+        {"a sign", [](CanvasGameNumbers& g) { g.buttonClickSigne(puzzle::Params::ADDITION); }},
+        {"a number", [](CanvasGameNumbers& g) { g.buttonClickNumber(3); }},
+        {"the help dialog", [](CanvasGameNumbers& g) { g.onClickDialogHelp(); }},
+        {"one line", [](CanvasGameNumbers& g) { g.buttonClickShowSolution(1); }},
+        {"the whole solution", [](CanvasGameNumbers& g) { g.buttonClickShowSolution(4); }},
+    };
+    for (const Reach& r : reaches) {
+        r.call(*game());
+        EXPECT_EQ(row(0), "100 + 2 = 102") << r.why;
+        EXPECT_EQ(row(1), "102 * 3 = 306") << r.why;
+        EXPECT_EQ(row(2), "306") << r.why;
+        EXPECT_EQ(numberText(3), "5") << r.why;
+        EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextBestResult"), "306") << r.why;
+        EXPECT_TRUE(at("Canvas/CanvasGame/PanelLines/ImageExact")->activeSelf()) << r.why;
+        EXPECT_EQ(coins::CoinsHelper::getCoins(), coins) << r.why;
+        EXPECT_EQ(game()->linesHelpShown, 0) << r.why;
+        EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp")->activeSelf()) << r.why;
+    }
+    // The fixed step releases the help button once the solver is done, but not after a win.
+    loop->runFor(0.5);
+    ASSERT_EQ(engine::SceneManager::activeScene().name(), screens::SceneManagerTarvo::numbersScene);
+    EXPECT_FALSE(game()->helpButton->interactable);
 }
 
 // --- The accumulated label ------------------------------------------------------------------

@@ -78,6 +78,22 @@ TEST_F(GamePrefTest, BoundUsesTheCurrentModesListEvenWithAStaleCache) {
     EXPECT_EQ(CanvasGameNumbers::list.size(), 40u);
 }
 
+// A level stored for a mode that is not the current one (a board's late answer) is bound
+// by that mode's list, and the cache keeps the current mode's lines for the game screen.
+TEST_F(GamePrefTest, AnotherModesLevelIsBoundByItsOwnList) {
+    levelList(1, 5);
+    levelList(2, 40);
+    GamePref::saveLevelNumbers(3);
+    EXPECT_EQ(GamePref::levelCount(2), 40);
+    GamePref::saveLevelNumbers(2, 30);
+    EXPECT_EQ(GamePref::getLevelNumbers(2), 30);
+    GamePref::saveLevelNumbers(2, 41);
+    EXPECT_EQ(GamePref::getLevelNumbers(2), 30) << "one past mode 2's last line";
+    EXPECT_EQ(GamePref::getLevelNumbers(), 3);
+    EXPECT_EQ(CanvasGameNumbers::list.size(), 5u);
+    EXPECT_EQ(GamePref::levelCount(4), 0) << "no list, no level";
+}
+
 TEST_F(GamePrefTest, BlankLinesAreLevelsOfTheirOwn) {
     writeResource("3", "101;101;25;3;4;5;6;7;\r\n\r\n\n103;103;25;3;4;5;6;7;");
     GamePref::saveGameMode(3);

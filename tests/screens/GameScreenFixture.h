@@ -8,6 +8,7 @@
 #include "screens/CanvasGameLevel.h"
 #include "screens/CanvasGameNumbers.h"
 #include "screens/GamePref.h"
+#include "screens/WinRecord.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "platform/DelayedCalls.h"
@@ -38,6 +39,8 @@ protected:
         services::PlayGamesLoadScores::scoreGameModeAnterior.reset();
         writeResource("string", kGameTable);
         screens::scenes::registerNumbersGameScene();
+        screens::WinRecord::last.reset();
+        coins::CoinsHelper::forgetHeldCoinsForTests();
         engine::SceneManager::registerScene(screens::SceneManagerTarvo::finishScene, [](engine::Scene&) {
             engine::GameObject::create("Results");
         });

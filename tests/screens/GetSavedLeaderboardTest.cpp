@@ -59,7 +59,7 @@ TEST_F(LevelScreenTest, FirstEntryRestoresTheLevelOnce) {
     EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), 41);
     EXPECT_EQ(GamePref::getLevelNumbers(), 38) << "later entries only move the limit";
     GetSavedLeaderboard::saveLevelNumbers(entry(5));
-    EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), 6) << "the limit follows the board down too";
+    EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), 41) << "a lower entry never lowers the limit";
     EXPECT_EQ(GamePref::getLevelNumbers(), 38);
 
     GamePref::saveGameMode(1);
@@ -71,22 +71,33 @@ TEST_F(LevelScreenTest, RestoreCases) {
     struct Case {
         const char* why;
         int lines;
+        int storedLevel;
+        int storedMax;           // 0: no "MAXLevel1" yet
         std::int64_t value;
         int maxLevel;
         int level;
         int firstTime;
     };
     const Case cases[] = {
-        {"a score of 0 leaves the restore pending", 500, 0, 1, 1, 1},
-        {"a negative score counts as none", 500, -3, 1, 1, 1},
-        {"beyond the list: the level stays, the restore is done", 500, 900, 901, 1, 0},
-        {"the last line", 500, 499, 500, 500, 0},
-        {"a 64-bit score is read as 32 bits", 500, (std::int64_t{1} << 32) + 12, 13, 13, 0},
+        {"a score of 0 leaves the restore pending", 500, 1, 0, 0, 1, 1, 1},
+        {"a negative score counts as none", 500, 1, 0, -3, 1, 1, 1},
+        {"beyond the list: the level stays, the restore is done", 500, 1, 0, 900, 901, 1, 0},
+        {"the last line", 500, 1, 0, 499, 500, 500, 0},
+        {"a 64-bit score is read as 32 bits", 500, 1, 0, (std::int64_t{1} << 32) + 12, 13, 13, 0},
+        {"a board behind the stored level leaves it", 500, 50, 0, 10, 11, 50, 0},
+        {"a board one behind it leaves it too", 500, 50, 0, 48, 49, 50, 0},
+        {"a board at the stored level", 500, 50, 0, 49, 50, 50, 0},
+        {"a board ahead of it raises it", 500, 50, 0, 60, 61, 61, 0},
+        {"a lower score keeps the higher limit", 500, 1, 61, 10, 61, 11, 0},
+        {"a score of 0 keeps the limit too", 500, 1, 61, 0, 61, 1, 1},
     };
     for (const Case& c : cases) {
         engine::Prefs::deleteAll();
         screens::CanvasGameNumbers::list.clear();
         levelList(1, c.lines);
+        GamePref::saveLevelNumbers(c.storedLevel);
+        if (c.storedMax)
+            engine::Prefs::setInt("MAXLevel1", c.storedMax);
         openLevelScreen();
         GetSavedLeaderboard::saveLevelNumbers(entry(c.value));
         EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), c.maxLevel) << c.why;
@@ -119,18 +130,50 @@ TEST_F(LevelScreenTest, RestoreWithTheLabelGoneStillStores) {
     EXPECT_EQ(GamePref::getLevelNumbers(), 5);
 }
 
-TEST_F(LevelScreenTest, LimitTextShowsTheStoredLimitWhenShown) {
+TEST_F(LevelScreenTest, LimitTextShowsTheStoredLimit) {
     engine::Prefs::setInt("MAXLevel1", 38);
     levelList(1, 100);
     openLevelScreen();
     Text* limit = object("TextMaxLevel")->getComponent<Text>();
     EXPECT_EQ(limit->text, "Choose a level from 1 to 38");
     GetSavedLeaderboard::saveLevelNumbers(entry(60));
-    EXPECT_EQ(limit->text, "Choose a level from 1 to 38") << "written only when shown";
+    EXPECT_EQ(limit->text, "Choose a level from 1 to 61") << "an entry that raises the limit shows at once";
     picker->gameObject()->setActive(false);
+    GetSavedLeaderboard::saveLevelNumbers(entry(70));
+    EXPECT_EQ(limit->text, "Choose a level from 1 to 61") << "a hidden picker is left alone";
     picker->gameObject()->setActive(true);
-    EXPECT_EQ(limit->text, "Choose a level from 1 to 61");
+    EXPECT_EQ(limit->text, "Choose a level from 1 to 71");
     EXPECT_EQ(picker->inputField->onValueChanged.listenerCount(), 1u) << "one check, however often shown";
+}
+
+// A player at level 50 whose board knows less: a limit of 1 or 11 would cut them off
+// from the levels they have reached.
+TEST_F(LevelScreenTest, TheLimitIsNeverBelowTheStoredLevel) {
+    levelList(1, 100);
+    GamePref::saveLevelNumbers(50);
+    engine::Prefs::setInt("MAXLevel1", 11);
+    openLevelScreen();
+    Text* limit = object("TextMaxLevel")->getComponent<Text>();
+    EXPECT_EQ(limit->text, "Choose a level from 1 to 50");
+    EXPECT_EQ(GetSavedLeaderboard::getLevelLimit(), 50);
+    tap(object("InputLevel"));
+    type("999");
+    EXPECT_EQ(field()->text(), "50");
+
+    // Going back to replay a level keeps the way up to 50 open.
+    field()->setText("");
+    type("7");
+    tap(object("ButtonGo"));
+    EXPECT_EQ(GamePref::getLevelNumbers(), 7);
+    EXPECT_EQ(levelLabel->text, "7");
+    EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), 50) << "the level left behind is kept as the limit";
+    EXPECT_EQ(limit->text, "Choose a level from 1 to 50");
+    field()->setText("");
+    tap(object("InputLevel"));
+    type("50");
+    tap(object("ButtonGo"));
+    EXPECT_EQ(GamePref::getLevelNumbers(), 50);
+    EXPECT_EQ(levelLabel->text, "50");
 }
 
 TEST_F(LevelScreenTest, TypingPastTheLimitIsCutToIt) {
@@ -162,19 +205,20 @@ TEST_F(LevelScreenTest, TypedLevelWithinTheLimit) {
     EXPECT_EQ(levelLabel->text, "27");
 }
 
-TEST_F(LevelScreenTest, ConfirmingSomethingElseThanALevelPlaysLevelOne) {
+TEST_F(LevelScreenTest, ConfirmingSomethingElseThanALevelChangesNothing) {
     engine::Prefs::setInt("MAXLevel1", 38);
     levelList(1, 100);
-    GamePref::saveLevelNumbers(20);
-    for (const char* typed : {"abc", "0", "-5", ""}) {
+    for (const char* typed : {"abc", "0", "-5", "", "+", "4x"}) {
         GamePref::saveLevelNumbers(20);
         openLevelScreen();
         tap(object("InputLevel"));
         type(typed);
         EXPECT_EQ(field()->text(), typed);
         tap(object("ButtonGo"));
-        EXPECT_EQ(GamePref::getLevelNumbers(), 1) << typed;
-        EXPECT_EQ(levelLabel->text, "1") << typed;
+        EXPECT_EQ(GamePref::getLevelNumbers(), 20) << typed;
+        EXPECT_EQ(levelLabel->text, "20") << typed;
+        EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), 38) << typed;
+        EXPECT_EQ(object("TextMaxLevel")->getComponent<Text>()->text, "Choose a level from 1 to 38") << typed;
     }
 }
 
@@ -189,6 +233,39 @@ TEST_F(LevelScreenTest, ReadingTheField) {
         field()->setText(c.text);
         EXPECT_EQ(picker->getLevelInputText(), c.read) << c.text;
     }
+}
+
+TEST_F(LevelScreenTest, TypedLevelIsOnlyALevelWithinTheLimit) {
+    engine::Prefs::setInt("MAXLevel1", 38);
+    levelList(1, 100);
+    openLevelScreen();
+    struct Case { const char* text; std::optional<int> level; };
+    const Case cases[] = {{"1", 1}, {"38", 38}, {" 12 ", 12}, {"39", std::nullopt}, {"0", std::nullopt},
+                          {"-5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}};
+    for (const Case& c : cases) {
+        field()->onValueChanged.removeAllListeners();   // past the limit too, as another caller could set it
+        field()->setText(c.text);
+        EXPECT_EQ(picker->typedLevel(), c.level) << c.text;
+    }
+}
+
+// An answer asked for in one mode and arriving after the player has picked another.
+TEST_F(LevelScreenTest, AnAnswerBelongsToTheModeItWasAskedFor) {
+    levelList(1, 100);
+    levelList(3, 10);
+    GamePref::saveGameMode(3);
+    GamePref::saveLevelNumbers(4);
+    openLevelScreen();
+    GetSavedLeaderboard::saveLevelNumbers(1, entry(40));
+    EXPECT_EQ(GamePref::getLevelNumbers(1), 41) << "bound by easy's list, not by the current one";
+    EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(1), 41);
+    EXPECT_EQ(GetSavedLeaderboard::getFirstTime(1), 0);
+    EXPECT_EQ(GamePref::getLevelNumbers(), 4) << "the current mode is left alone";
+    EXPECT_EQ(GetSavedLeaderboard::getMAXLevel(), 1);
+    EXPECT_EQ(GetSavedLeaderboard::getFirstTime(), 1);
+    EXPECT_EQ(levelLabel->text, "4") << "the label shows the current mode's level";
+    EXPECT_EQ(object("TextMaxLevel")->getComponent<Text>()->text, "Choose a level from 1 to 4");
+    EXPECT_EQ(screens::CanvasGameNumbers::list.size(), 10u) << "the cache keeps the current mode's lines";
 }
 
 TEST_F(LevelScreenTest, PickerRefusesALevelBeyondTheList) {

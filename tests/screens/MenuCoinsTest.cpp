@@ -24,6 +24,7 @@ protected:
         AdNetwork::reset();
         AdNetwork::setVideoSeconds(2);
         screens::scenes::registerMainScene();
+        CoinsHelper::forgetHeldCoinsForTests();
     }
     void TearDown() override {
         AdNetwork::reset();
@@ -59,9 +60,11 @@ TEST_F(MenuCoinsTest, TheFirstLaunchPaysTheFirstRunGiftAndTheDailyGift) {
 TEST_F(MenuCoinsTest, LeavingTheFirstMenuEarlyStillPaysBothGifts) {
     openMenu({2026, 12, 23, 10, 0, 0});
     runUntil(1.5);
-    EXPECT_LT(CoinsHelper::getCoins(), 260);
+    EXPECT_LT(std::stoi(coinLabel()), 260) << "daily coins still in flight";
+    EXPECT_EQ(CoinsHelper::getCoins(), 260) << "but stored";
     leaveMenu();
     EXPECT_EQ(CoinsHelper::getCoins(), 260);
+    EXPECT_EQ(CoinsHelper::coinsInFlight(), 0);
 }
 
 TEST_F(MenuCoinsTest, TheNextDayPaysTheDailyGiftAlone) {

@@ -54,12 +54,13 @@ TEST_F(NavigationTest, FirstLaunchPaysTheGiftOnceAndSetsTheFlags) {
     loop->frame();
     EXPECT_EQ(engine::Prefs::getInt("isFirstTime1", 0), 1);
     EXPECT_EQ(engine::Prefs::getInt("firts_time_coins_1", 0), 1);
-    EXPECT_EQ(coins::CoinsHelper::getCoins(), 250);
+    // Both gifts are stored; the daily coins are still on their way to the counter.
+    EXPECT_EQ(coins::CoinsHelper::getCoins(), 250 + coins::DailyCoinsManager::coinsToUp);
+    EXPECT_EQ(scene().find("Canvas/PanelCoins/TextCoins")->getComponent<engine::ui::Text>()->text, "250");
     EXPECT_FALSE(App::isFirstTime());
     EXPECT_FALSE(App::isFirstCoins());
 
-    // The first menu paid the daily gift still in flight when it went; a second launch
-    // the same day pays nothing more.
+    // A second launch the same day pays nothing more.
     ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
     loop->frame();
     EXPECT_EQ(coins::CoinsHelper::getCoins(), 250 + coins::DailyCoinsManager::coinsToUp);

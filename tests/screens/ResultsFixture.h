@@ -11,6 +11,7 @@
 #include "screens/CanvasGameNumbers.h"
 #include "screens/GamePref.h"
 #include "screens/ModeSuperior.h"
+#include "screens/WinRecord.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "screens/scenes/SceneBuilders.h"
 
@@ -19,7 +20,9 @@
 
 // The real "FinishNumbersGameScene" on the headless game, with the local game services
 // keeping their SQLite store in the test's data folder, level lists of chosen lengths, and
-// the game screen's hand-over set as a won game leaves it. The menu is a stand-in.
+// the game screen's hand-over set as a won game leaves it: the win recorded in the store
+// and handed over, as the game screen does at the moment of the win. The menu is a
+// stand-in.
 class ResultsFixture : public ServicesFixture {
 protected:
     static constexpr const char* kResultsTable =
@@ -36,6 +39,8 @@ protected:
         ServicesFixture::SetUp();
         writeResource("string", kResultsTable);
         screens::CanvasGameNumbers::list.clear();
+        screens::WinRecord::last.reset();
+        coins::CoinsHelper::forgetHeldCoinsForTests();
         // The mode pictures, each of its own shade.
         std::filesystem::create_directories(dir / "res" / "images");
         std::uint8_t shade = 0;
@@ -53,6 +58,7 @@ protected:
         screens::CanvasGameNumbers::numberGame.reset();
         screens::CanvasGameNumbers::puntuation = 0;
         screens::CanvasGameNumbers::textUser.clear();
+        screens::WinRecord::last.reset();
         ServicesFixture::TearDown();
     }
 
@@ -64,21 +70,34 @@ protected:
         writeResource(std::to_string(mode), text);
     }
 
-    // What the game screen leaves behind after a win.
-    static void wonGame(int points, float time = 13076, const std::string& line = "1 x 200;4;7;8;5;10;25",
-                        const std::string& lines = "25 * 8 = 200\n") {
+    // The game screen's hand-over after a win; show() records it.
+    void wonGame(int points, float time = 13076, const std::string& line = "1 x 200;4;7;8;5;10;25",
+                 const std::string& lines = "25 * 8 = 200\n") {
         auto game = std::make_shared<puzzle::NumberGame>();
         ASSERT_TRUE(game->setProblem(line));
         screens::CanvasGameNumbers::numberGame = game;
         screens::CanvasGameNumbers::puntuation = points;
         screens::CanvasGameNumbers::textUser = lines;
-        screens::GamePref::saveTime(time);
+        m_wonTime = time;
     }
 
-    // Loads the results scene in mode at level (the level just won).
+    // Records the win of wonGame in mode at level (the level just won), then loads the
+    // results scene.
     void show(int mode = 1, int level = 1) {
         engine::Prefs::setInt("game_mode", mode);
         engine::Prefs::setInt("LevelNumbers2" + std::to_string(mode), level);
+        screens::WinRecord::last = screens::WinRecord::record(m_wonTime, screens::CanvasGameNumbers::puntuation);
+        loadResults();
+    }
+    // The results scene reached without a win: the hand-over as it is, nothing recorded.
+    void showWithoutWin(int mode = 1, int level = 1) {
+        engine::Prefs::setInt("game_mode", mode);
+        engine::Prefs::setInt("LevelNumbers2" + std::to_string(mode), level);
+        screens::GamePref::saveTime(m_wonTime);
+        screens::WinRecord::last.reset();
+        loadResults();
+    }
+    void loadResults() {
         ASSERT_TRUE(engine::SceneManager::loadSceneNow(screens::SceneManagerTarvo::finishScene));
         m_shownAt = engine::Time::time();
     }
@@ -134,4 +153,5 @@ protected:
 
 private:
     double m_shownAt = 0;
+    float m_wonTime = 13076;
 };

@@ -41,6 +41,7 @@ TEST_F(PlayGamesLoadScoresTest, TheGlobalBoardReceivesARunningTotal) {
         std::optional<std::int64_t> previousMode;
         std::int64_t sent;
         bool taken = true;       // a board the services know
+        int knownTotal = 0;      // what this device knows the global total to be
     };
     const Case cases[] = {
         {"global with a previous entry", 120, GPSID::leaderboard_global, 5000, std::nullopt, 5120},
@@ -52,6 +53,13 @@ TEST_F(PlayGamesLoadScoresTest, TheGlobalBoardReceivesARunningTotal) {
          INT_MAX - 100, std::nullopt, INT_MAX},
         {"an entry beyond 32 bits counts as the limit", 10, GPSID::leaderboard_global,
          std::int64_t{INT_MAX} + 5, std::nullopt, INT_MAX},
+        {"a known total above the entry plus the points is sent instead", 120, GPSID::leaderboard_global, 5000,
+         std::nullopt, 9000, true, 9000},
+        {"without an entry the known total keeps points won signed out", 120, GPSID::leaderboard_global,
+         std::nullopt, std::nullopt, 5620, true, 5620},
+        {"a known total below the entry plus the points changes nothing", 120, GPSID::leaderboard_global, 5000,
+         std::nullopt, 5120, true, 5100},
+        {"a mode board ignores the known total", 37, GPSID::leaderboard_medium, 5000, 99, 37, true, 9000},
     };
     ASSERT_TRUE(signIn());
     int n = 0;
@@ -59,6 +67,7 @@ TEST_F(PlayGamesLoadScoresTest, TheGlobalBoardReceivesARunningTotal) {
         GameServices::activate(dir / ("case" + std::to_string(++n) + ".sqlite"));
         PlayGamesLoadScores::scoreGlobalAnterior = c.previousGlobal ? OptionalScore(entry(*c.previousGlobal)) : std::nullopt;
         PlayGamesLoadScores::scoreGameModeAnterior = c.previousMode ? OptionalScore(entry(*c.previousMode)) : std::nullopt;
+        engine::Prefs::setInt(PlayGamesLoadScores::kKnownTotal, c.knownTotal);
         calls.clear();
         const std::string sentLine = "[game services] reportScore " + std::to_string(c.sent) + " to " + std::string(c.board);
         const int sentBefore = logCount(sentLine);
@@ -203,6 +212,42 @@ TEST_F(PlayGamesLoadScoresTest, AWinReportsAndReloadsBothBoards) {
     EXPECT_EQ((*mode)->value, 7);
     EXPECT_EQ((*global)->value, 14500);
     EXPECT_EQ(reload(GPSID::leaderboard_global)->value, 14500);
+}
+
+TEST_F(PlayGamesLoadScoresTest, GlobalEntriesRaiseTheKnownTotalAndNeverLowerIt) {
+    ASSERT_TRUE(signIn());
+    EXPECT_EQ(PlayGamesLoadScores::getKnownTotal(), 0);
+    PlayGamesLoadScores::GooglePlayPujarResultat(25, GPSID::leaderboard_insane, {});
+    settle();
+    EXPECT_EQ(reload(GPSID::leaderboard_insane)->value, 25);
+    EXPECT_EQ(PlayGamesLoadScores::getKnownTotal(), 0) << "a mode board's entry is no total";
+
+    // The board's own reload after a report is an entry like any other.
+    PlayGamesLoadScores::GooglePlayPujarResultat(8000, GPSID::leaderboard_global, {});
+    settle();
+    EXPECT_EQ(PlayGamesLoadScores::getKnownTotal(), 8000);
+
+    engine::Prefs::setInt(PlayGamesLoadScores::kKnownTotal, 9500);   // wins stored signed out
+    EXPECT_EQ(reload(GPSID::leaderboard_global)->value, 8000);
+    EXPECT_EQ(PlayGamesLoadScores::getKnownTotal(), 9500) << "a lower board value does not lower it";
+
+    PlayGamesLoadScores::raiseKnownTotal(std::int64_t{INT_MAX} + 7);
+    EXPECT_EQ(PlayGamesLoadScores::getKnownTotal(), INT_MAX);
+}
+
+TEST_F(PlayGamesLoadScoresTest, AWinRaisesTheKnownTotalUpToThe32BitLimit) {
+    struct Case { const char* why; int before; int points; int after; };
+    const Case cases[] = {
+        {"points add", 5000, 120, 5120},
+        {"no points, nothing", 5000, 0, 5000},
+        {"negative points never lower it", 5000, -300, 5000},
+        {"stops at the limit", INT_MAX - 10, 15000, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        engine::Prefs::setInt(PlayGamesLoadScores::kKnownTotal, c.before);
+        PlayGamesLoadScores::addToKnownTotal(c.points);
+        EXPECT_EQ(PlayGamesLoadScores::getKnownTotal(), c.after) << c.why;
+    }
 }
 
 } // namespace

@@ -63,7 +63,7 @@ protected:
 TEST_F(PlayGamesTest, FreshInstallSignsInAutomatically) {
     openScreen();
     EXPECT_EQ(pref(PlayGames::kFirstTimeKey), 1) << "the first start uses up the first automatic sign-in";
-    EXPECT_EQ(pref(PlayGames::kAutomaticKey), 1) << "stored before the answer comes";
+    EXPECT_FALSE(engine::Prefs::hasKey(PlayGames::kAutomaticKey)) << "nothing is stored before the answer comes";
     EXPECT_TRUE(signInShown()) << "the layout's visibility holds until the answer";
     EXPECT_FALSE(panelShown());
 
@@ -104,10 +104,38 @@ TEST_F(PlayGamesTest, RefusedAutomaticSignInWaitsForTheButton) {
     // After a success every start signs in again.
     GameServices::signOut();
     openScreen();
-    EXPECT_EQ(pref(PlayGames::kAutomaticKey), 1);
+    EXPECT_EQ(pref(PlayGames::kAutomaticKey), 0) << "an attempt in flight stores nothing";
     settle();
     EXPECT_TRUE(GameServices::isAuthenticated());
     EXPECT_EQ(pref(PlayGames::kAutomaticKey), 0);
+}
+
+// The app quits while the automatic attempt is unanswered; the next start finds the rule
+// as the earlier one found it, and signs in on its own.
+TEST_F(PlayGamesTest, QuittingBeforeTheAnswerKeepsTheNextStartAutomatic) {
+    struct Case {
+        const char* why;
+        bool firstLaunch;        // else a launch after a success: the keys at 1 and 0
+    };
+    for (const Case c : {Case{"the first launch", true}, Case{"a launch after a success", false}}) {
+        engine::Prefs::deleteAll();
+        if (!c.firstLaunch) {
+            engine::Prefs::setInt(PlayGames::kFirstTimeKey, 1);
+            engine::Prefs::setInt(PlayGames::kAutomaticKey, 0);
+        }
+        GameServices::reset();
+        openScreen();
+        loop->runFor(platform::gameservices::config::kAnswerDelaySeconds / 2);
+        EXPECT_FALSE(GameServices::isAuthenticated()) << c.why;
+        GameServices::reset();   // quit: the answer never comes
+        EXPECT_EQ(engine::Prefs::getInt(PlayGames::kAutomaticKey, 0), 0) << c.why;
+
+        openScreen();
+        settle();
+        EXPECT_TRUE(GameServices::isAuthenticated()) << c.why << ": the next start signed in on its own";
+        EXPECT_EQ(pref(PlayGames::kAutomaticKey), 0) << c.why;
+        EXPECT_TRUE(panelShown()) << c.why;
+    }
 }
 
 TEST_F(PlayGamesTest, ARefusedButtonSignInLeavesTheRuleAlone) {
