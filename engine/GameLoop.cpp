@@ -9,6 +9,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/EventSystem.h"
 
+#include <cmath>
 #include <thread>
 
 namespace engine {
@@ -121,7 +122,7 @@ void GameLoop::runFrames(int count) {
 }
 
 void GameLoop::runFor(double seconds) {
-    const std::int64_t until = Time::unscaledTimeMicros() + static_cast<std::int64_t>(seconds * 1e6 + 0.5);
+    const std::int64_t until = Time::unscaledTimeMicros() + std::llround(seconds * 1e6);
     do
         frame();
     while (Time::unscaledTimeMicros() < until && !Application::quitRequested());

@@ -4,6 +4,7 @@
 #include "platform/gameservices/GameServices.h"
 
 #include <array>
+#include <iterator>
 
 namespace platform {
 namespace {
@@ -34,6 +35,7 @@ bool StandInSwitches::apply(std::string_view name) {
 
 std::vector<std::string_view> StandInSwitches::names() {
     std::vector<std::string_view> out;
+    out.reserve(std::size(kSwitches));
     for (const Switch& s : kSwitches)
         out.push_back(s.name);
     return out;

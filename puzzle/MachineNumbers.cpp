@@ -143,7 +143,7 @@ void MachineNumbers::appendOperations(int node, std::vector<Operation>& out) con
     appendOperations(n.left, out);
     appendOperations(n.right, out);
     Operation op;
-    op.sign = n.sign;
+    op.sign = n.sign;   // NOLINT(bugprone-signed-char-misuse): an operation code 1..4, never negative
     op.value1 = m_nodes[static_cast<std::size_t>(n.left)].value;
     op.value2 = m_nodes[static_cast<std::size_t>(n.right)].value;
     out.push_back(op);

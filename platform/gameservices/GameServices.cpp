@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace platform::gameservices {
@@ -315,6 +316,7 @@ std::optional<AchievementState> GameServices::achievement(std::string_view achie
 
 std::vector<AchievementState> GameServices::achievements() {
     std::vector<AchievementState> out;
+    out.reserve(std::size(config::kAchievements));
     for (const config::Achievement& a : config::kAchievements)
         out.push_back(describe(a));
     return out;

@@ -629,6 +629,7 @@ void flagPT(Canvas& c) {
 
 void flagCA(Canvas& c) {
     std::vector<Band> list;
+    list.reserve(9);
     for (int i = 0; i < 9; ++i)
         list.push_back({i / 9.0, (i + 1) / 9.0, hex(i % 2 == 0 ? "FCDD09" : "DA121A")});
     bands(c, list, false);

@@ -92,6 +92,7 @@ void StartToFirstFrame(benchmark::State& state) {
     std::vector<std::string> args = {program.string(), "--backend", "offscreen", "--data-dir", dataDir,
                                      "--script", script.string()};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -83,6 +83,7 @@ int main() {
 
     std::atomic<bool> stop{false};
     std::vector<std::thread> solvers;
+    solvers.reserve(2);
     for (int t = 0; t < 2; ++t)
         solvers.emplace_back([&stop, t] {
             core::RandomStream rng(100 + static_cast<std::uint64_t>(t));

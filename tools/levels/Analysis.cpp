@@ -75,7 +75,7 @@ SelectionAnalysis::SelectionAnalysis(const ReachTable& table, Multiset selection
     : m_table(table), m_selection(std::move(selection)), m_targetMin(targetMin), m_targetMax(targetMax) {
     assert(targetMin >= 1 && targetMax >= targetMin);
     assert(static_cast<int>(m_selection.size()) == table.selectionSize());
-    const std::size_t width = static_cast<std::size_t>(targetMax - targetMin + 1);
+    const std::size_t width = static_cast<std::size_t>(targetMax - targetMin) + 1;
     std::vector<std::array<std::uint64_t, kMaxOps>> byOps(width, std::array<std::uint64_t, kMaxOps>{});
     auto add = [&](int ops, std::int64_t v, std::uint64_t c) {
         byOps[static_cast<std::size_t>(v - targetMin)][static_cast<std::size_t>(ops)] += c;

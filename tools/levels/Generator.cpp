@@ -110,7 +110,8 @@ Level Generator::makeLevel(int mode, int n, int attempt) const {
     const auto& ratings = m_calibration[static_cast<std::size_t>(mode - 1)];
     std::vector<int> fitting;
     for (int tries = 0;; ++tries) {
-        const double window = kWindow * (1 + tries / kWidenAfter);
+        // The window widens in whole steps, one per kWidenAfter tries.
+        const double window = kWindow * static_cast<double>(1 + tries / kWidenAfter);
         const Deal d = deal(rng);
         const SelectionAnalysis analysis(m_table, d.selection, m_rules.targetMin, m_rules.targetMax);
         fitting.clear();

@@ -40,7 +40,7 @@ ReachFigures analyseReach(const DealRules& rules, int threads) {
     const auto sets = setsOf(selections);
     const ReachTable table = tableOf(rules, sets, threads);
 
-    const std::size_t width = static_cast<std::size_t>(rules.targetMax - rules.targetMin + 1);
+    const std::size_t width = static_cast<std::size_t>(rules.targetMax - rules.targetMin) + 1;
     // Per selection, how many targets it solves, and per worker, how many selections solve
     // each target; summed in a fixed order afterwards, so threads change no figure.
     std::vector<std::int64_t> solvedBySelection(selections.size(), 0);

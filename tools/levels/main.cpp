@@ -54,7 +54,7 @@ struct Options {
 bool parseOptions(int argc, char** argv, Options& out) {
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("-", 0) == 0) {
+        if (arg.rfind('-', 0) == 0) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "%s needs a value\n", arg.c_str());
                 return false;
