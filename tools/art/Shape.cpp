@@ -174,7 +174,7 @@ Shape arc(P c, double r, double a0, double a1, double w) {
 
 Shape star(P c, double outer, double inner, int points, double rounding) {
     std::vector<P> v;
-    v.reserve(static_cast<std::size_t>(2 * std::max(points, 0)));
+    v.reserve(2 * static_cast<std::size_t>(std::max(points, 0)));
     const double step = std::numbers::pi / points;
     for (int i = 0; i < 2 * points; ++i)
         v.push_back(polar(c, (i % 2 == 0 ? outer : inner) - rounding, -std::numbers::pi / 2 + i * step));

@@ -111,7 +111,8 @@ Level Generator::makeLevel(int mode, int n, int attempt) const {
     std::vector<int> fitting;
     for (int tries = 0;; ++tries) {
         // The window widens in whole steps, one per kWidenAfter tries.
-        const double window = kWindow * static_cast<double>(1 + tries / kWidenAfter);
+        const int widenings = tries / kWidenAfter;
+        const double window = kWindow * (1 + widenings);
         const Deal d = deal(rng);
         const SelectionAnalysis analysis(m_table, d.selection, m_rules.targetMin, m_rules.targetMax);
         fitting.clear();
