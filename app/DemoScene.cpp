@@ -76,7 +76,10 @@ ui::Button* button(const std::string& name, GameObject* parent, float x, float y
     return b;
 }
 
-struct Sample { const char* name; const char* text; };
+struct Sample {
+    const char* name;
+    const char* text;
+};
 const Sample kLanguages[] = {
     {"TextEN", "English: six numbers, one target"},
     {"TextFR", "Français : six nombres, une cible à viser"},
@@ -194,8 +197,8 @@ void buildDemo(Scene&) {
         fillLabel(cell, "Text", cells[i], 52, kInk)->bold = true;
     }
 
-    controller->status = label("TextStatus", canvas, 0, -890, 1000, 60, "Escape is the back key", 36,
-                               Color::rgba8(176, 190, 197));
+    controller->status =
+        label("TextStatus", canvas, 0, -890, 1000, 60, "Escape is the back key", 36, Color::rgba8(176, 190, 197));
 }
 
 GameObject* buildToast(GameObject* parent) {

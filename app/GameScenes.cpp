@@ -9,8 +9,6 @@ namespace app {
 
 void registerGameScenes() { screens::registerScenes(); }
 
-std::string firstScene() {
-    return engine::SceneManager::hasScene(kMainScene) ? kMainScene : kDemoScene;
-}
+std::string firstScene() { return engine::SceneManager::hasScene(kMainScene) ? kMainScene : kDemoScene; }
 
 } // namespace app

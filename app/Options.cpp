@@ -66,8 +66,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.version = true;
             continue;
         }
-        static const char* const kWithValue[] = {"--data-dir", "--seed", "--backend", "--size",
-                                                 "--lang",     "--script", "--scene",  "--stand-in"};
+        static const char* const kWithValue[] = {"--data-dir", "--seed",   "--backend", "--size",
+                                                 "--lang",     "--script", "--scene",   "--stand-in"};
         if (std::find(std::begin(kWithValue), std::end(kWithValue), a) == std::end(kWithValue))
             return fail("unknown option " + a);
         if (i + 1 >= args.size())

@@ -14,22 +14,22 @@ namespace app {
 struct Options {
     bool help = false;
     bool version = false;
-    std::string dataDir;                      // empty: the default data folder
+    std::string dataDir; // empty: the default data folder
     std::optional<std::uint64_t> seed;
     engine::render::BackendKind backend = engine::render::BackendKind::Window;
     engine::Size size{540, 960};
-    std::string lang;                         // empty: the environment's language
+    std::string lang; // empty: the environment's language
     std::string script;
-    std::string scene;                        // empty: MainScene, or the demo until it exists
-    std::vector<std::string> standIns;        // failure switches of the local stand-ins
+    std::string scene; // empty: MainScene, or the demo until it exists
+    std::vector<std::string> standIns; // failure switches of the local stand-ins
 };
 
 struct ParsedOptions {
     std::optional<Options> options;
-    std::string error;                        // set when options is empty
+    std::string error; // set when options is empty
 };
 
-ParsedOptions parseOptions(const std::vector<std::string>& args);   // without argv[0]
+ParsedOptions parseOptions(const std::vector<std::string>& args); // without argv[0]
 [[nodiscard]] std::string usage();
 
 } // namespace app

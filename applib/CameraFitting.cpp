@@ -56,7 +56,7 @@ void AspectUtility::SetCamera() {
     if (!backgroundCam) {
         engine::GameObject* object = engine::GameObject::create("BackgroundCam");
         auto* bg = object->addComponent<engine::Camera>();
-        bg->depth = INT_MIN;             // cleared first, under every other camera
+        bg->depth = INT_MIN; // cleared first, under every other camera
         bg->clearSolidColor = true;
         bg->backgroundColor = color;
         bg->cullingMask = 0;

@@ -12,7 +12,7 @@ namespace applib {
 // what the screens call to recolour the background behind them.
 class AspectUtility final : public engine::Component {
 public:
-    float _wantedAspectRatio = 1.3333333f;   // width / height
+    float _wantedAspectRatio = 1.3333333f; // width / height
     engine::Color colorFons = engine::Color::black();
 
     // Takes the camera on this object, else the main one, and fits it.

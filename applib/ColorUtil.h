@@ -8,7 +8,7 @@
 namespace engine::ui {
 class Button;
 class Image;
-}
+} // namespace engine::ui
 
 namespace applib {
 

@@ -10,17 +10,17 @@
 namespace applib::tags {
 
 // Game screen
-inline constexpr const char* accumulated = "accumulated";            // title of the points label
-inline constexpr const char* level = "level";                        // "Level"
-inline constexpr const char* noCoins = "no_coins";                   // toast: a hint costs more than the purse holds
-inline constexpr const char* stopNextLevelNivells = "stop_next_level_nivells";  // toast: finish without the exact target
+inline constexpr const char* accumulated = "accumulated"; // title of the points label
+inline constexpr const char* level = "level"; // "Level"
+inline constexpr const char* noCoins = "no_coins"; // toast: a hint costs more than the purse holds
+inline constexpr const char* stopNextLevelNivells = "stop_next_level_nivells"; // toast: finish without the exact target
 inline constexpr const char* target = "target";
 inline constexpr const char* bestResult = "best_result";
 inline constexpr const char* time = "time";
 inline constexpr const char* coins = "coins";
 inline constexpr const char* undo = "undo";
 inline constexpr const char* clearAll = "clear_all";
-inline constexpr const char* help = "help";                          // the help button
+inline constexpr const char* help = "help"; // the help button
 
 // Help dialog and its four purchase buttons
 inline constexpr const char* helpTitle = "help_title";
@@ -28,23 +28,23 @@ inline constexpr const char* helpOneLine = "help_1_line";
 inline constexpr const char* helpTwoLines = "help_2_lines";
 inline constexpr const char* helpThreeLines = "help_3_lines";
 inline constexpr const char* helpSolution = "help_solution";
-inline constexpr const char* costCoins = "cost_coins";               // "{n}": the price in coins
+inline constexpr const char* costCoins = "cost_coins"; // "{n}": the price in coins
 
 // Level screen and level picker
 inline constexpr const char* start = "start";
-inline constexpr const char* playLevel = "play_level";               // "#": the highest level allowed
-inline constexpr const char* go = "go";                              // confirms the picked level
+inline constexpr const char* playLevel = "play_level"; // "#": the highest level allowed
+inline constexpr const char* go = "go"; // confirms the picked level
 
 // Results screen
 inline constexpr const char* result = "result";
 inline constexpr const char* numbersMode = "numbers_mode";
 inline constexpr const char* modeLevels = "mode_levels";
-inline constexpr const char* compartirPunts = "compartir_punts";     // "#appname"; the download link follows
+inline constexpr const char* compartirPunts = "compartir_punts"; // "#appname"; the download link follows
 inline constexpr const char* points = "points";
-inline constexpr const char* numbers = "numbers";                    // the six dealt numbers
+inline constexpr const char* numbers = "numbers"; // the six dealt numbers
 inline constexpr const char* yourSolution = "your_solution";
-inline constexpr const char* modeBoard = "mode_board";               // the mode leaderboard's entry
-inline constexpr const char* globalBoard = "global_board";           // the global leaderboard's entry
+inline constexpr const char* modeBoard = "mode_board"; // the mode leaderboard's entry
+inline constexpr const char* globalBoard = "global_board"; // the global leaderboard's entry
 inline constexpr const char* score = "score";
 inline constexpr const char* rank = "rank";
 inline constexpr const char* next = "next";
@@ -64,16 +64,16 @@ inline constexpr const char* back = "back";
 inline constexpr const char* quit = "quit";
 
 // Coins: daily gift and rewarded video
-inline constexpr const char* dailyCoins = "daily_coins";             // "{n}": the gift
-inline constexpr const char* progressNotSaved = "progress_not_saved";  // toast: the stores run in memory this run
+inline constexpr const char* dailyCoins = "daily_coins"; // "{n}": the gift
+inline constexpr const char* progressNotSaved = "progress_not_saved"; // toast: the stores run in memory this run
 inline constexpr const char* watchVideo = "watch_video";
-inline constexpr const char* videoReward = "video_reward";           // "{n}": coins a watched video pays
+inline constexpr const char* videoReward = "video_reward"; // "{n}": coins a watched video pays
 inline constexpr const char* videoWatched = "video_watched";
 inline constexpr const char* videoSkipped = "video_skipped";
 inline constexpr const char* videoNotReady = "video_not_ready";
-inline constexpr const char* adTitle = "ad_title";                   // the local ad network's video screen
-inline constexpr const char* adCountdown = "ad_countdown";           // "{n}": seconds left
-inline constexpr const char* adHint = "ad_hint";                     // under the video screen's title
+inline constexpr const char* adTitle = "ad_title"; // the local ad network's video screen
+inline constexpr const char* adCountdown = "ad_countdown"; // "{n}": seconds left
+inline constexpr const char* adHint = "ad_hint"; // under the video screen's title
 inline constexpr const char* skip = "skip";
 
 // Toasts
@@ -86,7 +86,7 @@ inline constexpr const char* gsSignInMessage = "gs_sign_in_message";
 inline constexpr const char* gsSignInFailed = "gs_sign_in_failed";
 inline constexpr const char* cancel = "cancel";
 inline constexpr const char* loading = "loading";
-inline constexpr const char* you = "you";                            // the local player's name on a board
+inline constexpr const char* you = "you"; // the local player's name on a board
 inline constexpr const char* noScores = "no_scores";
 inline constexpr const char* unlocked = "unlocked";
 inline constexpr const char* locked = "locked";
@@ -99,18 +99,18 @@ inline constexpr const char* achEasy = "ach_easy";
 inline constexpr const char* achMedium = "ach_medium";
 inline constexpr const char* achHard = "ach_hard";
 inline constexpr const char* achInsane = "ach_insane";
-inline constexpr const char* achEasyDesc = "ach_easy_desc";          // "{n}": levels to win
-inline constexpr const char* achMediumDesc = "ach_medium_desc";      // "{n}"
-inline constexpr const char* achHardDesc = "ach_hard_desc";          // "{n}"
-inline constexpr const char* achInsaneDesc = "ach_insane_desc";      // "{n}"
-inline constexpr const char* achLevels = "ach_levels";               // "{n}": 50, 200, 500, 1000, 2000
-inline constexpr const char* achLevelsDesc = "ach_levels_desc";      // "{n}"
-inline constexpr const char* player = "player";                      // a board's column head
-inline constexpr const char* gsNoScore = "gs_no_score";              // the list of boards: no entry of the player
-inline constexpr const char* gsNoScoreNote = "gs_no_score_note";     // under a board the player is not on
-inline constexpr const char* gsLevelValue = "gs_level_value";        // "{n}": the player's level on a mode board
-inline constexpr const char* gsPointsValue = "gs_points_value";      // "{n}": the player's points, grouped
-inline constexpr const char* gsUnlockedCount = "gs_unlocked_count";  // "{n}" of "{total}" achievements
+inline constexpr const char* achEasyDesc = "ach_easy_desc"; // "{n}": levels to win
+inline constexpr const char* achMediumDesc = "ach_medium_desc"; // "{n}"
+inline constexpr const char* achHardDesc = "ach_hard_desc"; // "{n}"
+inline constexpr const char* achInsaneDesc = "ach_insane_desc"; // "{n}"
+inline constexpr const char* achLevels = "ach_levels"; // "{n}": 50, 200, 500, 1000, 2000
+inline constexpr const char* achLevelsDesc = "ach_levels_desc"; // "{n}"
+inline constexpr const char* player = "player"; // a board's column head
+inline constexpr const char* gsNoScore = "gs_no_score"; // the list of boards: no entry of the player
+inline constexpr const char* gsNoScoreNote = "gs_no_score_note"; // under a board the player is not on
+inline constexpr const char* gsLevelValue = "gs_level_value"; // "{n}": the player's level on a mode board
+inline constexpr const char* gsPointsValue = "gs_points_value"; // "{n}": the player's points, grouped
+inline constexpr const char* gsUnlockedCount = "gs_unlocked_count"; // "{n}" of "{total}" achievements
 
 // Server notification dialog
 inline constexpr const char* ok = "OK";
@@ -119,11 +119,11 @@ inline constexpr const char* close = "close";
 inline constexpr const char* later = "later";
 inline constexpr const char* noThanks = "no_thanks";
 inline constexpr const char* newFreeGame = "new_free_game";
-inline constexpr const char* msgPublicitat = "msg_publicitat";       // "#appname": the promoted app
+inline constexpr const char* msgPublicitat = "msg_publicitat"; // "#appname": the promoted app
 
 // Rate-us prompt
-inline constexpr const char* rateTitle = "rate_title";               // "#appname"
-inline constexpr const char* rateMessage = "rate_message";           // "#appname"
+inline constexpr const char* rateTitle = "rate_title"; // "#appname"
+inline constexpr const char* rateMessage = "rate_message"; // "#appname"
 inline constexpr const char* rateNow = "rate_now";
 
 // Drop-down menu, about box, language dialog

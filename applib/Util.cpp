@@ -51,8 +51,8 @@ std::string Util::MyEscapeURL(std::string_view url) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : url) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.' || c == '~';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.' || c == '~';
         if (plain) {
             out += static_cast<char>(c);
         } else if (c == ' ') {
@@ -106,8 +106,8 @@ std::string Util::getDownloadLink() {
     if (Platform::isIPhone())
         return std::string("https://") + AppConfig::appleStoreHost + "/app/id" +
                IphoneId::getIphoneId(engine::AppInfo::identifier());
-    return std::string("https://") + AppConfig::androidStoreHost + "/store/apps/details?id=" +
-           engine::AppInfo::identifier();
+    return std::string("https://") + AppConfig::androidStoreHost +
+           "/store/apps/details?id=" + engine::AppInfo::identifier();
 }
 
 void Util::share() {

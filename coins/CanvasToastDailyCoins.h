@@ -22,7 +22,7 @@ public:
     static constexpr const char* kTemplate = "CanvasToastDailyCoins";
     static constexpr int kSortingOrder = 1000;
 
-    static void registerTemplate();                 // does nothing when registered already
+    static void registerTemplate(); // does nothing when registered already
     static engine::GameObject* build(engine::GameObject* parent);
 };
 

@@ -21,20 +21,20 @@ class CoinEffect final : public engine::Component {
 public:
     // The flying-coin template: a coin picture carrying a CoinEffect.
     static constexpr const char* kTemplate = "FlyingCoin";
-    static void registerTemplate();              // does nothing when registered already
+    static void registerTemplate(); // does nothing when registered already
     static engine::GameObject* build(engine::GameObject* parent);
 
-    float timeTakenDuringLerp = 0.2f;            // flight time, seconds of game time
+    float timeTakenDuringLerp = 0.2f; // flight time, seconds of game time
     bool isLerping = false;
-    engine::Vec3 _startPosition;                 // world space
-    engine::Vec3 _endPosition;                   // world space
-    engine::Ref<engine::GameObject> endTarget;   // the coin counter
-    double _timeStartedLerping = 0;              // game time; double, as every clock here
-    engine::Ref<engine::ui::Text> textDown;      // the pack's "+n" label
-    CoinsHold held;                              // the grant this coin shows; empty: none
+    engine::Vec3 _startPosition; // world space
+    engine::Vec3 _endPosition; // world space
+    engine::Ref<engine::GameObject> endTarget; // the coin counter
+    double _timeStartedLerping = 0; // game time; double, as every clock here
+    engine::Ref<engine::ui::Text> textDown; // the pack's "+n" label
+    CoinsHold held; // the grant this coin shows; empty: none
 
     void StartLerping();
-    void fixedUpdate() override;                 // the flying-coin step
+    void fixedUpdate() override; // the flying-coin step
 };
 
 } // namespace coins

@@ -18,15 +18,15 @@ namespace coins {
 // What a coin burst needs: the five roles of a screen that releases coins from a pack,
 // and the burst's own count and timing.
 struct CoinBurst {
-    std::string coinEffectPref = CoinEffect::kTemplate;   // template of the flying coin
-    engine::Ref<engine::GameObject> coinsNewCoins;        // release point
-    engine::Ref<engine::GameObject> coinsUpMeter;         // where the coins land
-    engine::Ref<engine::GameObject> paquetCoin;           // the pack, hidden at the end
-    engine::Ref<engine::ui::Text> textCoinDown;           // "+n" still to leave
+    std::string coinEffectPref = CoinEffect::kTemplate; // template of the flying coin
+    engine::Ref<engine::GameObject> coinsNewCoins; // release point
+    engine::Ref<engine::GameObject> coinsUpMeter; // where the coins land
+    engine::Ref<engine::GameObject> paquetCoin; // the pack, hidden at the end
+    engine::Ref<engine::ui::Text> textCoinDown; // "+n" still to leave
     int count = 0;
-    double pause = 0.1;                                   // seconds between two coins
-    std::optional<float> flightTime;                      // empty: the coin's own default
-    CoinsHold held;                                       // the stored grant the coins show
+    double pause = 0.1; // seconds between two coins
+    std::optional<float> flightTime; // empty: the coin's own default
+    CoinsHold held; // the stored grant the coins show
 };
 
 // The coin burst, in scaled game time: a second's wait, then one coin every pause seconds

@@ -29,13 +29,13 @@ class CoinsHelper final : public engine::Component {
 public:
     static constexpr float kToastSeconds = 1.5f;
 
-    engine::Ref<engine::ui::Text> TextCoins;     // set where the scene places it
+    engine::Ref<engine::ui::Text> TextCoins; // set where the scene places it
 
-    void awake() override;                       // registers the shared label and shows the count
+    void awake() override; // registers the shared label and shows the count
 
     [[nodiscard]] static int getCoins();
     [[nodiscard]] static std::string getCoinsString();
-    static void saveCoins(int coins);            // the label is left alone
+    static void saveCoins(int coins); // the label is left alone
     // Amounts of 0 or less change nothing. The balance is read and written in one
     // transaction and stops at the 32-bit limits instead of wrapping.
     static void upCoins(int coins);
@@ -67,8 +67,8 @@ public:
     [[nodiscard]] static engine::ui::Text* sharedLabel() { return textCoinsStatic.get(); }
 
 private:
-    static inline engine::Ref<engine::ui::Text> textCoinsStatic;   // may outlive its scene
-    static inline int coinsHeld = 0;                                // sum of every open hold
+    static inline engine::Ref<engine::ui::Text> textCoinsStatic; // may outlive its scene
+    static inline int coinsHeld = 0; // sum of every open hold
     static constexpr const char* gameCoins = "game_coins";
 };
 

@@ -30,8 +30,8 @@ std::optional<std::int64_t> DailyCoinsManager::dayTicks(const engine::LocalDateT
     using namespace std::chrono;
     // Range checks first: chrono's year and month keep only what fits them, so 257 would
     // pass as January.
-    if (date.year < static_cast<int>(year::min()) || date.year > static_cast<int>(year::max()) ||
-        date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)
+    if (date.year < static_cast<int>(year::min()) || date.year > static_cast<int>(year::max()) || date.month < 1 ||
+        date.month > 12 || date.day < 1 || date.day > 31)
         return std::nullopt;
     const year_month_day day{year{date.year}, month{static_cast<unsigned>(date.month)},
                              std::chrono::day{static_cast<unsigned>(date.day)}};

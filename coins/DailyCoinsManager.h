@@ -28,15 +28,15 @@ public:
     // 100-nanosecond ticks in one day.
     static constexpr std::int64_t kTicksPerDay = 864'000'000'000;
 
-    engine::Ref<engine::GameObject> coinsUpMeter;   // the coin counter
+    engine::Ref<engine::GameObject> coinsUpMeter; // the coin counter
 
-    void onEnable() override;                       // the day rule
-    void onDisable() override;                      // the completion rule
-    void onDestroy() override;                      // the completion rule
+    void onEnable() override; // the day rule
+    void onDisable() override; // the completion rule
+    void onDestroy() override; // the completion rule
 
     // "dailyCoins" as a decimal 64-bit number; 0 (a gift due) when it holds anything else.
     [[nodiscard]] static std::int64_t getTicks();
-    static void saveTicks();                        // today's day tick count; none: nothing
+    static void saveTicks(); // today's day tick count; none: nothing
     // Midnight of the date in ticks since 0001-01-01 of the proleptic Gregorian calendar;
     // empty for a date that is no real date or whose count does not fit 64 bits (beyond
     // about the year 29,000, or as far before year 1).
@@ -55,7 +55,7 @@ private:
     engine::Sequence showToast(float seconds);
 
     int finishCoins = 0;
-    CoinsHold held;   // the gift's coins still to land on the counter
+    CoinsHold held; // the gift's coins still to land on the counter
 };
 
 } // namespace coins

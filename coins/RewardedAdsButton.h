@@ -19,7 +19,7 @@ class RewardedAdsButton final : public engine::Component,
                                 public platform::ads::LoadListener,
                                 public platform::ads::ShowListener {
 public:
-    engine::Ref<engine::ui::Button> _showAdButton;   // found on this object when created
+    engine::Ref<engine::ui::Button> _showAdButton; // found on this object when created
     std::string _androidAdUnitId = "Rewarded_Android";
     std::string _iOsAdUnitId = "Rewarded_iOS";
 

@@ -17,9 +17,7 @@ constexpr std::array<std::uint8_t, 256> makeValues() {
 }
 constexpr auto kValues = makeValues();
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 } // namespace
 
@@ -67,7 +65,7 @@ std::optional<std::vector<std::uint8_t>> Base64::decode(std::string_view text) {
     for (std::size_t i = 0; i < data; ++i) {
         const std::uint8_t v = kValues[static_cast<unsigned char>(compact[i])];
         if (v == kInvalid)
-            return std::nullopt;     // includes a "=" before the end
+            return std::nullopt; // includes a "=" before the end
         bits = (bits << 6) | v;
         if (i % 4 == 3) {
             out.push_back(static_cast<std::uint8_t>(bits >> 16));
@@ -76,12 +74,12 @@ std::optional<std::vector<std::uint8_t>> Base64::decode(std::string_view text) {
             bits = 0;
         }
     }
-    if (fill == 1) {          // three characters: 18 bits, two bytes, 2 unused bits
+    if (fill == 1) { // three characters: 18 bits, two bytes, 2 unused bits
         if (bits & 0x3)
             return std::nullopt;
         out.push_back(static_cast<std::uint8_t>(bits >> 10));
         out.push_back(static_cast<std::uint8_t>(bits >> 2));
-    } else if (fill == 2) {   // two characters: 12 bits, one byte, 4 unused bits
+    } else if (fill == 2) { // two characters: 12 bits, one byte, 4 unused bits
         if (bits & 0xf)
             return std::nullopt;
         out.push_back(static_cast<std::uint8_t>(bits >> 4));

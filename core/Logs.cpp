@@ -47,9 +47,7 @@ void Logs::info(std::string_view txt) {
         write(LogLevel::Info, txt);
 }
 
-void Logs::debug(std::string_view txt) {
-    info(txt);
-}
+void Logs::debug(std::string_view txt) { info(txt); }
 
 void Logs::warn(std::string_view txt) {
     if (isDebug)

@@ -22,8 +22,8 @@ public:
 
     static void info(std::string_view txt);
     static void debug(std::string_view txt);
-    static void warn(std::string_view txt);     // wrapped in <color=orange>...</color>
-    static void error(std::string_view txt);    // wrapped in <color=red>...</color>
+    static void warn(std::string_view txt); // wrapped in <color=orange>...</color>
+    static void error(std::string_view txt); // wrapped in <color=red>...</color>
     // context names the scene object the exception belongs to (its path), may be empty.
     static void exception(const std::exception& e, std::string_view context);
     static void logList(const std::vector<std::string>& list);
@@ -35,7 +35,7 @@ public:
 
     // Unconditional: ignores isDebug.
     static void write(LogLevel level, std::string_view txt);
-    static void setSink(LogSink sink);          // an empty sink restores stderr
+    static void setSink(LogSink sink); // an empty sink restores stderr
 };
 
 template <typename T>

@@ -10,11 +10,11 @@ namespace core {
 // read. The screens dress themselves in these and the art generator paints the mode
 // pictures from them, so the two can never drift apart.
 inline constexpr std::array<std::string_view, 5> kModeColorHex = {
-    "2196F3",   // index 0 is no mode; it stands for "any other value" and is the easy blue
-    "2196F3",   // 1 easy: blue
-    "4CAF50",   // 2 medium: green
-    "FF9800",   // 3 hard: orange
-    "9C27B0",   // 4 insane: purple
+    "2196F3", // index 0 is no mode; it stands for "any other value" and is the easy blue
+    "2196F3", // 1 easy: blue
+    "4CAF50", // 2 medium: green
+    "FF9800", // 3 hard: orange
+    "9C27B0", // 4 insane: purple
 };
 
 // Any mode outside 1..4 takes the easy blue.

@@ -26,16 +26,10 @@ std::mt19937_64& Random::generator() {
     return engine;
 }
 
-void Random::seed(std::uint64_t seed) {
-    generator().seed(seed);
-}
+void Random::seed(std::uint64_t seed) { generator().seed(seed); }
 
-int Random::Range(int min, int max) {
-    return rangeOn(generator(), min, max);
-}
+int Random::Range(int min, int max) { return rangeOn(generator(), min, max); }
 
-int RandomStream::Range(int min, int max) {
-    return rangeOn(m_engine, min, max);
-}
+int RandomStream::Range(int min, int max) { return rangeOn(m_engine, min, max); }
 
 } // namespace core

@@ -22,6 +22,7 @@ public:
     explicit RandomStream(std::uint64_t seed) : m_engine(seed) {}
     int Range(int min, int max);
     std::mt19937_64& engine() { return m_engine; }
+
 private:
     std::mt19937_64 m_engine;
 };

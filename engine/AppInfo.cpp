@@ -20,9 +20,7 @@ RunningPlatform& posedPlatform() {
     return p;
 }
 
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 } // namespace
 
@@ -31,9 +29,7 @@ std::string AppInfo::productName() { return "Target Six"; }
 std::string AppInfo::version() { return TARGETSIX_VERSION; }
 std::string AppInfo::companyName() { return "Target Six Team"; }
 
-std::string AppInfo::installerName() {
-    return posedInstaller().empty() ? kDesktopInstaller : posedInstaller();
-}
+std::string AppInfo::installerName() { return posedInstaller().empty() ? kDesktopInstaller : posedInstaller(); }
 void AppInfo::setInstallerName(std::string name) { posedInstaller() = std::move(name); }
 
 // language[_territory][.codeset][@modifier]; the language is two or three letters.

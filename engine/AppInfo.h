@@ -11,9 +11,9 @@ enum class RunningPlatform { LinuxPlayer, Android, IPhonePlayer };
 // another device by setting them. Main thread only.
 class AppInfo final {
 public:
-    static std::string identifier();      // "com.targetsix.game"
-    static std::string productName();     // "Target Six"
-    static std::string version();         // from CMake
+    static std::string identifier(); // "com.targetsix.game"
+    static std::string productName(); // "Target Six"
+    static std::string version(); // from CMake
     static std::string companyName();
     // The store that installed the app; empty when unknown. Posing sets it (an Android
     // device installed from another store); an empty posed name restores the default.
@@ -25,7 +25,7 @@ public:
     // "sr@latin" -> "sr"). "en" when neither is set, for the C and POSIX locales, and for a
     // value that does not start with a language code.
     static std::string systemLanguage();
-    static void setSystemLanguage(std::string code);   // empty restores the environment's
+    static void setSystemLanguage(std::string code); // empty restores the environment's
     // The language part of one locale value; empty when it names none.
     static std::string languageOfLocale(std::string_view locale);
 

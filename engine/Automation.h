@@ -19,7 +19,7 @@ struct ScriptStep {
 };
 
 struct ScriptFailure {
-    int line = 0;               // 0: the script as a whole (it could not be read)
+    int line = 0; // 0: the script as a whole (it could not be read)
     std::string message;
 };
 

@@ -14,13 +14,13 @@ namespace engine {
 class Camera final : public Component {
 public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
-    Rect rect{0, 0, 1, 1};          // viewport in 0..1 of the screen, y up from the bottom
+    Rect rect{0, 0, 1, 1}; // viewport in 0..1 of the screen, y up from the bottom
     int depth = 0;
     int cullingMask = -1;
     bool clearSolidColor = true;
 
     [[nodiscard]] static Camera* main();
-    [[nodiscard]] static std::vector<Camera*> allCameras();   // active ones, by depth
+    [[nodiscard]] static std::vector<Camera*> allCameras(); // active ones, by depth
     // The viewport in screen pixels, y down.
     [[nodiscard]] Rect pixelRect() const;
 };

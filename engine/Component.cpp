@@ -4,8 +4,8 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
 #include <memory>
 #include <typeinfo>
@@ -17,9 +17,8 @@ void detail::guardedCall(Component* component, const char* callback, void (*call
         call(component);
     } catch (const std::exception& e) {
         // Nothing crosses a frame as an exception: report it and carry on with the frame.
-        core::Logs::write(core::LogLevel::Exception,
-                          std::string(callback) + " of " + component->typeName() + " on " +
-                              component->gameObject()->path() + ": " + e.what());
+        core::Logs::write(core::LogLevel::Exception, std::string(callback) + " of " + component->typeName() + " on " +
+                                                         component->gameObject()->path() + ": " + e.what());
     }
 }
 
@@ -81,7 +80,7 @@ void Component::ensureStarted() {
 
 void Component::runDestroyCallbacks() {
     if (m_awoken) {
-        m_awoken = false;   // onDestroy runs once, whichever path reaches it first
+        m_awoken = false; // onDestroy runs once, whichever path reaches it first
         detail::guardedCall(this, "onDestroy", [](Component* c) { c->onDestroy(); });
     }
     SequenceScheduler::stopOwnedBy(this);

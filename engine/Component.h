@@ -38,7 +38,7 @@ public:
     void setEnabled(bool enabled);
     [[nodiscard]] bool isActiveAndEnabled() const { return m_enabledState; }
     [[nodiscard]] bool isDestroying() const { return m_destroying; }
-    [[nodiscard]] std::string typeName() const;   // the C++ class name, without namespaces
+    [[nodiscard]] std::string typeName() const; // the C++ class name, without namespaces
 
     template <typename T>
     [[nodiscard]] T* getComponent() const;
@@ -57,18 +57,18 @@ private:
     friend class GameLoop;
     friend class SceneManager;
 
-    void activated();          // its object became active in the hierarchy
+    void activated(); // its object became active in the hierarchy
     void deactivated();
     void ensureStarted();
     void runDestroyCallbacks();
 
     GameObject* m_owner = nullptr;
     bool m_enabled = true;
-    bool m_enabledState = false;   // onEnable ran without a matching onDisable
+    bool m_enabledState = false; // onEnable ran without a matching onDisable
     bool m_awoken = false;
     bool m_started = false;
     bool m_destroying = false;
-    bool m_buildPending = false;   // added inside a build; wakes when the build ends
+    bool m_buildPending = false; // added inside a build; wakes when the build ends
 };
 
 } // namespace engine

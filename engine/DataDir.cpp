@@ -29,8 +29,6 @@ std::filesystem::path DataDir::get() {
     return chosen();
 }
 
-void DataDir::set(std::filesystem::path dir) {
-    chosen() = std::move(dir);
-}
+void DataDir::set(std::filesystem::path dir) { chosen() = std::move(dir); }
 
 } // namespace engine

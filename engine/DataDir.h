@@ -9,7 +9,7 @@ namespace engine {
 // ~/.local/share/targetsix; --data-dir moves it (tests always do).
 class DataDir final {
 public:
-    static std::filesystem::path get();           // created on first use
+    static std::filesystem::path get(); // created on first use
     static void set(std::filesystem::path dir);
 };
 

@@ -28,7 +28,7 @@ public:
     static bool install(const std::filesystem::path& file);
     // Closes the file and gives core::Logs back its stderr sink.
     static void uninstall();
-    [[nodiscard]] static std::filesystem::path file();   // empty when not installed
+    [[nodiscard]] static std::filesystem::path file(); // empty when not installed
 
     static void info(std::string_view txt);
     static void warning(std::string_view txt);

@@ -29,8 +29,8 @@ public:
     void invoke(Args... args) {
         const std::vector<Item> snapshot = m_items;
         for (const Item& item : snapshot) {
-            const bool stillThere = std::any_of(m_items.begin(), m_items.end(),
-                                                [&](const Item& i) { return i.id == item.id; });
+            const bool stillThere =
+                std::any_of(m_items.begin(), m_items.end(), [&](const Item& i) { return i.id == item.id; });
             if (stillThere)
                 (*item.fn)(args...);
         }

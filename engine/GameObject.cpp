@@ -35,8 +35,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
     if (SceneManager::building()) {
         c->m_buildPending = true;
         detail::deferWake(c);
-    }
-    else if (m_activeInHierarchy)
+    } else if (m_activeInHierarchy)
         c->activated();
     return c;
 }
@@ -130,9 +129,7 @@ GameObject* GameObject::findChild(std::string_view path) const {
     return const_cast<GameObject*>(at);
 }
 
-std::string GameObject::path() const {
-    return m_parent ? m_parent->path() + "/" + name : name;
-}
+std::string GameObject::path() const { return m_parent ? m_parent->path() + "/" + name : name; }
 
 Vec2 GameObject::rectSize() const {
     if (rect.stretch && m_parent)

@@ -32,7 +32,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    Vec3 localPosition;                 // offset of the pivot from the anchor point
+    Vec3 localPosition; // offset of the pivot from the anchor point
     Vec3 localScale{1, 1, 1};
     ui::RectTransform rect;
 
@@ -58,7 +58,7 @@ public:
     [[nodiscard]] Vec3 position() const;
     void setPosition(Vec3 world);
     [[nodiscard]] Vec3 lossyScale() const;
-    [[nodiscard]] Vec2 rectSize() const;       // size in its own units (stretch resolved)
+    [[nodiscard]] Vec2 rectSize() const; // size in its own units (stretch resolved)
     [[nodiscard]] Rect worldRect() const;
 
     template <typename T, typename... Args>
@@ -84,7 +84,7 @@ private:
     Component* attach(std::unique_ptr<Component> component);
     void refreshHierarchy(bool active);
     void collectPreorder(std::vector<GameObject*>& out);
-    [[nodiscard]] Vec2 anchorOffset() const;   // anchor point relative to the parent's pivot
+    [[nodiscard]] Vec2 anchorOffset() const; // anchor point relative to the parent's pivot
     [[nodiscard]] Vec3 pivotWorld() const;
 
     Scene* m_scene = nullptr;

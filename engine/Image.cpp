@@ -65,7 +65,7 @@ ImageResult decodeJpeg(std::span<const std::uint8_t> bytes) {
         ~Release() { tjDestroy(h); }
     } release{tj};
     int w = 0, h = 0, subsampling = 0, colorspace = 0;
-    auto* data = const_cast<unsigned char*>(bytes.data());   // the API is not const-correct; it only reads
+    auto* data = const_cast<unsigned char*>(bytes.data()); // the API is not const-correct; it only reads
     const auto size = static_cast<unsigned long>(bytes.size());
     if (tjDecompressHeader3(tj, data, size, &w, &h, &subsampling, &colorspace) != 0)
         return failure(std::string("not a readable JPEG: ") + tjGetErrorStr2(tj));

@@ -17,7 +17,7 @@ struct ImageData {
 
 struct ImageResult {
     std::optional<ImageData> image;
-    std::string error;          // set when image is empty
+    std::string error; // set when image is empty
 };
 
 class Image final {

@@ -15,7 +15,7 @@ enum class Key { Escape, Backspace, Delete, Return, Left, Right, Home, End };
 struct PointerEvent {
     Vec2 screen;
     Vec2 world;
-    GameObject* target = nullptr;    // the raycast target that was hit (may be a child)
+    GameObject* target = nullptr; // the raycast target that was hit (may be a child)
 };
 
 // The one input path. The window backend feeds it from SDL events; the automation driver
@@ -35,8 +35,8 @@ public:
     [[nodiscard]] static Vec2 pointerPosition();
     [[nodiscard]] static bool pointerHeld();
 
-    static void processEvents();     // the input phase
-    static void clear();             // drops queued events and state (tests)
+    static void processEvents(); // the input phase
+    static void clear(); // drops queued events and state (tests)
 };
 
 } // namespace engine

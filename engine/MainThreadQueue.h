@@ -13,10 +13,10 @@ class MainThreadQueue final {
 public:
     static MainThreadQueue& instance();
 
-    void post(std::function<void()> task);   // any thread
-    void drain();                            // main thread only; runs tasks in post order
+    void post(std::function<void()> task); // any thread
+    void drain(); // main thread only; runs tasks in post order
     [[nodiscard]] bool empty() const;
-    void clear();                            // drops pending tasks (scene teardown in tests)
+    void clear(); // drops pending tasks (scene teardown in tests)
 
 private:
     mutable std::mutex m_mutex;

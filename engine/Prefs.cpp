@@ -80,7 +80,8 @@ T query(std::string_view key, T def, Read read) {
     if (rc == SQLITE_ROW)
         result = read(get, def);
     else if (rc != SQLITE_DONE)
-        core::Logs::write(core::LogLevel::Error, std::string("preference store read failed: ") + sqlite3_errmsg(s.db.db()));
+        core::Logs::write(core::LogLevel::Error,
+                          std::string("preference store read failed: ") + sqlite3_errmsg(s.db.db()));
     sqlite3_reset(get);
     sqlite3_clear_bindings(get);
     return result;
@@ -101,9 +102,7 @@ void store(std::string_view key, int type, Bind bindValue) {
 
 } // namespace
 
-void Prefs::open() {
-    open(DataDir::get() / kFileName);
-}
+void Prefs::open() { open(DataDir::get() / kFileName); }
 
 void Prefs::open(const std::filesystem::path& file) {
     Store& s = store();
@@ -145,9 +144,7 @@ void Prefs::setInt(std::string_view key, std::int32_t value) {
 }
 
 void Prefs::setFloat(std::string_view key, float value) {
-    store(key, kTypeFloat, [&](sqlite3_stmt* st) {
-        sqlite3_bind_int64(st, 3, std::bit_cast<std::uint32_t>(value));
-    });
+    store(key, kTypeFloat, [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 3, std::bit_cast<std::uint32_t>(value)); });
 }
 
 void Prefs::setString(std::string_view key, std::string_view value) {
@@ -156,9 +153,7 @@ void Prefs::setString(std::string_view key, std::string_view value) {
     });
 }
 
-bool Prefs::hasKey(std::string_view key) {
-    return typeOf(key) != Type::None;
-}
+bool Prefs::hasKey(std::string_view key) { return typeOf(key) != Type::None; }
 
 Prefs::Type Prefs::typeOf(std::string_view key) {
     switch (storedType(key)) {

@@ -64,9 +64,7 @@ std::filesystem::path ResourcePaths::root() {
     return found;
 }
 
-void ResourcePaths::setRoot(std::filesystem::path root) {
-    overrideRoot() = std::move(root);
-}
+void ResourcePaths::setRoot(std::filesystem::path root) { overrideRoot() = std::move(root); }
 
 std::optional<std::filesystem::path> ResourcePaths::find(std::string_view relative) {
     const auto path = root() / relative;
@@ -77,7 +75,7 @@ std::optional<std::filesystem::path> ResourcePaths::find(std::string_view relati
 }
 
 std::optional<std::filesystem::path> ResourcePaths::findNamed(std::string_view folder, std::string_view name,
-                                                               std::string_view extension) {
+                                                              std::string_view extension) {
     if (!isPlainName(name))
         return std::nullopt;
     std::string relative(folder);

@@ -34,12 +34,8 @@ std::optional<std::string> Resources::findText(std::string_view name) {
     return text;
 }
 
-std::string Resources::loadText(std::string_view name) {
-    return findText(name).value_or(std::string());
-}
+std::string Resources::loadText(std::string_view name) { return findText(name).value_or(std::string()); }
 
-bool Resources::hasText(std::string_view name) {
-    return textPath(name).has_value();
-}
+bool Resources::hasText(std::string_view name) { return textPath(name).has_value(); }
 
 } // namespace engine

@@ -36,7 +36,7 @@ public:
 
     // Game loop: components in the order they were added, for one pass of callbacks.
     [[nodiscard]] std::vector<Component*> componentSnapshot() const;
-    void flushDestroys();                // runs callbacks, then deletes
+    void flushDestroys(); // runs callbacks, then deletes
     [[nodiscard]] bool hasPendingDestroys() const { return !m_pendingObjects.empty() || !m_pendingComponents.empty(); }
 
 private:
@@ -53,7 +53,7 @@ private:
 
     std::string m_name;
     std::vector<std::unique_ptr<GameObject>> m_roots;
-    std::vector<Component*> m_components;     // null slots are compacted in the flush
+    std::vector<Component*> m_components; // null slots are compacted in the flush
     std::vector<GameObject*> m_pendingObjects;
     std::vector<Component*> m_pendingComponents;
     bool m_tearingDown = false;

@@ -26,9 +26,7 @@ State& state() {
 
 } // namespace
 
-void detail::deferWake(Component* component) {
-    state().toWake.emplace_back(component);
-}
+void detail::deferWake(Component* component) { state().toWake.emplace_back(component); }
 
 void SceneManager::build(const std::function<void()>& fn) {
     ++state().buildDepth;

@@ -19,7 +19,7 @@ public:
     [[nodiscard]] static int width();
     [[nodiscard]] static int height();
     [[nodiscard]] static Size size();
-    static void setSize(Size pixels);              // the backend, each frame
+    static void setSize(Size pixels); // the backend, each frame
 
     [[nodiscard]] static ScreenOrientation orientation();
     static void setOrientation(std::optional<ScreenOrientation> posed);

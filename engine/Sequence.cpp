@@ -16,10 +16,10 @@ namespace {
 
 struct Waiting {
     detail::WaitKind kind = detail::WaitKind::Frame;
-    std::int64_t deadline = 0;          // micros on the clock of its kind
-    std::int64_t frame = 0;             // frame in which the wait began
+    std::int64_t deadline = 0; // micros on the clock of its kind
+    std::int64_t frame = 0; // frame in which the wait began
     std::function<bool()> until;
-    std::uint64_t order = 0;            // when the wait began, across all sequences
+    std::uint64_t order = 0; // when the wait began, across all sequences
 };
 
 struct Running {
@@ -122,7 +122,7 @@ void SequenceScheduler::stop(SequenceId id) {
     if (it == table().running.end())
         return;
     if (it->second.executing) {
-        it->second.stopRequested = true;    // destroyed when it next suspends
+        it->second.stopRequested = true; // destroyed when it next suspends
         return;
     }
     it->second.handle.destroy();

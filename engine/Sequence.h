@@ -27,7 +27,7 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
-        std::uint64_t id = 0;      // given by the scheduler when started
+        std::uint64_t id = 0; // given by the scheduler when started
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -97,7 +97,7 @@ public:
     static void stopOwnedBy(const Component* owner);
     [[nodiscard]] static bool isRunning(SequenceId id);
     [[nodiscard]] static std::size_t runningCount();
-    static void resumeDue();       // the sequence phase of a frame
+    static void resumeDue(); // the sequence phase of a frame
     static void stopAll();
 };
 

@@ -15,10 +15,10 @@ namespace engine {
 // What a store file must hold to be ours. A file with any other table is some other
 // program's: it is treated as damaged and never written into.
 struct StoreLayout {
-    std::string what;                      // how the log names the store: "preference store"
-    std::vector<std::string> tables;       // the only tables the file may hold
-    std::vector<std::string> probes;       // a SELECT of each table's columns: the shape check
-    std::vector<std::string> schema;       // CREATE TABLE IF NOT EXISTS of each table
+    std::string what; // how the log names the store: "preference store"
+    std::vector<std::string> tables; // the only tables the file may hold
+    std::vector<std::string> probes; // a SELECT of each table's columns: the shape check
+    std::vector<std::string> schema; // CREATE TABLE IF NOT EXISTS of each table
 };
 
 // One SQLite file of the game's own (WAL, synchronous=NORMAL) with the one recovery policy
@@ -74,7 +74,7 @@ public:
 private:
     struct Failure {
         std::string reason;
-        bool damaged = false;        // the file itself is bad: move it aside
+        bool damaged = false; // the file itself is bad: move it aside
     };
     // Opens and checks one file; an empty path opens an empty store in memory.
     [[nodiscard]] bool openChecked(const std::filesystem::path& file, Failure& failure);
@@ -87,12 +87,12 @@ private:
 
     StoreLayout m_layout;
     sqlite3* m_db = nullptr;
-    std::filesystem::path m_file;    // the store's place, also while it runs in memory
+    std::filesystem::path m_file; // the store's place, also while it runs in memory
     bool m_inMemory = false;
     std::filesystem::path m_movedAside;
     std::map<std::string, sqlite3_stmt*, std::less<>> m_statements;
     int m_depth = 0;
-    int m_failedRc = 0;              // the first failed write of the open transaction
+    int m_failedRc = 0; // the first failed write of the open transaction
     std::string m_failedReason;
 };
 

@@ -13,13 +13,13 @@ struct Clocks {
     std::int64_t unscaled = 0;
     std::int64_t unscaledDelta = 0;
     std::int64_t scaled = 0;
-    double scaledExact = 0;     // micros; rounding per frame would drift at scales like 0.5
+    double scaledExact = 0; // micros; rounding per frame would drift at scales like 0.5
     std::int64_t scaledDelta = 0;
     std::int64_t fixed = 0;
     std::int64_t frames = 0;
     double scale = 1.0;
     bool inFixed = false;
-    std::optional<std::int64_t> wallBaseSeconds;   // local seconds since 1970-01-01 when set
+    std::optional<std::int64_t> wallBaseSeconds; // local seconds since 1970-01-01 when set
     std::int64_t wallBaseUnscaled = 0;
 };
 
@@ -38,14 +38,18 @@ LocalDateTime civilFromSeconds(std::int64_t secs) {
     const sys_days day = floor<days>(at);
     const year_month_day date{day};
     const hh_mm_ss time{at - day};
-    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-            static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
-            static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count())};
+    return {static_cast<int>(date.year()),
+            static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())),
+            static_cast<int>(time.hours().count()),
+            static_cast<int>(time.minutes().count()),
+            static_cast<int>(time.seconds().count())};
 }
 
 std::int64_t toSeconds(const LocalDateTime& t) {
     using namespace std::chrono;
-    const sys_days day{year{t.year} / month{static_cast<unsigned>(t.month)} / std::chrono::day{static_cast<unsigned>(t.day)}};
+    const sys_days day{year{t.year} / month{static_cast<unsigned>(t.month)} /
+                       std::chrono::day{static_cast<unsigned>(t.day)}};
     return static_cast<std::int64_t>(day.time_since_epoch().count()) * kSecondsPerDay + t.hour * 3600 + t.minute * 60 +
            t.second;
 }
@@ -54,9 +58,7 @@ std::int64_t toSeconds(const LocalDateTime& t) {
 
 double Time::time() { return timeMicros() / 1e6; }
 double Time::unscaledTime() { return clocks().unscaled / 1e6; }
-double Time::deltaTime() {
-    return (clocks().inFixed ? kFixedStepMicros : clocks().scaledDelta) / 1e6;
-}
+double Time::deltaTime() { return (clocks().inFixed ? kFixedStepMicros : clocks().scaledDelta) / 1e6; }
 double Time::unscaledDeltaTime() { return clocks().unscaledDelta / 1e6; }
 double Time::timeScale() { return clocks().scale; }
 void Time::setTimeScale(double scale) { clocks().scale = std::max(0.0, scale); }
@@ -108,11 +110,11 @@ void Time::clearNow() { clocks().wallBaseSeconds.reset(); }
 std::optional<LocalDateTime> Time::parseDateTime(const char* text) {
     LocalDateTime t;
     char tail = 0;
-    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
-                    &t.minute, &t.second, &tail) != 6)
+    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
+                    &tail) != 6)
         return std::nullopt;
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.hour > 23 || t.minute > 59 || t.second > 59 ||
-        t.hour < 0 || t.minute < 0 || t.second < 0)
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.hour > 23 || t.minute > 59 || t.second > 59 || t.hour < 0 ||
+        t.minute < 0 || t.second < 0)
         return std::nullopt;
     // A day past the month's end would roll over; refuse it instead.
     using namespace std::chrono;

@@ -8,8 +8,8 @@ namespace engine {
 // A local calendar date and time of day, as the wall clock reads it.
 struct LocalDateTime {
     int year = 1970;
-    int month = 1;      // 1..12
-    int day = 1;        // 1..31
+    int month = 1; // 1..12
+    int day = 1; // 1..31
     int hour = 0;
     int minute = 0;
     int second = 0;
@@ -27,17 +27,17 @@ public:
     // A stalled frame (a window drag, a debugger) counts as at most this much time.
     static constexpr std::int64_t kMaxDeltaMicros = 333'333;
 
-    [[nodiscard]] static double time();              // scaled seconds since the loop started
+    [[nodiscard]] static double time(); // scaled seconds since the loop started
     [[nodiscard]] static double unscaledTime();
-    [[nodiscard]] static double deltaTime();         // scaled seconds of this frame
+    [[nodiscard]] static double deltaTime(); // scaled seconds of this frame
     [[nodiscard]] static double unscaledDeltaTime();
     [[nodiscard]] static double fixedDeltaTime() { return kFixedStepMicros / 1e6; }
     [[nodiscard]] static double timeScale();
-    static void setTimeScale(double scale);          // negative is taken as 0
-    [[nodiscard]] static std::int64_t frameCount();  // frames begun so far
+    static void setTimeScale(double scale); // negative is taken as 0
+    [[nodiscard]] static std::int64_t frameCount(); // frames begun so far
 
-    [[nodiscard]] static std::int64_t timeMicros();          // scaled, frame time
-    [[nodiscard]] static std::int64_t frameTimeMicros();     // scaled, ignores fixed steps
+    [[nodiscard]] static std::int64_t timeMicros(); // scaled, frame time
+    [[nodiscard]] static std::int64_t frameTimeMicros(); // scaled, ignores fixed steps
     [[nodiscard]] static std::int64_t unscaledTimeMicros();
     [[nodiscard]] static bool inFixedStep();
 
@@ -45,16 +45,16 @@ public:
     // the set value with the unscaled game clock, so a virtual clock keeps it deterministic.
     [[nodiscard]] static LocalDateTime now();
     static void setNow(const LocalDateTime& when);
-    static void clearNow();                          // back to the system clock
+    static void clearNow(); // back to the system clock
     // "YYYY-MM-DDTHH:MM:SS"; empty when malformed or not a real date.
     [[nodiscard]] static std::optional<LocalDateTime> parseDateTime(const char* text);
 
     // Game loop only: starts a frame of the given unscaled length and returns how many
     // fixed steps are due in it.
     static int beginFrame(std::int64_t unscaledDeltaMicros);
-    static void beginFixedStep();                    // advances the fixed clock by one step
+    static void beginFixedStep(); // advances the fixed clock by one step
     static void endFixedSteps();
-    static void reset();                             // every clock to 0, scale 1, wall clock unset
+    static void reset(); // every clock to 0, scale 1, wall clock unset
 };
 
 } // namespace engine

@@ -80,9 +80,8 @@ private:
 
     static void deliver(std::shared_ptr<WebRequest> request, WebRequest::Answer answer) {
         auto shared = std::make_shared<WebRequest::Answer>(std::move(answer));
-        MainThreadQueue::instance().post([request = std::move(request), shared] {
-            request->complete(std::move(*shared));
-        });
+        MainThreadQueue::instance().post(
+            [request = std::move(request), shared] { request->complete(std::move(*shared)); });
     }
 
     void run() {
@@ -119,7 +118,7 @@ private:
         const std::size_t n = size * count;
         if (t->body.size() + n > WebRequest::kMaxBodyBytes) {
             t->tooLarge = true;
-            return 0;     // curl ends the transfer with a write error
+            return 0; // curl ends the transfer with a write error
         }
         t->body.append(data, n);
         return n;
@@ -215,7 +214,7 @@ private:
     std::deque<std::shared_ptr<WebRequest>> m_jobs;
     std::thread m_thread;
     bool m_stop = false;
-    std::atomic<bool> m_stopFlag{false};     // read by the transfer in progress
+    std::atomic<bool> m_stopFlag{false}; // read by the transfer in progress
     std::string m_noProxy;
 };
 
@@ -227,13 +226,9 @@ std::shared_ptr<WebRequest> WebRequest::start(std::string url, Kind kind) {
     return request;
 }
 
-std::shared_ptr<WebRequest> WebRequest::getText(std::string url) {
-    return start(std::move(url), Kind::Text);
-}
+std::shared_ptr<WebRequest> WebRequest::getText(std::string url) { return start(std::move(url), Kind::Text); }
 
-std::shared_ptr<WebRequest> WebRequest::getImage(std::string url) {
-    return start(std::move(url), Kind::Image);
-}
+std::shared_ptr<WebRequest> WebRequest::getImage(std::string url) { return start(std::move(url), Kind::Image); }
 
 void WebRequest::complete(Answer answer) {
     m_result = answer.result;
@@ -257,12 +252,8 @@ void WebRequest::onDone(std::function<void(const WebRequest&)> callback) {
         m_callbacks.push_back(std::move(callback));
 }
 
-void WebRequest::setNoProxy(std::string hosts) {
-    WebWorker::instance().setNoProxy(std::move(hosts));
-}
+void WebRequest::setNoProxy(std::string hosts) { WebWorker::instance().setNoProxy(std::move(hosts)); }
 
-void WebRequest::shutdown() {
-    WebWorker::instance().shutdown();
-}
+void WebRequest::shutdown() { WebWorker::instance().shutdown(); }
 
 } // namespace engine

@@ -30,10 +30,10 @@ public:
     enum class Kind { Text, Image };
     enum class Result {
         InProgress,
-        Success,          // an answer with a 1xx-3xx status (and, for images, a decoded picture)
-        ConnectionError,  // no answer: refused, unresolved, TLS failure, timeout, cancelled
-        ProtocolError,    // an answer with status 400 or higher; its body is kept
-        DataError,        // an answer whose body is too large, or an image that cannot be decoded
+        Success, // an answer with a 1xx-3xx status (and, for images, a decoded picture)
+        ConnectionError, // no answer: refused, unresolved, TLS failure, timeout, cancelled
+        ProtocolError, // an answer with status 400 or higher; its body is kept
+        DataError, // an answer whose body is too large, or an image that cannot be decoded
     };
 
     static std::shared_ptr<WebRequest> getText(std::string url);
@@ -43,10 +43,10 @@ public:
     [[nodiscard]] Kind kind() const { return m_kind; }
     [[nodiscard]] bool isDone() const { return m_result != Result::InProgress; }
     [[nodiscard]] Result result() const { return m_result; }
-    [[nodiscard]] long status() const { return m_status; }         // 0 when no answer came
-    [[nodiscard]] const std::string& text() const { return m_body; }   // the body, for either kind
+    [[nodiscard]] long status() const { return m_status; } // 0 when no answer came
+    [[nodiscard]] const std::string& text() const { return m_body; } // the body, for either kind
     [[nodiscard]] const std::optional<ImageData>& image() const { return m_image; }
-    [[nodiscard]] const std::string& error() const { return m_error; }  // empty on success
+    [[nodiscard]] const std::string& error() const { return m_error; } // empty on success
 
     // Runs callback on the main thread once the answer is in; at once when it already is.
     // Callbacks run in the order they were added.

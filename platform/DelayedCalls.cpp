@@ -20,7 +20,7 @@ struct State {
     // clear() here leaves a stale one that then does nothing.
     std::uint64_t generation = 0;
     bool pumpQueued = false;
-    std::int64_t pumpFrame = 0;      // frame count when the pump was queued
+    std::int64_t pumpFrame = 0; // frame count when the pump was queued
 };
 
 State& state() {

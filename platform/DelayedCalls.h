@@ -18,7 +18,7 @@ class DelayedCalls final {
 public:
     static void post(double seconds, std::function<void()> call);
     [[nodiscard]] static std::size_t pending();
-    static void clear();     // drops every pending call (tests)
+    static void clear(); // drops every pending call (tests)
 };
 
 } // namespace platform

@@ -25,8 +25,8 @@ engine::GameObject* box(engine::GameObject* parent, const std::string& name, con
     return o;
 }
 
-engine::ui::Image* panel(engine::GameObject* parent, const std::string& name, const Place& place,
-                         engine::Color color, float cornerRadius) {
+engine::ui::Image* panel(engine::GameObject* parent, const std::string& name, const Place& place, engine::Color color,
+                         float cornerRadius) {
     auto* image = box(parent, name, place)->addComponent<engine::ui::Image>();
     image->color = color;
     image->cornerRadius = cornerRadius;
@@ -34,8 +34,8 @@ engine::ui::Image* panel(engine::GameObject* parent, const std::string& name, co
 }
 
 engine::ui::Text* label(engine::GameObject* parent, const std::string& name, const Place& place,
-                        const std::string& text, float fontSize, engine::Color color,
-                        engine::ui::HAlign align, bool bold) {
+                        const std::string& text, float fontSize, engine::Color color, engine::ui::HAlign align,
+                        bool bold) {
     auto* t = box(parent, name, place)->addComponent<engine::ui::Text>();
     t->text = text;
     t->fontSize = fontSize;

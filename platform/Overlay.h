@@ -11,7 +11,7 @@ class GameObject;
 namespace engine::ui {
 class Button;
 class Image;
-}
+} // namespace engine::ui
 
 // The building blocks of the stand-ins' own screens. Such a screen is a root canvas of
 // its own in the loaded scene, sorted above the game's canvases, whose full-screen shade
@@ -48,8 +48,8 @@ struct Place {
 // The root canvas with its shade; the shade has the given colour (alpha for see-through).
 engine::GameObject* createRoot(const std::string& name, int sortingOrder, engine::Color shade);
 engine::GameObject* box(engine::GameObject* parent, const std::string& name, const Place& place);
-engine::ui::Image* panel(engine::GameObject* parent, const std::string& name, const Place& place,
-                         engine::Color color, float cornerRadius = 0);
+engine::ui::Image* panel(engine::GameObject* parent, const std::string& name, const Place& place, engine::Color color,
+                         float cornerRadius = 0);
 engine::ui::Text* label(engine::GameObject* parent, const std::string& name, const Place& place,
                         const std::string& text, float fontSize, engine::Color color,
                         engine::ui::HAlign align = engine::ui::HAlign::Center, bool bold = false);

@@ -20,12 +20,8 @@ inline std::int32_t divTrunc(std::int32_t a, std::int32_t b) {
     return wrap32(std::int64_t{a} / b);
 }
 // Remainder of the truncating division; 0 for a zero divisor is never asked for.
-inline std::int32_t remTrunc(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(std::int64_t{a} % b);
-}
+inline std::int32_t remTrunc(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>(std::int64_t{a} % b); }
 // Exact distance between two 32-bit values (it can exceed INT32_MAX).
-inline std::int64_t distance64(std::int32_t a, std::int32_t b) {
-    return std::llabs(std::int64_t{a} - b);
-}
+inline std::int64_t distance64(std::int32_t a, std::int32_t b) { return std::llabs(std::int64_t{a} - b); }
 
 } // namespace puzzle

@@ -10,7 +10,7 @@ namespace {
 
 // Descending insertion sort of six values; equal values keep their order, and 0 sorts
 // like any other value (so negatives from wrapped products land after empty slots).
-void orderArray(std::int32_t* a, int n) {  // n <= 6
+void orderArray(std::int32_t* a, int n) { // n <= 6
     for (int i = 1; i < n; ++i) {
         const std::int32_t v = a[i];
         int j = i - 1;
@@ -31,32 +31,28 @@ MachineNumbers::TripleKey MachineNumbers::tripleKey(std::int32_t a, std::int32_t
     key.sorted[0] = std::max(hi, c);
     key.sorted[1] = std::max(lo, std::min(hi, c));
     key.sorted[2] = std::min(lo, c);
-    key.k0 = (std::uint64_t{static_cast<std::uint32_t>(key.sorted[0])} << 32) | static_cast<std::uint32_t>(key.sorted[1]);
+    key.k0 =
+        (std::uint64_t{static_cast<std::uint32_t>(key.sorted[0])} << 32) | static_cast<std::uint32_t>(key.sorted[1]);
     key.k1 = static_cast<std::uint32_t>(key.sorted[2]);
     return key;
 }
 
-MachineNumbers::MachineNumbers(int o, const std::array<int, N_NUMBERS>& n)
-    : numbers(n), objectiveNumber(o) {
+MachineNumbers::MachineNumbers(int o, const std::array<int, N_NUMBERS>& n) : numbers(n), objectiveNumber(o) {
     bestResult.reserve(N_NUMBERS);
 }
 
-MachineNumbers::MachineNumbers(int o, const std::array<int, N_NUMBERS>& n, int numToFind)
-    : MachineNumbers(o, n) {
+MachineNumbers::MachineNumbers(int o, const std::array<int, N_NUMBERS>& n, int numToFind) : MachineNumbers(o, n) {
     NUM_TO_FIND = numToFind;
 }
 
-std::int64_t MachineNumbers::distanceObjective(std::int32_t value) const {
-    return distance64(value, objectiveNumber);
-}
+std::int64_t MachineNumbers::distanceObjective(std::int32_t value) const { return distance64(value, objectiveNumber); }
 
 MachineNumbers::SearchTables& MachineNumbers::SearchTables::forThisThread() {
     thread_local SearchTables cache;
     return cache;
 }
 
-MachineNumbers::SearchTables::SearchTables()
-    : slots(kSlots), memoKeys(static_cast<std::size_t>(kMemoSlots) * 2) {}
+MachineNumbers::SearchTables::SearchTables() : slots(kSlots), memoKeys(static_cast<std::size_t>(kMemoSlots) * 2) {}
 
 std::size_t MachineNumbers::SearchTables::home(std::uint64_t k0, std::uint32_t k1) {
     return ((k0 * 0x9e3779b97f4a7c15ULL) ^ (std::uint64_t{k1} * 0xc2b2ae3d27d4eb4fULL)) >> (64 - kSlotBits);
@@ -69,7 +65,7 @@ MachineNumbers::SearchTables::Slot* MachineNumbers::SearchTables::find(std::uint
         if ((s.tag >> 24) != generation || (s.k0 == k0 && s.k1 == k1))
             return &s;
     }
-    return nullptr;   // crowded: this triple goes uncached, which is only slower
+    return nullptr; // crowded: this triple goes uncached, which is only slower
 }
 
 void MachineNumbers::findSolutions() {
@@ -143,7 +139,7 @@ void MachineNumbers::appendOperations(int node, std::vector<Operation>& out) con
     appendOperations(n.left, out);
     appendOperations(n.right, out);
     Operation op;
-    op.sign = n.sign;   // NOLINT(bugprone-signed-char-misuse): an operation code 1..4, never negative
+    op.sign = n.sign; // NOLINT(bugprone-signed-char-misuse): an operation code 1..4, never negative
     op.value1 = m_nodes[static_cast<std::size_t>(n.left)].value;
     op.value2 = m_nodes[static_cast<std::size_t>(n.right)].value;
     out.push_back(op);
@@ -173,8 +169,10 @@ std::array<std::int32_t, 4> MachineNumbers::memoKey(const Entry* entries) const 
 
 bool MachineNumbers::isRepeatedCombinacio(const Entry* entries) {
     const auto key = memoKey(entries);
-    const std::uint64_t k0 = (std::uint64_t{static_cast<std::uint32_t>(key[0])} << 32) | static_cast<std::uint32_t>(key[1]);
-    const std::uint64_t k1 = (std::uint64_t{static_cast<std::uint32_t>(key[2])} << 32) | static_cast<std::uint32_t>(key[3]);
+    const std::uint64_t k0 =
+        (std::uint64_t{static_cast<std::uint32_t>(key[0])} << 32) | static_cast<std::uint32_t>(key[1]);
+    const std::uint64_t k1 =
+        (std::uint64_t{static_cast<std::uint32_t>(key[2])} << 32) | static_cast<std::uint32_t>(key[3]);
     constexpr int kMemoSlots = SearchTables::kMemoSlots;
     std::uint64_t* keys = m_tables->memoKeys.data();
     std::size_t slot = ((k0 * 0x9e3779b97f4a7c15ULL) ^ (k1 * 0xc2b2ae3d27d4eb4fULL)) >> (64 - SearchTables::kMemoBits);
@@ -243,7 +241,7 @@ void MachineNumbers::findInTwo(const Entry& f, const Entry& s) {
     forEachStep(f, s, [&](std::int32_t v, std::int16_t left, std::int16_t right, std::int8_t sign) {
         ++m_offers;
         const std::int64_t d = distanceObjective(v);
-            if (d <= m_bestDistance) [[unlikely]] {
+        if (d <= m_bestDistance) [[unlikely]] {
             m_nodes[scratch] = {v, left, right, sign};
             considerCandidate(v, d, scratch, ops);
         }
@@ -278,21 +276,21 @@ void MachineNumbers::searchChildren(const Entry* entries, int depth) {
             const std::int16_t ops = static_cast<std::int16_t>(entries[j].ops + entries[k].ops + 1);
             forEachStep(entries[j], entries[k],
                         [&](std::int32_t v, std::int16_t left, std::int16_t right, std::int8_t sign) {
-                m_nodes[static_cast<std::size_t>(nodeIndex)] = {v, left, right, sign};
-                if (v != 0) [[likely]] {
-                    child[j] = {v, nodeIndex, ops};
-                    find<Count - 1>(child, depth + 1);
-                    return;
-                }
-                // A wrapped product of 0 reads as an empty slot: the state loses both values.
-                Entry fewer[Count - 1];
-                int m = 0;
-                for (int i = 0; i < Count - 1; ++i)
-                    if (i != j)
-                        fewer[m++] = child[i];
-                if constexpr (Count > 2)
-                    find<Count - 2>(fewer, depth + 1);
-            });
+                            m_nodes[static_cast<std::size_t>(nodeIndex)] = {v, left, right, sign};
+                            if (v != 0) [[likely]] {
+                                child[j] = {v, nodeIndex, ops};
+                                find<Count - 1>(child, depth + 1);
+                                return;
+                            }
+                            // A wrapped product of 0 reads as an empty slot: the state loses both values.
+                            Entry fewer[Count - 1];
+                            int m = 0;
+                            for (int i = 0; i < Count - 1; ++i)
+                                if (i != j)
+                                    fewer[m++] = child[i];
+                            if constexpr (Count > 2)
+                                find<Count - 2>(fewer, depth + 1);
+                        });
         }
     }
 }
@@ -342,7 +340,7 @@ MachineNumbers::TripleSummary MachineNumbers::summarizeThree(const std::int32_t*
         forEachValue(values[p[0]], values[p[1]], [&](std::int32_t v, bool, int) { made[count++] = v; });
         for (int i = 0; i < count; ++i) {
             const std::int32_t v = made[i];
-            if (v == 0) [[unlikely]] {   // the pair vanishes: a one-value state
+            if (v == 0) [[unlikely]] { // the pair vanishes: a one-value state
                 offers += 1;
                 minD = std::min(minD, restD);
                 continue;
@@ -370,7 +368,8 @@ inline void MachineNumbers::childrenOfThree(const Entry* entries, int depth) {
         if (slot)
             *slot = {key.k0, key.k1,
                      generation << 24 | static_cast<std::uint32_t>(summary.offers) << 16 |
-                         static_cast<std::uint32_t>(std::min<std::int64_t>(summary.minDistance, SearchTables::kFarDistance))};
+                         static_cast<std::uint32_t>(
+                             std::min<std::int64_t>(summary.minDistance, SearchTables::kFarDistance))};
     }
     // Nothing within the best distance means no exact hit either, so the cut-off count
     // and the best stay as they are.

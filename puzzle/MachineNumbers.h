@@ -67,16 +67,16 @@ private:
     struct Entry {
         std::int32_t value;
         std::int16_t node;
-        std::int16_t ops;    // operations in its path
+        std::int16_t ops; // operations in its path
     };
     struct Node {
         std::int32_t value;
-        std::int16_t left;   // -1 for a leaf
+        std::int16_t left; // -1 for a leaf
         std::int16_t right;
         std::int8_t sign;
     };
     static constexpr int kLeaves = N_NUMBERS;
-    static constexpr int kNodes = kLeaves + N_NUMBERS;  // leaves, then one per depth
+    static constexpr int kNodes = kLeaves + N_NUMBERS; // leaves, then one per depth
 
     // What the children of a three-value state offer depends only on the three values,
     // not on their order, paths or the search so far: the nearest distance to the target
@@ -107,7 +107,7 @@ private:
         static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
         static constexpr int kMaxProbe = 8;
         std::vector<Slot> slots;
-        std::uint32_t generation = 0;   // 1 to 255 while searching
+        std::uint32_t generation = 0; // 1 to 255 while searching
 
         // Open addressing with room to spare for the 2400 four-value states a search can meet.
         // Two words per slot; all zero marks a free slot, since no key has four zeros
@@ -118,8 +118,8 @@ private:
 
         SearchTables();
         static SearchTables& forThisThread();
-        Slot* find(std::uint64_t k0, std::uint32_t k1);   // its slot, a free one, or null
-        static std::size_t home(std::uint64_t k0, std::uint32_t k1);   // first slot to probe
+        Slot* find(std::uint64_t k0, std::uint32_t k1); // its slot, a free one, or null
+        static std::size_t home(std::uint64_t k0, std::uint32_t k1); // first slot to probe
     };
     // A triple's values sorted, largest first, and packed for the cache.
     struct TripleKey {
@@ -130,11 +130,10 @@ private:
     static TripleKey tripleKey(std::int32_t a, std::int32_t b, std::int32_t c);
 
     std::array<Node, kNodes> m_nodes{};
-    SearchTables* m_tables = nullptr;   // the searching thread's, set by findSolutions()
+    SearchTables* m_tables = nullptr; // the searching thread's, set by findSolutions()
     std::int64_t m_bestDistance = 0;
     int m_bestOps = 0;
     std::uint64_t m_offers = 0;
-
 
     template <int Count>
     void find(const Entry* entries, int depth);
@@ -149,7 +148,7 @@ private:
     void forEachStep(const Entry& eb, const Entry& ec, Step&& step);
     void recordBest(std::int32_t value, int node);
     void appendOperations(int node, std::vector<Operation>& out) const;
-    bool isRepeatedCombinacio(const Entry* entries);   // inserts when absent
+    bool isRepeatedCombinacio(const Entry* entries); // inserts when absent
     void insertCombinacio(const Entry* entries);
     [[nodiscard]] std::array<std::int32_t, 4> memoKey(const Entry* entries) const;
     [[nodiscard]] std::int64_t distanceObjective(std::int32_t value) const;

@@ -12,17 +12,11 @@
 
 namespace puzzle {
 
-NumberGame::NumberGame() {
-    construct();
-}
+NumberGame::NumberGame() { construct(); }
 
-NumberGame::NumberGame(core::RandomStream& rng) : m_rng(&rng) {
-    construct();
-}
+NumberGame::NumberGame(core::RandomStream& rng) : m_rng(&rng) { construct(); }
 
-int NumberGame::range(int min, int max) {
-    return m_rng ? m_rng->Range(min, max) : core::Random::Range(min, max);
-}
+int NumberGame::range(int min, int max) { return m_rng ? m_rng->Range(min, max) : core::Random::Range(min, max); }
 
 void NumberGame::construct() {
     nNumbers = Params::N_NUMBERS;
@@ -136,9 +130,7 @@ std::string NumberGame::getProblem() const {
     return text;
 }
 
-std::string NumberGame::getGameNumber(int i) const {
-    return std::to_string(gameNumbers[static_cast<std::size_t>(i)]);
-}
+std::string NumberGame::getGameNumber(int i) const { return std::to_string(gameNumbers[static_cast<std::size_t>(i)]); }
 
 std::string NumberGame::getGameNumbersstring() const {
     std::string text;
@@ -180,8 +172,7 @@ bool NumberGame::putNumber(int nBoto) {
         ifIsBestResultUpdate(r);
         return true;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -196,9 +187,7 @@ void NumberGame::putOperation(int typeOperation) {
 void NumberGame::goBack() {
     Operation& line = currentLine();
     switch (line.positionCursor) {
-    case Params::CURSOR_SECONDVALUE:
-        line.positionCursor = Params::CURSOR_SIGN;
-        break;
+    case Params::CURSOR_SECONDVALUE: line.positionCursor = Params::CURSOR_SIGN; break;
     case Params::CURSOR_SIGN:
         gameNumbers[static_cast<std::size_t>(line.positionValue1)] = line.value1;
         line.positionCursor = Params::CURSOR_FIRSTVALUE;
@@ -213,8 +202,7 @@ void NumberGame::goBack() {
         updateBestResult();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -263,19 +251,25 @@ int NumberGame::getPoints(int userTime, const std::vector<Operation>& arrayOpera
     const int d = differenceToWin(dataGame, bestResult);
     const bool exact = isNumberExact(dataGame, bestResult);
     int base = 0;
-    if (d == 0) base = 15000;
-    else if (d <= 25) base = 12500;
-    else if (d <= 50) base = 10000;
-    else if (d <= 75) base = 7500;
-    else if (d <= 99) base = 5000;
-    else return 0;
+    if (d == 0)
+        base = 15000;
+    else if (d <= 25)
+        base = 12500;
+    else if (d <= 50)
+        base = 10000;
+    else if (d <= 75)
+        base = 7500;
+    else if (d <= 99)
+        base = 5000;
+    else
+        return 0;
     const int operationPenalty = static_cast<int>(factor * base);
     const int differencePenalty = d * POINTS_PENALIZATION_DIFFERENCE;
     // Clamped so a nonsensical elapsed time cannot overflow the conversion.
     const double timeRaw = std::trunc(POINTS_PENALIZATION_TIME * userTime);
     const int timePenalty = static_cast<int>(std::clamp(timeRaw, double{INT32_MIN}, double{INT32_MAX}));
-    core::Logs::info("Positive points: " + std::to_string(base) + "  - operation: " +
-                     std::to_string(operationPenalty) + "  - difference: " + std::to_string(differencePenalty) +
+    core::Logs::info("Positive points: " + std::to_string(base) + "  - operation: " + std::to_string(operationPenalty) +
+                     "  - difference: " + std::to_string(differencePenalty) +
                      "  - time: " + std::to_string(timePenalty));
     const std::int64_t p = std::int64_t{base} - differencePenalty - operationPenalty - timePenalty;
     if (p >= 5000)

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace core { class RandomStream; }
+namespace core {
+class RandomStream;
+}
 
 namespace puzzle {
 
@@ -24,14 +26,14 @@ struct ProblemLine {
 // Dealing draws from the shared random generator unless a stream of one's own is given.
 class NumberGame {
 public:
-    std::array<int, Params::N_NUMBERS> gameNumbers{};          // available now; 0 = empty slot
-    std::array<int, Params::N_NUMBERS> gameNumbersOriginal{};  // as dealt
+    std::array<int, Params::N_NUMBERS> gameNumbers{}; // available now; 0 = empty slot
+    std::array<int, Params::N_NUMBERS> gameNumbersOriginal{}; // as dealt
     int winNumber = 0;
     std::vector<int> possibleSmallNumbers;
     std::vector<int> possibleBigNumbers;
     int nNumbers = Params::N_NUMBERS;
-    std::optional<std::string> solution;                       // eighth ";"-field of the line
-    std::vector<Operation> arrayOperations;                    // N_NUMBERS records
+    std::optional<std::string> solution; // eighth ";"-field of the line
+    std::vector<Operation> arrayOperations; // N_NUMBERS records
     int actualLine = 0;
     int bestResult = 0;
 

@@ -15,18 +15,20 @@ namespace {
 int signFromText(const char* signe) {
     if (signe == nullptr)
         return 0;
-    if (std::strcmp(signe, "+") == 0) return 1;
-    if (std::strcmp(signe, "-") == 0) return 2;
-    if (std::strcmp(signe, "*") == 0) return 3;
-    if (std::strcmp(signe, "/") == 0) return 4;
+    if (std::strcmp(signe, "+") == 0)
+        return 1;
+    if (std::strcmp(signe, "-") == 0)
+        return 2;
+    if (std::strcmp(signe, "*") == 0)
+        return 3;
+    if (std::strcmp(signe, "/") == 0)
+        return 4;
     return 0;
 }
 
 } // namespace
 
-Operation::Operation() {
-    positionCursor = CURSOR_FIRSTVALUE;
-}
+Operation::Operation() { positionCursor = CURSOR_FIRSTVALUE; }
 
 Operation::Operation(std::string_view n1, std::string_view n2, const char* signe) {
     const auto v1 = core::parseInt32(n1);

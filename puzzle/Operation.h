@@ -16,9 +16,9 @@ class Operation {
 public:
     int value1 = 0;
     int value2 = 0;
-    int positionValue1 = 0;   // slot value1 came from, and returns to on undo
+    int positionValue1 = 0; // slot value1 came from, and returns to on undo
     int positionValue2 = 0;
-    int sign = 0;             // operation code, 0 while none is chosen
+    int sign = 0; // operation code, 0 while none is chosen
     int positionCursor = 0;
     int CURSOR_FIRSTVALUE = 1;
 

@@ -12,10 +12,10 @@ struct Params final {
     static constexpr int DIVISION = 4;
 
     // What the current line expects next.
-    static constexpr int CURSOR_FIRSTVALUE = 1;   // a number, which becomes value1
-    static constexpr int CURSOR_SIGN = 2;         // a sign; a number replaces value1
-    static constexpr int CURSOR_SECONDVALUE = 3;  // a number completing the line; a sign replaces the sign
-    static constexpr int CURSOR_FINISH = 4;       // complete
+    static constexpr int CURSOR_FIRSTVALUE = 1; // a number, which becomes value1
+    static constexpr int CURSOR_SIGN = 2; // a sign; a number replaces value1
+    static constexpr int CURSOR_SECONDVALUE = 3; // a number completing the line; a sign replaces the sign
+    static constexpr int CURSOR_FINISH = 4; // complete
 };
 
 } // namespace puzzle

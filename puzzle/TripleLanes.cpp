@@ -19,7 +19,8 @@ using Floats = float __attribute__((vector_size(32)));
 // closer to the true one than to the next integer up (the gap is at least 1 / small,
 // more than half a float step there), so truncating it gives the integer quotient.
 [[gnu::always_inline]] inline Lanes lanesQuotient(Lanes big, Lanes small) {
-    return __builtin_convertvector(__builtin_convertvector(big, Floats) / __builtin_convertvector(small, Floats), Lanes);
+    return __builtin_convertvector(__builtin_convertvector(big, Floats) / __builtin_convertvector(small, Floats),
+                                   Lanes);
 }
 
 struct LaneSummary {
@@ -59,7 +60,10 @@ struct PairLanes {
     const Lanes differ = x != y;
     const Lanes divides = q * y == x;
     const Lanes ones = {1, 1, 1, 1, 1, 1, 1, 1};
-    return {op == 0 ? x + y : op == 1 ? (differ ? x - y : ones) : op == 2 ? x * y : q,
+    return {op == 0   ? x + y
+            : op == 1 ? (differ ? x - y : ones)
+            : op == 2 ? x * y
+                      : q,
             (op == 0) | (op == 2) | ((op == 1) & differ) | ((op == 3) & divides)};
 }
 
@@ -108,9 +112,7 @@ bool hasAvx2Lanes() { return __builtin_cpu_supports("avx2"); }
 #else
 bool hasAvx2Lanes() { return false; }
 
-LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target) {
-    return summarizeIn(values, target);
-}
+LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target) { return summarizeIn(values, target); }
 #endif
 
 } // namespace puzzle

@@ -163,8 +163,8 @@ void CanvasFinishNumbers::actualitzarResultatsGameMode(const OptionalScore& entr
 }
 
 void CanvasFinishNumbers::actualitzarResultatsGLobal(const OptionalScore& entry) {
-    showNewEntry(entry, PlayGamesLoadScores::scoreGlobalAnterior, textScoreValueGlobal.get(),
-                 textScoreRankGlobal.get(), imageValueUpGlobal.get(), imageRankUpGlobal.get(), imageLoadGlobal.get());
+    showNewEntry(entry, PlayGamesLoadScores::scoreGlobalAnterior, textScoreValueGlobal.get(), textScoreRankGlobal.get(),
+                 imageValueUpGlobal.get(), imageRankUpGlobal.get(), imageLoadGlobal.get());
 }
 
 void CanvasFinishNumbers::openAchivements() { PlayGames::showArchivementsStatic(); }

@@ -31,9 +31,9 @@ namespace screens {
 // has not landed.
 class CanvasFinishNumbers final : public engine::Component {
 public:
-    static constexpr double kCoinPause = 0.1;   // seconds between two coins of the burst
+    static constexpr double kCoinPause = 0.1; // seconds between two coins of the burst
 
-    engine::Ref<engine::ui::Text> textCoins;            // "+10"; the same label as textCoinDown
+    engine::Ref<engine::ui::Text> textCoins; // "+10"; the same label as textCoinDown
     engine::Ref<engine::ui::Text> textCifras;
     engine::Ref<engine::ui::Text> textTemps;
     engine::Ref<engine::ui::Text> textObjectiu;
@@ -45,7 +45,7 @@ public:
     engine::Ref<engine::ui::Text> textScoreRankGlobal;
     engine::Ref<engine::ui::Text> textMode;
     std::string coinEffectPref = coins::CoinEffect::kTemplate;
-    engine::Ref<engine::GameObject> coinsNewCoins;      // kept outside the pack: coins fly on when it hides
+    engine::Ref<engine::GameObject> coinsNewCoins; // kept outside the pack: coins fly on when it hides
     engine::Ref<engine::GameObject> coinsUpMeter;
     engine::Ref<engine::GameObject> paquetCoin;
     engine::Ref<engine::GameObject> imageRankUpGlobal;
@@ -59,9 +59,9 @@ public:
     engine::Ref<ModeSuperior> modeSuperior;
     engine::Color colorTaronja = engine::Color::rgba8(239, 108, 0);
 
-    void onEnable() override;    // the show
-    void start() override;       // the mode colour behind the screen
-    void onDisable() override;   // the reward's completion: its coins show at once
+    void onEnable() override; // the show
+    void start() override; // the mode colour behind the screen
+    void onDisable() override; // the reward's completion: its coins show at once
 
     void actualitzarResultatsGameMode(const services::OptionalScore& entry);
     void actualitzarResultatsGLobal(const services::OptionalScore& entry);
@@ -91,8 +91,8 @@ private:
                       engine::ui::Text* value, engine::ui::Text* rank, engine::GameObject* valueUp,
                       engine::GameObject* rankUp, engine::GameObject* load);
 
-    int coinsToUp = 0;     // the reward the shown win stored
-    int finishCoins = 0;   // the balance the reward brought the purse to; 0 without a reward
+    int coinsToUp = 0; // the reward the shown win stored
+    int finishCoins = 0; // the balance the reward brought the purse to; 0 without a reward
     coins::CoinsHold held; // the reward's coins still to land
 };
 

@@ -38,14 +38,10 @@ void CanvasGameLevel::buttonClickStartGame() {
 
 std::shared_ptr<const engine::Sprite> CanvasGameLevel::modePicture(int mode) const {
     switch (mode) {
-    case GamePref::NUMBERS_NIVELLS_INSANE:
-        return ImageInsane;
-    case GamePref::NUMBERS_NIVELLS_HARD:
-        return ImageHard;
-    case GamePref::NUMBERS_NIVELLS_MEDIUM:
-        return imageMedium;
-    default:
-        return imageEasy;
+    case GamePref::NUMBERS_NIVELLS_INSANE: return ImageInsane;
+    case GamePref::NUMBERS_NIVELLS_HARD: return ImageHard;
+    case GamePref::NUMBERS_NIVELLS_MEDIUM: return imageMedium;
+    default: return imageEasy;
     }
 }
 

@@ -17,7 +17,7 @@ namespace screens {
 // its first showing; hidden for good once start is pressed.
 class CanvasGameLevel final : public engine::Component {
 public:
-    engine::Ref<CanvasGameNumbers> CGN;      // disabled until start
+    engine::Ref<CanvasGameNumbers> CGN; // disabled until start
     engine::Ref<engine::GameObject> canvasGame;
     engine::Ref<engine::ui::Text> textLevel; // its object is "TextNumLevel"
     engine::Ref<engine::ui::Image> imageNumber;

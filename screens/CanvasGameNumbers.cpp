@@ -169,7 +169,7 @@ void CanvasGameNumbers::buttonClickSigne(int signe) {
 }
 
 void CanvasGameNumbers::buttonBackOneOperation() {
-    if (isGameOver)   // the won line stays for the results screen; clear-all comes here too
+    if (isGameOver) // the won line stays for the results screen; clear-all comes here too
         return;
     numberGame->goBack();
     buttonsRefresh();
@@ -189,18 +189,13 @@ void CanvasGameNumbers::operationsRefresh() {
         const char* sign = op.getSignString() ? op.getSignString() : "";
         std::string row;
         switch (op.positionCursor) {
-        case Params::CURSOR_SIGN:
-            row = std::to_string(op.value1);
-            break;
-        case Params::CURSOR_SECONDVALUE:
-            row = std::to_string(op.value1) + " " + sign;
-            break;
+        case Params::CURSOR_SIGN: row = std::to_string(op.value1); break;
+        case Params::CURSOR_SECONDVALUE: row = std::to_string(op.value1) + " " + sign; break;
         case Params::CURSOR_FINISH:
             row = std::to_string(op.value1) + " " + sign + " " + std::to_string(op.value2) + " = " +
                   std::to_string(op.getResult());
             break;
-        default:
-            break;
+        default: break;
         }
         if (!row.empty())
             lastFilled = i;
@@ -300,7 +295,7 @@ void CanvasGameNumbers::showButtonsHelp() {
 }
 
 void CanvasGameNumbers::buttonClickShowSolution(int nLinies) {
-    if (isGameOver)   // nothing left to hint at: no coin is taken
+    if (isGameOver) // nothing left to hint at: no coin is taken
         return;
     // The purchase buttons live in the dialog, which opens only once the help button has
     // been released, that is after this thread has loaded isFinish true; a call before

@@ -41,8 +41,8 @@ public:
     static constexpr double kFinishSeconds = 1.5;
     static constexpr float kNoCoinsToastSeconds = 1.5f;
     static constexpr float kNotExactToastSeconds = 1.f;
-    static constexpr int kRows = 5;               // line rows shown: all records but the last
-    static constexpr int kClearAllPresses = 20;   // 17 always reach the dealt puzzle
+    static constexpr int kRows = 5; // line rows shown: all records but the last
+    static constexpr int kClearAllPresses = 20; // 17 always reach the dealt puzzle
     static constexpr const char* kCorrectSound = "correct";
 
     engine::Ref<engine::GameObject> dialogHelp;
@@ -54,7 +54,7 @@ public:
     engine::Ref<engine::GameObject> buttonHelp3;
     engine::Ref<engine::GameObject> buttonHelp4;
     engine::Ref<engine::GameObject> panelUserNumbers;
-    engine::Ref<engine::GameObject> panelSigns;   // the sign, back and clear-all buttons
+    engine::Ref<engine::GameObject> panelSigns; // the sign, back and clear-all buttons
     engine::Ref<engine::GameObject> imageExact;
     engine::Ref<engine::ui::Text> textBestResult;
     engine::Ref<engine::ui::Text> targetNumber;
@@ -70,10 +70,10 @@ public:
     engine::Color colorVermell = engine::Color::rgba8(211, 47, 47);
     engine::Color colorBlau = engine::Color::rgba8(25, 118, 210);
     engine::Ref<Timer> timer;
-    bool isGameOver = false;      // won: from then on every control of the screen is frozen
-    int linesHelpShown = 0;       // 0 none, 1..3 lines, 4 the whole solution
+    bool isGameOver = false; // won: from then on every control of the screen is frozen
+    int linesHelpShown = 0; // 0 none, 1..3 lines, 4 the whole solution
     std::string textHelpShown;
-    std::thread thread;           // detached once started
+    std::thread thread; // detached once started
     std::vector<puzzle::Operation> listOp;
     bool isFinish = false;
 
@@ -85,7 +85,7 @@ public:
     static inline std::string textUser;
 
     void awake() override;
-    void onEnable() override;     // the set-up of a new puzzle
+    void onEnable() override; // the set-up of a new puzzle
     void onDisable() override;
     void fixedUpdate() override;
 

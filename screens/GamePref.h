@@ -22,14 +22,14 @@ public:
     // Blue for easy and for any mode outside 2..4, green, orange, purple.
     [[nodiscard]] static engine::Color getGameColor();
     [[nodiscard]] static std::string getGameColorHex();
-    [[nodiscard]] static std::string getGameColorHex(int gamemode);   // of any mode, for the menu
+    [[nodiscard]] static std::string getGameColorHex(int gamemode); // of any mode, for the menu
 
     // Under mode then language code ("3es"): a change of language starts at 0.
     [[nodiscard]] static int getBestScore();
-    static void saveBestScore(int score);          // only a higher score is stored
+    static void saveBestScore(int score); // only a higher score is stored
 
     [[nodiscard]] static int getLevelNumbers();
-    [[nodiscard]] static int getLevelNumbers(int gamemode);   // of any mode, for the menu
+    [[nodiscard]] static int getLevelNumbers(int gamemode); // of any mode, for the menu
     // Stored only when the mode's level list has at least level lines (the level bound);
     // otherwise the stored level stays.
     static void saveLevelNumbers(int level);

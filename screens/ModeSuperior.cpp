@@ -9,7 +9,8 @@ namespace screens {
 std::string ModeSuperior::getTitolMode() {
     if (GamePref::getGameMode() != GamePref::NUMBERS_NIVELLS_EASY)
         return {};
-    return applib::Idioma::getText(applib::tags::numbersMode) + " - " + applib::Idioma::getText(applib::tags::modeLevels);
+    return applib::Idioma::getText(applib::tags::numbersMode) + " - " +
+           applib::Idioma::getText(applib::tags::modeLevels);
 }
 
 std::shared_ptr<const engine::Sprite> ModeSuperior::modePicture(int mode) const {

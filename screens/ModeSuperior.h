@@ -18,7 +18,7 @@ class ModeSuperior final : public engine::Component {
 public:
     engine::Ref<engine::ui::Image> imageMode;
     engine::Ref<engine::ui::Text> textMode;
-    bool isFinish = false;   // the title is the "result" text instead of the mode title
+    bool isFinish = false; // the title is the "result" text instead of the mode title
     // Indexed by game mode: entries 1 to 4 are the modes' pictures; entry 0 is never shown.
     std::vector<std::shared_ptr<const engine::Sprite>> imagesMode;
 

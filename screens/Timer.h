@@ -13,12 +13,12 @@ namespace screens {
 // textTime shows 0,0" once and the clock stays at -1; play goes on.
 class Timer final : public engine::Component {
 public:
-    float seconds = 0;          // whole seconds left; stops at -1
-    float miliseconds = 0;      // hundredths left in the current second, 100 down to <= 0
+    float seconds = 0; // whole seconds left; stops at -1
+    float miliseconds = 0; // hundredths left in the current second, 100 down to <= 0
     bool isTimeFinish = false;
     bool isPauseTime = true;
-    int timeSeconds = 200;      // the countdown's length
-    engine::Ref<engine::ui::Text> textTime;   // receives the run-out text; may be absent
+    int timeSeconds = 200; // the countdown's length
+    engine::Ref<engine::ui::Text> textTime; // receives the run-out text; may be absent
 
     static constexpr const char* kRunOutText = "0,0\"";
 
@@ -26,7 +26,7 @@ public:
 
     void startTime();
     engine::Sequence quitPause();
-    void resetTime();           // reloads without touching the pause state
+    void resetTime(); // reloads without touching the pause state
     void pause();
     void upTime(int secondsUp);
 

@@ -20,7 +20,7 @@ public:
     engine::Ref<engine::ui::Text> label;
     engine::Ref<engine::ui::Image> bar;
 
-    void awake() override;          // takes the bar's width as its full width
+    void awake() override; // takes the bar's width as its full width
     void update() override;
 
     // "<seconds>,<tenths>\"" for a clock state; seconds below 0 gives the run-out text.

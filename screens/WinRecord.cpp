@@ -14,7 +14,7 @@ std::optional<WinRecord> WinRecord::last;
 WinRecord WinRecord::record(float time, int points) {
     WinRecord win;
     engine::Prefs::transaction([&] {
-        win = WinRecord{};   // the body may run a second time, from the same store state
+        win = WinRecord{}; // the body may run a second time, from the same store state
         win.points = points;
         GamePref::saveTime(time);
         GamePref::saveBestScore(points);

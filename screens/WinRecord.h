@@ -15,9 +15,9 @@ struct WinRecord {
     static constexpr int coinsToUp = 10;
 
     int points = 0;
-    int wonLevel = 0;          // the mode's level after the advance less one: what its board takes
-    int coins = 0;             // the reward stored with the win: coinsToUp, or 0 below 2 points
-    coins::CoinsHold held;     // the reward kept off the counter while the game screen is up
+    int wonLevel = 0; // the mode's level after the advance less one: what its board takes
+    int coins = 0; // the reward stored with the win: coinsToUp, or 0 below 2 points
+    coins::CoinsHold held; // the reward kept off the counter while the game screen is up
 
     // time: the elapsed-time value of the solved puzzle (milliseconds), as GamePref keeps it.
     static WinRecord record(float time, int points);

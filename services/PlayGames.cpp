@@ -101,7 +101,9 @@ bool PlayGames::automaticSignIN() {
     return engine::Prefs::getInt(kAutomaticKey, 0) == 0;
 }
 
-void PlayGames::setAutomaticSignIN(bool automaticSignIN) { engine::Prefs::setInt(kAutomaticKey, automaticSignIN ? 1 : 0); }
+void PlayGames::setAutomaticSignIN(bool automaticSignIN) {
+    engine::Prefs::setInt(kAutomaticKey, automaticSignIN ? 1 : 0);
+}
 
 bool PlayGames::isFirtstTimeAutomatic() { return engine::Prefs::getInt(kFirstTimeKey, 0) == 0; }
 

@@ -44,9 +44,9 @@ public:
     void start() override;
 
     // For buttons of a screen.
-    void showLeaderBoard();          // every board
+    void showLeaderBoard(); // every board
     void showArchivements();
-    void openLeaderBoard();          // the global board
+    void openLeaderBoard(); // the global board
 
     static void InicioSesionGooglePlayStatic();
     // True on the very first call ever (which uses it up), afterwards while

@@ -20,8 +20,8 @@ using ScoreCallback = std::function<void(const OptionalScore&)>;
 // persistently. Main thread only.
 class PlayGamesLoadScores final {
 public:
-    static inline OptionalScore scoreGlobalAnterior;     // replaced only when a load answers
-    static inline OptionalScore scoreGameModeAnterior;   // absent from the start of each game
+    static inline OptionalScore scoreGlobalAnterior; // replaced only when a load answers
+    static inline OptionalScore scoreGameModeAnterior; // absent from the start of each game
 
     // One row around the player, public, all time; the callback runs once with the
     // player's entry of the answer, absent when it has none. A global entry raises the
@@ -40,8 +40,8 @@ public:
     // not be read (signed out, a failed load) stay in the total.
     static constexpr const char* kKnownTotal = "knownTotal";
     [[nodiscard]] static int getKnownTotal();
-    static void raiseKnownTotal(std::int64_t boardValue);   // never lowers it
-    static void addToKnownTotal(int points);                // 0 or less: nothing; held at the 32-bit limit
+    static void raiseKnownTotal(std::int64_t boardValue); // never lowers it
+    static void addToKnownTotal(int points); // 0 or less: nothing; held at the 32-bit limit
 
     static void setScoreGlobal(const OptionalScore& iScore);
     static void setScoreGameMode(const OptionalScore& iScore);

@@ -20,8 +20,8 @@ public:
     virtual ~Backend() = default;
     [[nodiscard]] virtual BackendKind kind() const = 0;
     [[nodiscard]] virtual bool virtualClock() const { return kind() != BackendKind::Window; }
-    [[nodiscard]] virtual Size screenSize() const = 0;     // drawable pixels
-    virtual void pollEvents() {}                           // feeds engine::Input
+    [[nodiscard]] virtual Size screenSize() const = 0; // drawable pixels
+    virtual void pollEvents() {} // feeds engine::Input
     [[nodiscard]] virtual Renderer* renderer() { return nullptr; }
 
     // Creates the backend; null with error set when SDL refuses.

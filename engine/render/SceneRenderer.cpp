@@ -49,9 +49,10 @@ void SceneRenderer::draw(Renderer& renderer) {
                 continue;
             if (auto* img = dynamic_cast<ui::Image*>(c.get())) {
                 if (img->sprite) {
-                    const Rect box = img->preserveAspect
-                                         ? fitAspect(px, static_cast<float>(img->sprite->width()) / img->sprite->height())
-                                         : px;
+                    const Rect box =
+                        img->preserveAspect
+                            ? fitAspect(px, static_cast<float>(img->sprite->width()) / img->sprite->height())
+                            : px;
                     renderer.sprite(*img->sprite, box, img->drawnColor());
                 } else {
                     renderer.fill(px, img->drawnColor(), img->cornerRadius * scale);

@@ -177,9 +177,9 @@ void SdlRenderer::sprite(const Sprite& sprite, const Rect& px, Color tint) {
     }
     if (it == m_sprites.end()) {
         const ImageData& img = sprite.pixels();
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(img.rgba.data()),
-                                                                  img.width, img.height, 32, img.width * 4,
-                                                                  SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(img.rgba.data()), img.width, img.height, 32,
+                                               img.width * 4, SDL_PIXELFORMAT_RGBA32);
         if (!surface)
             return;
         CachedTexture t;
@@ -202,7 +202,8 @@ TTF_Font* SdlRenderer::font(bool bold, int pixelSize) {
     TTF_Font* f = TTF_OpenFont(bold ? kFontBold : kFontRegular, pixelSize);
     if (!f && !m_fontWarned) {
         m_fontWarned = true;
-        core::Logs::write(core::LogLevel::Error, std::string("font: ") + TTF_GetError() + " (package fonts-dejavu-core)");
+        core::Logs::write(core::LogLevel::Error,
+                          std::string("font: ") + TTF_GetError() + " (package fonts-dejavu-core)");
     }
     m_fonts.emplace(key, f);
     return f;
@@ -222,16 +223,18 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         TTF_Font* f = font(layout.bold, size);
         if (!f)
             return;
-        TTF_SetFontWrappedAlign(f, layout.hAlign == ui::HAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+        TTF_SetFontWrappedAlign(f, layout.hAlign == ui::HAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                    : layout.hAlign == ui::HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                         : TTF_WRAPPED_ALIGN_CENTER);
         // A single line that fits is rendered unwrapped: its surface is then only as wide
         // as its letters, where the wrapped one may span the whole wrap width.
         int oneLine = 0;
-        const bool fits = utf8.find('\n') == std::string::npos && TTF_SizeUTF8(f, utf8.c_str(), &oneLine, nullptr) == 0 &&
+        const bool fits = utf8.find('\n') == std::string::npos &&
+                          TTF_SizeUTF8(f, utf8.c_str(), &oneLine, nullptr) == 0 &&
                           (wrapWidth == 0 || oneLine <= wrapWidth);
-        SDL_Surface* surface = fits ? TTF_RenderUTF8_Blended(f, utf8.c_str(), ink)
-                                    : TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), ink, static_cast<Uint32>(wrapWidth));
+        SDL_Surface* surface =
+            fits ? TTF_RenderUTF8_Blended(f, utf8.c_str(), ink)
+                 : TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), ink, static_cast<Uint32>(wrapWidth));
         if (!surface)
             return;
         CachedTexture t;

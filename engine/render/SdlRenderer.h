@@ -40,7 +40,7 @@ private:
         int w = 0;
         int h = 0;
         std::uint64_t lastUsed = 0;
-        std::weak_ptr<const ImageData> pixels;   // sprites: the pixels it was made from
+        std::weak_ptr<const ImageData> pixels; // sprites: the pixels it was made from
     };
     // Makes t's texture from surface (taking its size) and frees the surface; false when
     // the texture could not be made.
@@ -55,7 +55,7 @@ private:
     std::map<std::pair<bool, int>, TTF_Font*> m_fonts;
     std::map<std::string, CachedTexture> m_texts;
     std::map<const ImageData*, CachedTexture> m_sprites;
-    std::map<std::uint64_t, CachedTexture> m_discs;   // by radius in pixels and colour
+    std::map<std::uint64_t, CachedTexture> m_discs; // by radius in pixels and colour
     std::uint64_t m_frame = 0;
     bool m_fontWarned = false;
 };

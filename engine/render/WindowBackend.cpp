@@ -20,16 +20,15 @@ void setWindowIcon(SDL_Window* window) {
     if (!icon.image)
         return;
     ImageData& img = *icon.image;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32,
-                                                              img.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return;
-    SDL_SetWindowIcon(window, surface);   // SDL copies the pixels
+    SDL_SetWindowIcon(window, surface); // SDL copies the pixels
     SDL_FreeSurface(surface);
 }
 
 } // namespace
-
 
 std::unique_ptr<WindowBackend> WindowBackend::create(Size size, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -29,7 +29,7 @@ class Button final : public Component {
 public:
     bool interactable = true;
     ColorBlock colors;
-    Ref<Graphic> targetGraphic;     // defaults to the graphic on the same object
+    Ref<Graphic> targetGraphic; // defaults to the graphic on the same object
     Event<> onClick;
 
     [[nodiscard]] SelectionState state() const;

@@ -12,8 +12,8 @@ namespace engine::ui {
 // How canvas units map to screen pixels (y down) at one moment: taken once by a pass
 // over many objects (drawing, hit testing) instead of finding the main camera per object.
 struct CanvasMapping {
-    Rect viewport;          // the main camera's, in screen pixels
-    float scale = 1;        // pixels per canvas unit
+    Rect viewport; // the main camera's, in screen pixels
+    float scale = 1; // pixels per canvas unit
     [[nodiscard]] Vec2 toScreen(Vec2 world) const {
         return {viewport.x + viewport.w / 2 + world.x * scale, viewport.y + viewport.h / 2 - world.y * scale};
     }
@@ -34,9 +34,9 @@ public:
     void awake() override;
     void update() override;
 
-    [[nodiscard]] static float scale();        // pixels per canvas unit
-    [[nodiscard]] static Vec2 size();          // canvas units
-    [[nodiscard]] static Rect viewport();      // screen pixels, y down
+    [[nodiscard]] static float scale(); // pixels per canvas unit
+    [[nodiscard]] static Vec2 size(); // canvas units
+    [[nodiscard]] static Rect viewport(); // screen pixels, y down
     [[nodiscard]] static CanvasMapping mapping();
     [[nodiscard]] static Vec2 worldToScreen(Vec2 world);
     [[nodiscard]] static Vec2 screenToWorld(Vec2 screen);

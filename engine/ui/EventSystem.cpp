@@ -24,9 +24,7 @@ State& state() {
     return s;
 }
 
-PointerEvent makeEvent(Vec2 screen, GameObject* hit) {
-    return {screen, Canvas::screenToWorld(screen), hit};
-}
+PointerEvent makeEvent(Vec2 screen, GameObject* hit) { return {screen, Canvas::screenToWorld(screen), hit}; }
 
 void collect(GameObject* o, std::vector<GameObject*>& out) {
     if (!o->activeInHierarchy())

@@ -9,7 +9,7 @@
 namespace engine {
 class Component;
 class GameObject;
-}
+} // namespace engine
 
 namespace engine::ui {
 
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] static GameObject* selected();
     static void setSelected(GameObject* object);
     [[nodiscard]] static Component* focused();
-    static void setFocus(Component* receiver);   // must also be a TextReceiver, or null
+    static void setFocus(Component* receiver); // must also be a TextReceiver, or null
     static void reset();
 };
 

@@ -74,7 +74,8 @@ void InputField::onTextInput(const std::string& utf8) {
         return;
     std::string insert = utf8;
     if (characterLimit > 0) {
-        const std::size_t room = static_cast<std::size_t>(characterLimit) - std::min<std::size_t>(codePoints(m_text), characterLimit);
+        const std::size_t room =
+            static_cast<std::size_t>(characterLimit) - std::min<std::size_t>(codePoints(m_text), characterLimit);
         std::size_t end = 0;
         for (std::size_t n = 0; n < room && end < insert.size(); ++n)
             end = nextBoundary(insert, end);

@@ -15,17 +15,17 @@ namespace engine::ui {
 // the label shows the text with a "|" caret.
 class InputField final : public Component, public TextReceiver {
 public:
-    Ref<Text> textComponent;        // shows the value
-    Ref<Text> placeholder;          // shown while the value is empty and unfocused
-    int characterLimit = 0;         // code points; 0 is no limit
+    Ref<Text> textComponent; // shows the value
+    Ref<Text> placeholder; // shown while the value is empty and unfocused
+    int characterLimit = 0; // code points; 0 is no limit
     bool interactable = true;
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
 
     [[nodiscard]] const std::string& text() const { return m_text; }
-    void setText(std::string value);            // runs the value-changed listeners on a change
+    void setText(std::string value); // runs the value-changed listeners on a change
     [[nodiscard]] bool isFocused() const;
-    [[nodiscard]] std::size_t caret() const { return m_caret; }   // byte offset
+    [[nodiscard]] std::size_t caret() const { return m_caret; } // byte offset
 
     void update() override { refreshLabel(); }
     void onDisable() override;

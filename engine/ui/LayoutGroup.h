@@ -17,7 +17,7 @@ public:
     float paddingBottom = 0;
 
     virtual void applyLayout() = 0;
-    static void applyAll();      // every enabled group of the loaded scene
+    static void applyAll(); // every enabled group of the loaded scene
 
 protected:
     [[nodiscard]] std::vector<GameObject*> layoutChildren() const;

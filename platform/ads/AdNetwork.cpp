@@ -103,9 +103,7 @@ const char* errorName(ShowError error) {
     return "VIDEO_PLAYER_ERROR";
 }
 
-const char* stateName(CompletionState state) {
-    return state == CompletionState::Completed ? "COMPLETED" : "SKIPPED";
-}
+const char* stateName(CompletionState state) { return state == CompletionState::Completed ? "COMPLETED" : "SKIPPED"; }
 
 void AdNetwork::initialize(std::string_view gameId, bool testMode, InitializationListener* listener) {
     State& s = state();

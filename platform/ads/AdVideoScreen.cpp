@@ -24,7 +24,9 @@ const Color kDim = Color::rgba8(190, 198, 212);
 
 int wholeSeconds(double seconds) { return static_cast<int>(std::ceil(seconds)); }
 
-std::string rewardIn(double secondsLeft) { return standInText("ad_countdown", "Reward in {n} s", wholeSeconds(secondsLeft)); }
+std::string rewardIn(double secondsLeft) {
+    return standInText("ad_countdown", "Reward in {n} s", wholeSeconds(secondsLeft));
+}
 
 } // namespace
 
@@ -38,18 +40,18 @@ AdVideoScreen* AdVideoScreen::open(double seconds, Finished onFinished, std::fun
         ov::label(root, "Title", ov::fromTop(240, 1000, 100), standInText("ad_title", "Advertisement"), 64,
                   Color::white(), engine::ui::HAlign::Center, true);
         // Two lines' room: the hint is a sentence.
-        ov::label(root, "Hint", ov::fromTop(350, 1000, 110), standInText("ad_hint", "Watch to the end to earn your reward"),
-                  40, kDim);
-        engine::ui::Text* countdown =
-            ov::label(root, "Countdown", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {600, 360}}, "", 300,
-                      Color::white(), engine::ui::HAlign::Center, true);
+        ov::label(root, "Hint", ov::fromTop(350, 1000, 110),
+                  standInText("ad_hint", "Watch to the end to earn your reward"), 40, kDim);
+        engine::ui::Text* countdown = ov::label(root, "Countdown", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {600, 360}},
+                                                "", 300, Color::white(), engine::ui::HAlign::Center, true);
         ov::panel(root, "ProgressTrack", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -220}, {kBarWidth, 30}},
-                  Color::rgba8(70, 70, 80), 15)->raycastTarget = false;
+                  Color::rgba8(70, 70, 80), 15)
+            ->raycastTarget = false;
         engine::ui::Image* bar = ov::panel(root, "Progress", {{0.5f, 0.5f}, {0, 0.5f}, {-kBarWidth / 2, -220}, {0, 30}},
                                            Color::rgba8(230, 140, 40), 15);
         bar->raycastTarget = false;
-        engine::ui::Text* rewardLine = ov::label(root, "RewardIn", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {1000, 70}},
-                                                 "", 44, kDim);
+        engine::ui::Text* rewardLine =
+            ov::label(root, "RewardIn", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {1000, 70}}, "", 44, kDim);
         engine::ui::Button* skipButton =
             ov::button(root, "ButtonSkip", {{1, 1}, {1, 1}, {-40, -60}, {460, 120}}, standInText("skip", "Skip"),
                        Color::rgba8(255, 255, 255, 60), Color::white());

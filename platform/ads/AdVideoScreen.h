@@ -11,7 +11,7 @@
 namespace engine::ui {
 class Image;
 class Text;
-}
+} // namespace engine::ui
 
 namespace platform::ads {
 
@@ -25,7 +25,7 @@ enum class CompletionState;
 class AdVideoScreen final : public engine::Component {
 public:
     static constexpr const char* kRootName = "AdVideoScreen";
-    static constexpr int kSortingOrder = 2000;     // above the game and the services' screens
+    static constexpr int kSortingOrder = 2000; // above the game and the services' screens
 
     using Finished = std::function<void(std::optional<CompletionState>)>;
 
@@ -45,7 +45,7 @@ private:
     Finished m_onFinished;
     bool m_finished = false;
     engine::Ref<engine::ui::Text> m_countdown;
-    engine::Ref<engine::ui::Text> m_rewardLine;   // "Reward in 5 s", in the device's language
+    engine::Ref<engine::ui::Text> m_rewardLine; // "Reward in 5 s", in the device's language
     engine::Ref<engine::ui::Image> m_progress;
 };
 

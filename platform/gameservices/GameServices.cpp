@@ -159,7 +159,8 @@ LeaderboardScoreData buildScores(std::string_view id, LeaderboardStart start, in
     if (collection == LeaderboardCollection::Social)
         std::erase_if(rows, [](const Score& r) { return r.userId != config::kPlayerId; });
     data.totalEntries = static_cast<std::int64_t>(rows.size());
-    const auto player = std::find_if(rows.begin(), rows.end(), [](const Score& r) { return r.userId == config::kPlayerId; });
+    const auto player =
+        std::find_if(rows.begin(), rows.end(), [](const Score& r) { return r.userId == config::kPlayerId; });
     if (player != rows.end())
         data.playerScore = *player;
     const std::size_t count = static_cast<std::size_t>(std::max(rowCount, 0));
@@ -228,49 +229,53 @@ std::string GameServices::playerName() {
 }
 
 void GameServices::reportScore(std::int64_t score, std::string_view leaderboardId, ResultCallback callback) {
-    submit("reportScore " + std::to_string(score) + " to " + std::string(leaderboardId),
-           [score, id = std::string(leaderboardId)] {
-               if (!findBoard(id))
-                   return false;
-               const auto best = state().store.best(id);
-               return (best && *best >= score) || state().store.saveBest(id, score);
-           },
-           std::move(callback));
+    submit(
+        "reportScore " + std::to_string(score) + " to " + std::string(leaderboardId),
+        [score, id = std::string(leaderboardId)] {
+            if (!findBoard(id))
+                return false;
+            const auto best = state().store.best(id);
+            return (best && *best >= score) || state().store.saveBest(id, score);
+        },
+        std::move(callback));
 }
 
 void GameServices::reportProgress(std::string_view achievementId, double percent, ResultCallback callback) {
-    submit("reportProgress " + std::to_string(percent) + " to " + std::string(achievementId),
-           [percent, id = std::string(achievementId)] {
-               const config::Achievement* a = findAchievement(id);
-               return a && std::isfinite(percent) && percent >= 0 && applyProgress(*a, percent);
-           },
-           std::move(callback));
+    submit(
+        "reportProgress " + std::to_string(percent) + " to " + std::string(achievementId),
+        [percent, id = std::string(achievementId)] {
+            const config::Achievement* a = findAchievement(id);
+            return a && std::isfinite(percent) && percent >= 0 && applyProgress(*a, percent);
+        },
+        std::move(callback));
 }
 
 void GameServices::incrementAchievement(std::string_view achievementId, int steps, ResultCallback callback) {
-    submit("incrementAchievement " + std::string(achievementId) + " by " + std::to_string(steps),
-           [steps, id = std::string(achievementId)] {
-               const config::Achievement* a = findAchievement(id);
-               return a && a->totalSteps > 0 && steps > 0 && applyIncrement(*a, steps);
-           },
-           std::move(callback));
+    submit(
+        "incrementAchievement " + std::string(achievementId) + " by " + std::to_string(steps),
+        [steps, id = std::string(achievementId)] {
+            const config::Achievement* a = findAchievement(id);
+            return a && a->totalSteps > 0 && steps > 0 && applyIncrement(*a, steps);
+        },
+        std::move(callback));
 }
 
 void GameServices::loadScores(std::string_view leaderboardId, LeaderboardStart start, int rowCount,
                               LeaderboardCollection collection, LeaderboardTimeSpan, ScoresCallback callback) {
     debug("loadScores " + std::string(leaderboardId));
     const bool failLoads = state().failLoads;
-    answerLater([id = std::string(leaderboardId), start, rowCount, collection, failLoads, callback = std::move(callback)] {
-        LeaderboardScoreData data = buildScores(id, start, rowCount, collection);
-        if (failLoads && data.valid()) {
-            data = LeaderboardScoreData{};
-            data.leaderboardId = id;
-            data.status = ResponseStatus::InternalError;
-        }
-        debug("loadScores " + id + " answers " + statusName(data.status));
-        if (callback)
-            callback(data);
-    });
+    answerLater(
+        [id = std::string(leaderboardId), start, rowCount, collection, failLoads, callback = std::move(callback)] {
+            LeaderboardScoreData data = buildScores(id, start, rowCount, collection);
+            if (failLoads && data.valid()) {
+                data = LeaderboardScoreData{};
+                data.leaderboardId = id;
+                data.status = ResponseStatus::InternalError;
+            }
+            debug("loadScores " + id + " answers " + statusName(data.status));
+            if (callback)
+                callback(data);
+        });
 }
 
 void GameServices::loadAchievements(AchievementsCallback callback) {
@@ -330,11 +335,13 @@ std::vector<Score> GameServices::boardRows(std::string_view leaderboardId) {
     for (const config::Rival& r : board->rivals)
         rows.push_back({std::string(board->id), "rival-" + std::string(r.name), std::string(r.name), r.value, 0});
     if (auto best = state().store.best(board->id))
-        rows.push_back({std::string(board->id), std::string(config::kPlayerId), standInText("you", config::kPlayerName), *best, 0});
+        rows.push_back({std::string(board->id), std::string(config::kPlayerId), standInText("you", config::kPlayerName),
+                        *best, 0});
     // Stable: on a tie the rival, there first, stays above the player.
     std::stable_sort(rows.begin(), rows.end(), [](const Score& a, const Score& b) { return a.value > b.value; });
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].rank = i > 0 && rows[i].value == rows[i - 1].value ? rows[i - 1].rank : static_cast<std::int32_t>(i + 1);
+        rows[i].rank =
+            i > 0 && rows[i].value == rows[i - 1].value ? rows[i - 1].rank : static_cast<std::int32_t>(i + 1);
     return rows;
 }
 

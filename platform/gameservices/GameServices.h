@@ -18,7 +18,7 @@ struct Score {
     std::string userId;
     std::string userName;
     std::int64_t value = 0;
-    std::int32_t rank = 0;           // 1 is the best
+    std::int32_t rank = 0; // 1 is the best
     friend bool operator==(const Score&, const Score&) = default;
 };
 
@@ -47,7 +47,7 @@ struct AchievementState {
     std::string description;
     bool incremental = false;
     int currentSteps = 0;
-    int totalSteps = 0;              // 0 for a plain achievement
+    int totalSteps = 0; // 0 for a plain achievement
     bool unlocked = false;
 };
 
@@ -85,7 +85,7 @@ public:
     static void authenticate(ResultCallback callback);
     [[nodiscard]] static bool isAuthenticated();
     static void signOut();
-    [[nodiscard]] static std::string playerName();   // empty while signed out
+    [[nodiscard]] static std::string playerName(); // empty while signed out
 
     // Keeps the higher of the stored best and score.
     static void reportScore(std::int64_t score, std::string_view leaderboardId, ResultCallback callback);
@@ -99,8 +99,7 @@ public:
     // player has none). The Social collection holds only the player: the rivals are no
     // friends. One all-time best is kept per board, so every span reads the same rows.
     static void loadScores(std::string_view leaderboardId, LeaderboardStart start, int rowCount,
-                           LeaderboardCollection collection, LeaderboardTimeSpan span,
-                           ScoresCallback callback);
+                           LeaderboardCollection collection, LeaderboardTimeSpan span, ScoresCallback callback);
     static void loadAchievements(AchievementsCallback callback);
 
     // The services' own screens; each answers false (and opens nothing) while signed out

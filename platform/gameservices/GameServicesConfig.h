@@ -31,7 +31,7 @@ inline constexpr std::string_view kStoreFileName = "gameservices.sqlite";
 inline constexpr double kAnswerDelaySeconds = 0.3;
 
 inline constexpr std::string_view kPlayerId = "local-player";
-inline constexpr std::string_view kPlayerName = "You";   // shown through the tag "you"
+inline constexpr std::string_view kPlayerName = "You"; // shown through the tag "you"
 
 struct Rival {
     std::string_view name;
@@ -46,28 +46,67 @@ struct Rival {
 // English text (see platform/StandInTexts.h); "{n}" stands for a number.
 struct Board {
     std::string_view id;
-    std::string_view key;            // names the board's row on the list ("BoardEasy")
+    std::string_view key; // names the board's row on the list ("BoardEasy")
     std::string_view titleTag;
     std::string_view title;
-    std::string_view valueTag;       // what the value counts: the board screen's column head
+    std::string_view valueTag; // what the value counts: the board screen's column head
     std::string_view valueLabel;
-    std::string_view entryTag;       // the player's value on the list of boards
+    std::string_view entryTag; // the player's value on the list of boards
     std::string_view entry;
-    std::array<Rival, 6> rivals;     // best first
+    std::array<Rival, 6> rivals; // best first
 };
 
 inline constexpr std::array<Board, 5> kBoards{{
-    {leaderboard_easy, "Easy", "board_easy", "Easy mode", "level", "Level", "gs_level_value", "Level {n}",
+    {leaderboard_easy,
+     "Easy",
+     "board_easy",
+     "Easy mode",
+     "level",
+     "Level",
+     "gs_level_value",
+     "Level {n}",
      {{{"Marta", 640}, {"Jordi", 300}, {"Lucia", 120}, {"Pau", 45}, {"Nil", 15}, {"Ona", 4}}}},
-    {leaderboard_medium, "Medium", "board_medium", "Medium mode", "level", "Level", "gs_level_value", "Level {n}",
+    {leaderboard_medium,
+     "Medium",
+     "board_medium",
+     "Medium mode",
+     "level",
+     "Level",
+     "gs_level_value",
+     "Level {n}",
      {{{"Jordi", 520}, {"Marta", 240}, {"Ona", 90}, {"Lucia", 35}, {"Pau", 12}, {"Nil", 3}}}},
-    {leaderboard_hard, "Hard", "board_hard", "Hard mode", "level", "Level", "gs_level_value", "Level {n}",
+    {leaderboard_hard,
+     "Hard",
+     "board_hard",
+     "Hard mode",
+     "level",
+     "Level",
+     "gs_level_value",
+     "Level {n}",
      {{{"Lucia", 410}, {"Nil", 180}, {"Marta", 70}, {"Jordi", 25}, {"Ona", 8}, {"Pau", 2}}}},
-    {leaderboard_insane, "Insane", "board_insane", "Insane mode", "level", "Level", "gs_level_value", "Level {n}",
+    {leaderboard_insane,
+     "Insane",
+     "board_insane",
+     "Insane mode",
+     "level",
+     "Level",
+     "gs_level_value",
+     "Level {n}",
      {{{"Nil", 300}, {"Pau", 130}, {"Lucia", 50}, {"Ona", 18}, {"Marta", 6}, {"Jordi", 2}}}},
-    {leaderboard_global, "Global", "board_global", "Total points", "points", "Points", "gs_points_value", "{n} points",
-     {{{"Marta", 6'000'000}, {"Jordi", 2'400'000}, {"Lucia", 800'000},
-       {"Pau", 240'000}, {"Nil", 60'000}, {"Ona", 18'000}}}},
+    {leaderboard_global,
+     "Global",
+     "board_global",
+     "Total points",
+     "points",
+     "Points",
+     "gs_points_value",
+     "{n} points",
+     {{{"Marta", 6'000'000},
+       {"Jordi", 2'400'000},
+       {"Lucia", 800'000},
+       {"Pau", 240'000},
+       {"Nil", 60'000},
+       {"Ona", 18'000}}}},
 }};
 
 // totalSteps 0: a plain achievement, unlocked at once. An incremental one takes one step

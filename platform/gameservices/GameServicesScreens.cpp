@@ -43,8 +43,9 @@ void openScreen(float panelHeight, const std::string& title, const std::function
     GameServicesScreens::close();
     engine::SceneManager::build([&] {
         GameObject* root = ov::createRoot(GameServicesScreens::kRootName, GameServicesScreens::kSortingOrder, kShade);
-        GameObject* panel = ov::panel(root, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kPanelWidth, panelHeight}},
-                                      kPanel, 40)->gameObject();
+        GameObject* panel =
+            ov::panel(root, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kPanelWidth, panelHeight}}, kPanel, 40)
+                ->gameObject();
         ov::label(panel, "Title", ov::fromTop(30, kRowWidth, 110), title, 72, kText, HAlign::Center, true);
         fill(panel);
         ov::button(panel, "ButtonClose", ov::fromBottom(30, 480, 120), standInText("close", "Close"), kButton, kText)
@@ -125,8 +126,7 @@ void GameServicesScreens::openBoard(std::string_view leaderboardId) {
         }
         // Two lines' room: the note is a sentence.
         ov::label(panel, "Note", ov::fromTop(y + 10, kRowWidth, 110),
-                  playerListed ? "" : standInText("gs_no_score_note", "You have no score on this board yet"), 38,
-                  kDim);
+                  playerListed ? "" : standInText("gs_no_score_note", "You have no score on this board yet"), 38, kDim);
     });
 }
 
@@ -150,7 +150,7 @@ void GameServicesScreens::openAchievements() {
             ov::label(r, "Name", ov::fromTop(8, kRowWidth - 60, 52), a.name, 40, a.unlocked ? kText : kDim,
                       HAlign::Left, true);
             ov::label(r, "Description", ov::fromTop(60, kRowWidth - 60, 40), a.description, 30, kDim, HAlign::Left);
-            std::string status = a.unlocked ? standInText("unlocked", "Unlocked")
+            std::string status = a.unlocked      ? standInText("unlocked", "Unlocked")
                                  : a.incremental ? std::to_string(a.currentSteps) + " / " + std::to_string(a.totalSteps)
                                                  : standInText("locked", "Locked");
             ov::label(r, "State", ov::fromTop(100, kRowWidth - 60, 40), status, 30, a.unlocked ? kUnlocked : kText,

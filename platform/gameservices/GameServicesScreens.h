@@ -19,14 +19,14 @@ namespace platform::gameservices {
 class GameServicesScreens final {
 public:
     static constexpr const char* kRootName = "GameServicesScreen";
-    static constexpr int kSortingOrder = 1000;   // above any canvas of the game
+    static constexpr int kSortingOrder = 1000; // above any canvas of the game
 
     static void openBoards();
     static void openBoard(std::string_view leaderboardId);
     static void openAchievements();
     static void close();
     [[nodiscard]] static bool isOpen();
-    [[nodiscard]] static engine::GameObject* root();   // null when closed
+    [[nodiscard]] static engine::GameObject* root(); // null when closed
 };
 
 } // namespace platform::gameservices

@@ -87,12 +87,13 @@ bool GameServicesStore::write(const char* sql, Bind bind) {
 }
 
 bool GameServicesStore::saveBest(std::string_view board, std::int64_t value) {
-    const bool done = write("INSERT INTO scores(board, value) VALUES(?1, ?2) "
-                            "ON CONFLICT(board) DO UPDATE SET value = excluded.value",
-                            [&](sqlite3_stmt* st) {
-                                sqlite3_bind_text(st, 1, board.data(), static_cast<int>(board.size()), SQLITE_TRANSIENT);
-                                sqlite3_bind_int64(st, 2, value);
-                            });
+    const bool done =
+        write("INSERT INTO scores(board, value) VALUES(?1, ?2) "
+              "ON CONFLICT(board) DO UPDATE SET value = excluded.value",
+              [&](sqlite3_stmt* st) {
+                  sqlite3_bind_text(st, 1, board.data(), static_cast<int>(board.size()), SQLITE_TRANSIENT);
+                  sqlite3_bind_int64(st, 2, value);
+              });
     if (done)
         m_best[std::string(board)] = value;
     return done;

@@ -5,18 +5,14 @@
 
 namespace platform::os {
 
-bool DesktopLauncher::openUrl(std::string_view url) {
-    return UrlOpener::open(url).started;
-}
+bool DesktopLauncher::openUrl(std::string_view url) { return UrlOpener::open(url).started; }
 
 bool DesktopLauncher::startIntent(const Intent& intent) {
     core::Logs::info("no Android intents on the desktop: " + intent.action);
     return false;
 }
 
-LaunchQuery DesktopLauncher::queryLaunchIntent(std::string_view) {
-    return {};
-}
+LaunchQuery DesktopLauncher::queryLaunchIntent(std::string_view) { return {}; }
 
 bool DesktopLauncher::shareText(std::string_view) {
     core::Logs::info("no share sheet on the desktop");

@@ -24,8 +24,6 @@ Launcher& Launcher::current() {
     return installed() ? *installed() : desktop;
 }
 
-void Launcher::install(Launcher* launcher) {
-    installed() = launcher;
-}
+void Launcher::install(Launcher* launcher) { installed() = launcher; }
 
 } // namespace platform::os

@@ -9,17 +9,17 @@ namespace platform::os {
 
 // An Android intent as the sharing code builds it: action, MIME type and string extras.
 struct Intent {
-    std::string action;     // e.g. "android.intent.action.SEND"
-    std::string type;       // e.g. "text/plain"
+    std::string action; // e.g. "android.intent.action.SEND"
+    std::string type; // e.g. "text/plain"
     std::vector<std::pair<std::string, std::string>> extras;
 
-    [[nodiscard]] std::string extra(std::string_view name) const;   // empty when absent
+    [[nodiscard]] std::string extra(std::string_view name) const; // empty when absent
 };
 
 // The answer of the package manager's launch-intent query.
 struct LaunchQuery {
     bool found = false;
-    std::string error;      // the platform call failed; found is false then
+    std::string error; // the platform call failed; found is false then
 };
 
 // What the game asks of the device's operating system. The desktop launcher opens links

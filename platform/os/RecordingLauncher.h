@@ -23,9 +23,9 @@ public:
     bool shareText(std::string_view message) override;
 
     // Settings.
-    std::set<std::string, std::less<>> installedPackages;   // found by the launch query
-    std::string launchQueryError;                            // set: the query fails with it
-    bool refuseAll = false;                                  // every call answers false
+    std::set<std::string, std::less<>> installedPackages; // found by the launch query
+    std::string launchQueryError; // set: the query fails with it
+    bool refuseAll = false; // every call answers false
 
     // Records, in call order.
     std::vector<std::string> openedUrls;

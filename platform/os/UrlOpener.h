@@ -8,8 +8,8 @@ namespace platform::os {
 
 struct SpawnResult {
     bool started = false;
-    pid_t pid = 0;          // of the started opener; 0 when none started
-    std::string error;      // why nothing started
+    pid_t pid = 0; // of the started opener; 0 when none started
+    std::string error; // why nothing started
 };
 
 // Hands a URL (web, mailto:, market:, ...) to the desktop's opener, "xdg-open" found on

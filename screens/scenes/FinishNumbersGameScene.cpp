@@ -41,7 +41,7 @@ using engine::ui::HAlign;
 using engine::ui::Text;
 using engine::ui::VAlign;
 
-constexpr engine::Vec2 kTop{0.5f, 1};       // the canvas's top edge, centred
+constexpr engine::Vec2 kTop{0.5f, 1}; // the canvas's top edge, centred
 constexpr engine::Vec2 kTopLeft{0, 1};
 constexpr float kCardWidth = 1000;
 
@@ -50,11 +50,12 @@ constexpr float kCardWidth = 1000;
 constexpr float kPointsY = -640, kPointsHeight = 330;
 constexpr float kPackX = -200, kPackY = 30, kPackSize = 210;
 
-const char* const kPlaceholder = "-";   // a board entry not known yet
+const char* const kPlaceholder = "-"; // a board entry not known yet
 
 Text* label(GameObject* parent, const std::string& name, engine::Vec2 anchor, float x, float y, float w, float h,
             std::string text, float size, Color color, HAlign align = HAlign::Center) {
-    Text* t = ui::fitWidth(ui::addText(ui::place(name, parent, anchor, x, y, w, h), std::move(text), size, color, true));
+    Text* t =
+        ui::fitWidth(ui::addText(ui::place(name, parent, anchor, x, y, w, h), std::move(text), size, color, true));
     t->hAlign = align;
     return t;
 }
@@ -160,8 +161,8 @@ void buildPuzzle(GameObject* canvas, CanvasFinishNumbers* screen) {
     screen->textObjectiu = label(panel, "TextObjectiu", kTopLeft, 215, -145, 380, 130, "", 120, ui::palette::ink);
     caption(panel, "TextNumbersTitle", kTopLeft, 215, -250, 380, applib::tags::numbers);
     // Six numbers of up to three digits: two lines when they do not fit one.
-    Text* numbers = ui::addText(ui::place("TextCifras", panel, kTopLeft, 215, -335, 390, 120), "", 50,
-                                ui::palette::ink, true);
+    Text* numbers =
+        ui::addText(ui::place("TextCifras", panel, kTopLeft, 215, -335, 390, 120), "", 50, ui::palette::ink, true);
     screen->textCifras = numbers;
 
     GameObject* divider = ui::place("Divider", panel, {0, 0.5f}, 440, 0, 4, 340);
@@ -169,8 +170,8 @@ void buildPuzzle(GameObject* canvas, CanvasFinishNumbers* screen) {
 
     caption(panel, "TextSolutionTitle", kTopLeft, 720, -50, 500, applib::tags::yourSolution);
     // Up to five lines, each kept whole: the font shrinks for the longest.
-    Text* lines = ui::fitWidth(ui::addText(ui::place("TextUserAnswer", panel, kTopLeft, 720, -240, 500, 310), "", 44,
-                                           ui::palette::ink, true));
+    Text* lines = ui::fitWidth(
+        ui::addText(ui::place("TextUserAnswer", panel, kTopLeft, 720, -240, 500, 310), "", 44, ui::palette::ink, true));
     lines->hAlign = HAlign::Left;
     lines->vAlign = VAlign::Top;
     screen->textUserAnswer = lines;
@@ -266,7 +267,7 @@ void build(engine::Scene&) {
         cam->gameObject()->addComponent<applib::AspectUtility>()->_wantedAspectRatio = 1080.f / 1920.f;
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<applib::UnsavedProgressNotice>();
-    auto* back = canvas->addComponent<BackButton>();   // to the menu, by key or button
+    auto* back = canvas->addComponent<BackButton>(); // to the menu, by key or button
     auto* screen = canvas->addComponent<CanvasFinishNumbers>();
 
     buildTopBar(canvas, screen, back);
@@ -283,8 +284,6 @@ void build(engine::Scene&) {
 
 } // namespace
 
-void registerFinishNumbersGameScene() {
-    engine::SceneManager::registerScene(SceneManagerTarvo::finishScene, build);
-}
+void registerFinishNumbersGameScene() { engine::SceneManager::registerScene(SceneManagerTarvo::finishScene, build); }
 
 } // namespace screens::scenes

@@ -60,8 +60,9 @@ void buildModes(GameObject* canvas) {
         auto* t = ui::addText(title, applib::Idioma::getText(m.tag), 66, Color::white(), true);
         t->hAlign = engine::ui::HAlign::Left;
         GameObject* level = ui::place("TextLevel", o, {0, 0.5f}, 250 + 300, -52, 600, 70);
-        auto* l = ui::addText(level, applib::Idioma::getText(applib::tags::level) + " " + std::to_string(GamePref::getLevelNumbers(mode)),
-                              46, Color{1, 1, 1, 0.9f});
+        auto* l = ui::addText(
+            level, applib::Idioma::getText(applib::tags::level) + " " + std::to_string(GamePref::getLevelNumbers(mode)),
+            46, Color{1, 1, 1, 0.9f});
         l->hAlign = engine::ui::HAlign::Left;
         y -= 238;
     }

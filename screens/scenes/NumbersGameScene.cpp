@@ -45,7 +45,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::ui::Text;
 
-constexpr float kTop = 1;   // anchor row: the top edge of the parent
+constexpr float kTop = 1; // anchor row: the top edge of the parent
 
 std::string costText(int coins) {
     std::string t = applib::Idioma::getText(applib::tags::costCoins);
@@ -109,7 +109,8 @@ CanvasGameLevel* buildLevelScreen(GameObject* canvas) {
     GameObject* badge = ui::place("ImageNumber", level, {0.5f, kTop}, 0, -930, 380, 380);
     controller->imageNumber = ui::addPicture(badge, "levelBadge");
     GameObject* number = ui::place(GetSavedLeaderboard::kLevelLabel, badge, {0.5f, 0.5f}, 0, 0, 300, 200);
-    Text* numberText = ui::fitWidth(ui::addText(number, std::to_string(GamePref::getLevelNumbers()), 130, Color::white(), true));
+    Text* numberText =
+        ui::fitWidth(ui::addText(number, std::to_string(GamePref::getLevelNumbers()), 130, Color::white(), true));
     controller->textLevel = numberText;
 
     engine::ui::Button* start = ui::textButton("ButtonStart", level, {0.5f, kTop}, 0, -1250, 720, 190,
@@ -165,11 +166,11 @@ void buildTarget(GameObject* game, CanvasGameNumbers* g) {
     Text* b = ui::fitWidth(ui::addText(best, "0", 96, ui::palette::ink, true));
     g->textBestResult = b;
 
-    g->helpButton = iconButton("ButtonHelp", panel, {1, 0.5f}, -110, 0, 170, "helpButton",
-                               [r = engine::Ref<CanvasGameNumbers>(g)] {
-                                   if (CanvasGameNumbers* c = r.get())
-                                       c->onClickDialogHelp();
-                               });
+    g->helpButton =
+        iconButton("ButtonHelp", panel, {1, 0.5f}, -110, 0, 170, "helpButton", [r = engine::Ref<CanvasGameNumbers>(g)] {
+            if (CanvasGameNumbers* c = r.get())
+                c->onClickDialogHelp();
+        });
 }
 
 void buildTime(GameObject* game, Timer* timer) {
@@ -177,7 +178,7 @@ void buildTime(GameObject* game, Timer* timer) {
     GameObject* track = ui::place("BarTrack", panel, {0, 0.5f}, 400, 0, 800, 36);
     ui::addPanel(track, Color{1, 1, 1, 0.35f}, 18)->raycastTarget = false;
     GameObject* fill = ui::place("Bar", track, {0, 0.5f}, 0, 0, 800, 36);
-    fill->rect.pivot = {0, 0.5f};   // empties toward the left
+    fill->rect.pivot = {0, 0.5f}; // empties toward the left
     engine::ui::Image* bar = ui::addPanel(fill, Color::white(), 18);
     bar->raycastTarget = false;
     GameObject* label = ui::place("TextTime", panel, {1, 0.5f}, -85, 0, 170, 80);
@@ -216,7 +217,7 @@ void buildNumbers(GameObject* game, CanvasGameNumbers* g) {
         o->addComponent<engine::ui::Image>();
         auto* b = o->addComponent<engine::ui::Button>();
         b->colors = ui::shadesOf(Color::white());
-        GameObject* label = ui::place("Text", o, {0.5f, 0.5f}, 0, 12, 220, 180);   // the tile's face sits high
+        GameObject* label = ui::place("Text", o, {0.5f, 0.5f}, 0, 12, 220, 180); // the tile's face sits high
         ui::fitWidth(ui::addText(label, "", 110, Color::black(), true));
         b->onClick.addListener([r = engine::Ref<CanvasGameNumbers>(g), i] {
             if (CanvasGameNumbers* c = r.get())
@@ -263,7 +264,7 @@ void buildSigns(GameObject* game, CanvasGameNumbers* g) {
 
 void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
     GameObject* dialog = ui::fill("DialogHelp", game);
-    ui::addPanel(dialog, Color{0, 0, 0, 0.55f});   // catches the pointer: the board is out of reach
+    ui::addPanel(dialog, Color{0, 0, 0, 0.55f}); // catches the pointer: the board is out of reach
     g->dialogHelp = dialog;
 
     GameObject* card = ui::place("Card", dialog, {0.5f, 0.5f}, 0, 0, 960, 1500);
@@ -323,7 +324,7 @@ void build(engine::Scene&) {
         cam->gameObject()->addComponent<applib::AspectUtility>()->_wantedAspectRatio = 1080.f / 1920.f;
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<applib::UnsavedProgressNotice>();
-    canvas->addComponent<BackButton>();   // the back key opens the menu
+    canvas->addComponent<BackButton>(); // the back key opens the menu
     auto* timer = canvas->addComponent<Timer>();
     timer->setEnabled(false);
     auto* game = canvas->addComponent<CanvasGameNumbers>();

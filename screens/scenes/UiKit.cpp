@@ -50,7 +50,9 @@ engine::ui::Image* addPicture(GameObject* o, std::string_view sprite) {
 }
 
 engine::ui::ColorBlock shadesOf(Color c) {
-    auto shade = [&c](float k) { return Color{std::max(0.f, c.r * k), std::max(0.f, c.g * k), std::max(0.f, c.b * k), c.a}; };
+    auto shade = [&c](float k) {
+        return Color{std::max(0.f, c.r * k), std::max(0.f, c.g * k), std::max(0.f, c.b * k), c.a};
+    };
     engine::ui::ColorBlock b;
     b.normalColor = c;
     b.highlightedColor = shade(0.93f);

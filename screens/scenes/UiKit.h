@@ -23,13 +23,12 @@ inline const engine::Color gold = engine::Color::rgba8(255, 193, 7);
 } // namespace palette
 
 // An object of the given size whose pivot sits at (x, y) from the anchor.
-engine::GameObject* place(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x,
-                          float y, float w, float h);
+engine::GameObject* place(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x, float y,
+                          float w, float h);
 // An object covering its parent.
 engine::GameObject* fill(const std::string& name, engine::GameObject* parent);
 
-engine::ui::Text* addText(engine::GameObject* o, std::string text, float size, engine::Color color,
-                          bool bold = false);
+engine::ui::Text* addText(engine::GameObject* o, std::string text, float size, engine::Color color, bool bold = false);
 engine::ui::Image* addPanel(engine::GameObject* o, engine::Color color, float radius = 0);
 engine::ui::Image* addPicture(engine::GameObject* o, std::string_view sprite);
 
@@ -38,8 +37,7 @@ engine::ui::ColorBlock shadesOf(engine::Color c);
 
 // A rounded button in colour c with a label filling it.
 engine::ui::Button* textButton(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x,
-                               float y, float w, float h, std::string label, engine::Color c,
-                               float fontSize = 56);
+                               float y, float w, float h, std::string label, engine::Color c, float fontSize = 56);
 // A button drawn as a picture, tinted by state.
 engine::ui::Button* pictureButton(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x,
                                   float y, float size, std::string_view sprite);
@@ -52,6 +50,7 @@ public:
     static constexpr float kAdvance = 0.7f;
     void awake() override;
     void update() override;
+
 private:
     float m_baseSize = 0;
 };

@@ -1,5 +1,5 @@
-#include "../engine/TempDir.h"
 #include "app/App.h"
+#include "../engine/TempDir.h"
 #include "app/DemoScene.h"
 #include "app/GameScenes.h"
 #include "app/Options.h"
@@ -20,9 +20,9 @@ TEST(Options, AcceptedCommandLines) {
     EXPECT_EQ(defaults.options->size, (engine::Size{540, 960}));
     EXPECT_FALSE(defaults.options->seed);
 
-    const auto all = app::parseOptions({"--data-dir", "/tmp/x", "--seed", "18446744073709551615", "--backend",
-                                        "offscreen", "--size", "720x1280", "--lang", "ru", "--script", "s.txt",
-                                        "--scene", "MainScene"});
+    const auto all =
+        app::parseOptions({"--data-dir", "/tmp/x", "--seed", "18446744073709551615", "--backend", "offscreen", "--size",
+                           "720x1280", "--lang", "ru", "--script", "s.txt", "--scene", "MainScene"});
     ASSERT_TRUE(all.options) << all.error;
     const app::Options& o = *all.options;
     EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -40,7 +40,10 @@ TEST(Options, AcceptedCommandLines) {
 }
 
 TEST(Options, RefusedCommandLines) {
-    struct Case { std::vector<std::string> args; const char* error; };
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
     const Case cases[] = {
         {{"--fullscreen"}, "unknown option --fullscreen"},
         {{"--seed"}, "--seed needs a value"},
@@ -106,11 +109,13 @@ TEST_F(AppRun, AScriptDrivesTheDemoAndPassesWithZero) {
 }
 
 TEST_F(AppRun, AFailingStepPrintsItsLineAndWhyAndExitsNonZero) {
-    EXPECT_EQ(run({"--scene", "DemoScene"}, "frames 1\n# a comment\ntap Canvas/ButtonPress\nexpect-text Canvas/TextClicks Clicks: 5\n"
-                      "tap Canvas/ButtonPress\n"),
+    EXPECT_EQ(run({"--scene", "DemoScene"},
+                  "frames 1\n# a comment\ntap Canvas/ButtonPress\nexpect-text Canvas/TextClicks Clicks: 5\n"
+                  "tap Canvas/ButtonPress\n"),
               1);
-    const std::string expected = (dir / "test.script").string() +
-                                 ":4: expect-text Canvas/TextClicks: text differs: expected \"Clicks: 5\", found \"Clicks: 1\"";
+    const std::string expected =
+        (dir / "test.script").string() +
+        ":4: expect-text Canvas/TextClicks: text differs: expected \"Clicks: 5\", found \"Clicks: 1\"";
     EXPECT_NE(err.find(expected), std::string::npos) << err;
 
     EXPECT_EQ(run({}, "frames 1\nfly away\n"), 1);

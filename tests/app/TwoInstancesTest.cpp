@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -22,8 +22,8 @@ namespace {
 // Starts the game offscreen on dataDir with script; stderr goes to errFile.
 pid_t startGame(const std::filesystem::path& dataDir, const std::filesystem::path& script,
                 const std::filesystem::path& errFile) {
-    std::vector<std::string> args{TARGETSIX_BINARY, "--backend", "offscreen", "--data-dir", dataDir.string(),
-                                  "--script", script.string()};
+    std::vector<std::string> args{TARGETSIX_BINARY, "--backend", "offscreen",    "--data-dir",
+                                  dataDir.string(), "--script",  script.string()};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

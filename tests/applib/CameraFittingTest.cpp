@@ -92,7 +92,7 @@ TEST_F(AspectUtilityTest, FitsTheMainCameraWhenItsObjectHasNone) {
 }
 
 TEST_F(AspectUtilityTest, WithoutAnyCameraItOnlySaysSo) {
-    core::Logs::isDebug = false;   // the line is written whatever the debug switch says
+    core::Logs::isDebug = false; // the line is written whatever the debug switch says
     load("S", [](engine::Scene&) { GameObject::create("Fitter")->addComponent<AspectUtility>(); });
     core::Logs::isDebug = true;
     EXPECT_EQ(logCount("No camera available"), 1);

@@ -25,12 +25,11 @@
 class GameFixture : public ::testing::Test {
 protected:
     // English and Spanish texts of the tags these tests look up.
-    static constexpr const char* kTable =
-        "tag\ten\tes\n"
-        "play_level\tChoose a level from 1 to #\tElige un nivel del 1 al #\n"
-        "go\tPlay\tJugar\n"
-        "compartir_punts\tI play #appname. Beat me!\tJuego a #appname. ¡Supérame!\n"
-        "copied_to_clipboard\tCopied to the clipboard\tCopiado al portapapeles\n";
+    static constexpr const char* kTable = "tag\ten\tes\n"
+                                          "play_level\tChoose a level from 1 to #\tElige un nivel del 1 al #\n"
+                                          "go\tPlay\tJugar\n"
+                                          "compartir_punts\tI play #appname. Beat me!\tJuego a #appname. ¡Supérame!\n"
+                                          "copied_to_clipboard\tCopied to the clipboard\tCopiado al portapapeles\n";
 
     explicit GameFixture(engine::Size screen = {540, 960}) : m_screen(screen) {}
 
@@ -61,7 +60,9 @@ protected:
         engine::Prefs::close();
     }
 
-    void writeResource(const std::string& name, const std::string& text) { writeFile(dir / "res" / (name + ".txt"), text); }
+    void writeResource(const std::string& name, const std::string& text) {
+        writeFile(dir / "res" / (name + ".txt"), text);
+    }
 
     // Registers a scene and loads it at once.
     void load(const std::string& name, engine::SceneBuilder builder) {
@@ -80,7 +81,7 @@ protected:
 
     // A press and release at the object's centre, through the real input path.
     void tap(engine::GameObject* object) {
-        loop->frame();   // layout first, so the object has its place on screen
+        loop->frame(); // layout first, so the object has its place on screen
         const engine::Vec2 at = engine::ui::EventSystem::screenPosition(object);
         engine::Input::pushPointerMove(at);
         engine::Input::pushPointerDown(at);

@@ -11,21 +11,24 @@ using applib::Idioma;
 
 // A small table in the maker's format: ten-language columns are not needed to show the
 // lookup rules, two or three are.
-const std::string kTable =
-    "tag\ten\tes\n"
-    "hello\tHello\tHola\n"
-    "blank\t   \tvacío\n"
-    "empty\t\tvacío\n"
-    "two\tfirst line<br>second line\tuna<br>dos\n"
-    "dup\tfirst\tprimero\n"
-    "dup\tsecond\tsegundo\n"
-    "  spaced  \tSpaced\tEspaciado\n"
-    "padded\t  inner spaces kept  \t x \n"
-    "short\n"
-    "onlyen\tOnly English\n"
-    "\n";
+const std::string kTable = "tag\ten\tes\n"
+                           "hello\tHello\tHola\n"
+                           "blank\t   \tvacío\n"
+                           "empty\t\tvacío\n"
+                           "two\tfirst line<br>second line\tuna<br>dos\n"
+                           "dup\tfirst\tprimero\n"
+                           "dup\tsecond\tsegundo\n"
+                           "  spaced  \tSpaced\tEspaciado\n"
+                           "padded\t  inner spaces kept  \t x \n"
+                           "short\n"
+                           "onlyen\tOnly English\n"
+                           "\n";
 
-struct LookupCase { const char* why; const char* tag; const char* text; };
+struct LookupCase {
+    const char* why;
+    const char* tag;
+    const char* text;
+};
 const LookupCase kLookups[] = {
     {"a tag in the table gives its text", "hello", "Hello"},
     {"tags match letter case exactly", "HELLO", "HELLO"},
@@ -127,10 +130,13 @@ TEST_F(IdiomaTest, TableIsLoadedOnceAndNotPerLookup) {
 }
 
 // First language from the device: only four languages start in their own.
-struct FirstLanguageCase { const char* device; const char* stored; };
+struct FirstLanguageCase {
+    const char* device;
+    const char* stored;
+};
 const FirstLanguageCase kFirstLanguages[] = {
-    {"fr", "fr"}, {"de", "de"}, {"it", "it"}, {"es", "es"}, {"en", "en"},
-    {"ca", "en"}, {"pt", "en"}, {"nl", "en"}, {"hu", "en"}, {"ru", "en"}, {"zh", "en"},
+    {"fr", "fr"}, {"de", "de"}, {"it", "it"}, {"es", "es"}, {"en", "en"}, {"ca", "en"},
+    {"pt", "en"}, {"nl", "en"}, {"hu", "en"}, {"ru", "en"}, {"zh", "en"},
 };
 
 TEST_F(IdiomaTest, FirstLanguageFromTheDevice) {
@@ -164,7 +170,12 @@ TEST_F(IdiomaTest, StoredLanguageSurvivesReopeningTheStore) {
 
 // Case mapping follows the current language; the ten languages share the root rules, so
 // Turkish (not one of them, but a code a store can hold) shows that the language is used.
-struct CaseCase { const char* language; const char* text; const char* upper; const char* lower; };
+struct CaseCase {
+    const char* language;
+    const char* text;
+    const char* upper;
+    const char* lower;
+};
 const CaseCase kCases[] = {
     {"de", "straße", "STRASSE", "straße"},
     {"de", "Über GRÖSSE", "ÜBER GRÖSSE", "über grösse"},
@@ -203,7 +214,10 @@ TEST_F(IdiomaTest, LongTextIsMappedWhole) {
 }
 
 TEST_F(IdiomaTest, IllFormedBytesPassThrough) {
-    EXPECT_EQ(Idioma::toUpper("ab\xff" "c\xc3"), "AB\xff" "C\xc3");
+    EXPECT_EQ(Idioma::toUpper("ab\xff"
+                              "c\xc3"),
+              "AB\xff"
+              "C\xc3");
     EXPECT_EQ(Idioma::toLower("\xe9T\xe9"), "\xe9t\xe9");
 }
 
@@ -213,7 +227,8 @@ protected:
     void SetUp() override {
         IdiomaFixture::SetUp();
         engine::SceneManager::reset();
-        loop = std::make_unique<engine::GameLoop>(std::make_unique<engine::render::NullBackend>(engine::Size{540, 960}));
+        loop =
+            std::make_unique<engine::GameLoop>(std::make_unique<engine::render::NullBackend>(engine::Size{540, 960}));
     }
     void TearDown() override {
         engine::SceneManager::reset();
@@ -226,11 +241,10 @@ protected:
 TEST_F(IdiomaComponentTest, StartLoadsTheTable) {
     useTable(kTable);
     EXPECT_EQ(Idioma::getText("hello"), "Hello");
-    engine::Prefs::setString("IDIOMA", "es");   // stored behind the class's back: no reload
+    engine::Prefs::setString("IDIOMA", "es"); // stored behind the class's back: no reload
     EXPECT_EQ(Idioma::getText("hello"), "Hello");
-    engine::SceneManager::registerScene("S", [](engine::Scene&) {
-        engine::GameObject::create("Language")->addComponent<Idioma>();
-    });
+    engine::SceneManager::registerScene(
+        "S", [](engine::Scene&) { engine::GameObject::create("Language")->addComponent<Idioma>(); });
     ASSERT_TRUE(engine::SceneManager::loadSceneNow("S"));
     loop->frame();
     EXPECT_EQ(Idioma::getText("hello"), "Hola");

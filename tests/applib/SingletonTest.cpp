@@ -32,7 +32,7 @@ TEST_F(SingletonTest, WithoutOneAnObjectNamedAfterTheTypeIsMadeOnce) {
     load("S", [](engine::Scene&) {
         GameObject* hidden = GameObject::create("Hidden");
         hidden->addComponent<Jukebox>();
-        hidden->setActive(false);   // inactive instances do not count
+        hidden->setActive(false); // inactive instances do not count
     });
     Jukebox* made = Jukebox::instance();
     ASSERT_NE(made, nullptr);

@@ -20,10 +20,29 @@ const std::vector<std::string> kLanguages = {"en", "es", "fr", "pt", "it", "de",
 
 // The tags other parts of the program are known to ask for by these names.
 const char* const kRequiredTags[] = {
-    "accumulated", "level", "no_coins", "stop_next_level_nivells", "play_level",
-    "compartir_punts", "numbers_mode", "mode_levels", "result", "daily_coins", "OK",
-    "download", "close", "later", "no_thanks", "new_free_game", "msg_publicitat", "share",
-    "rate_now", "send_bug", "my_apps", "about", "choose_language",
+    "accumulated",
+    "level",
+    "no_coins",
+    "stop_next_level_nivells",
+    "play_level",
+    "compartir_punts",
+    "numbers_mode",
+    "mode_levels",
+    "result",
+    "daily_coins",
+    "OK",
+    "download",
+    "close",
+    "later",
+    "no_thanks",
+    "new_free_game",
+    "msg_publicitat",
+    "share",
+    "rate_now",
+    "send_bug",
+    "my_apps",
+    "about",
+    "choose_language",
 };
 
 std::string readSource(const fs::path& file) {
@@ -47,7 +66,7 @@ std::vector<std::string> splitOn(const std::string& text, char sep) {
 // The table as plain rows, read without Idioma so that a fault there cannot hide one here.
 struct Table {
     std::vector<std::string> header;
-    std::map<std::string, std::vector<std::string>> rows;   // tag -> texts by header column
+    std::map<std::string, std::vector<std::string>> rows; // tag -> texts by header column
     std::vector<std::string> duplicates;
 };
 
@@ -91,7 +110,7 @@ std::map<std::string, int> placeholders(const std::string& text) {
             ++found["{total}"];
             i += 6;
         } else if (text[i] == '{' || text[i] == '}') {
-            ++found[std::string(1, text[i])];   // a misspelt placeholder
+            ++found[std::string(1, text[i])]; // a misspelt placeholder
         }
     }
     return found;
@@ -104,9 +123,7 @@ std::string describe(const std::map<std::string, int>& p) {
     return out.empty() ? "none " : out;
 }
 
-bool isBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
-}
+bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
 
 std::set<std::string> tagsOfConstantsHeader() {
     std::set<std::string> tags;
@@ -119,8 +136,9 @@ std::set<std::string> tagsOfConstantsHeader() {
 
 // Literal tags handed straight to a lookup or a localised label anywhere in the program.
 std::map<std::string, std::string> literalTagsInSources() {
-    std::map<std::string, std::string> tags;   // tag -> first file that names it
-    const std::regex lookup(R"re((?:getText|getTextUp|readTraduccion|setTagName|standInText)\s*\(\s*"((?:[^"\\]|\\.)*)")re");
+    std::map<std::string, std::string> tags; // tag -> first file that names it
+    const std::regex lookup(
+        R"re((?:getText|getTextUp|readTraduccion|setTagName|standInText)\s*\(\s*"((?:[^"\\]|\\.)*)")re");
     const std::regex assigned(R"re(\btagName\s*=\s*"((?:[^"\\]|\\.)*)")re");
     const std::regex list(R"re(\btagsName\s*=\s*\{([^}]*)\})re");
     const std::regex quoted(R"re("((?:[^"\\]|\\.)*)")re");
@@ -188,8 +206,8 @@ void checkRow(const Table& table, const std::string& tag, const std::string& ori
         EXPECT_TRUE(texts[i].empty() || (texts[i].front() != ' ' && texts[i].back() != ' '))
             << tag << " in " << code << ": space at an end";
         const auto got = placeholders(texts[i]);
-        EXPECT_EQ(got, expected) << tag << " in " << code << ": " << describe(got)
-                                 << "instead of " << describe(expected);
+        EXPECT_EQ(got, expected) << tag << " in " << code << ": " << describe(got) << "instead of "
+                                 << describe(expected);
     }
 }
 
@@ -209,14 +227,14 @@ TEST_F(TranslationTableTest, EveryRowIsComplete) {
 }
 
 TEST_F(TranslationTableTest, PlaceholdersWhereTheirCallersExpectThem) {
-    struct Expect { const char* tag; const char* placeholder; int count; };
+    struct Expect {
+        const char* tag;
+        const char* placeholder;
+        int count;
+    };
     const Expect expects[] = {
-        {"play_level", "#", 1},
-        {"compartir_punts", "#appname", 1},
-        {"msg_publicitat", "#appname", 1},
-        {"daily_coins", "{n}", 1},
-        {"gs_unlocked_count", "{n}", 1},
-        {"gs_unlocked_count", "{total}", 1},
+        {"play_level", "#", 1},    {"compartir_punts", "#appname", 1}, {"msg_publicitat", "#appname", 1},
+        {"daily_coins", "{n}", 1}, {"gs_unlocked_count", "{n}", 1},    {"gs_unlocked_count", "{total}", 1},
     };
     for (const auto& e : expects) {
         ASSERT_TRUE(table.rows.count(e.tag)) << e.tag;

@@ -55,14 +55,13 @@ protected:
 };
 
 TEST_F(UtilTest, EscapingKeepsLettersAndDigitsAndEndsSpacesAsPercent20) {
-    struct Case { const char* text; const char* escaped; };
+    struct Case {
+        const char* text;
+        const char* escaped;
+    };
     const Case cases[] = {
-        {"Game bugs", "Game%20bugs"},
-        {"a+b", "a%2Bb"},
-        {"Az09-_.~", "Az09-_.~"},
-        {"\r\n", "%0D%0A"},
-        {"é ы", "%C3%A9%20%D1%8B"},
-        {"a&b=c?d#e/f%", "a%26b%3Dc%3Fd%23e%2Ff%25"},
+        {"Game bugs", "Game%20bugs"}, {"a+b", "a%2Bb"},           {"Az09-_.~", "Az09-_.~"},
+        {"\r\n", "%0D%0A"},           {"é ы", "%C3%A9%20%D1%8B"}, {"a&b=c?d#e/f%", "a%26b%3Dc%3Fd%23e%2Ff%25"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(applib::UtilTestAccess::escape(c.text), c.escaped) << c.text;
@@ -107,8 +106,7 @@ TEST_F(UtilTest, StoreLinksFollowThePlatformAndTheInstaller) {
          "market://search?q=pub:Tarvo+Games"},
         {"Apple", RunningPlatform::IPhonePlayer, "", "itms-apps://apps.apple.com/app/id" + kAppleId,
          applib::AppConfig::appleDeveloperPage},
-        {"desktop", RunningPlatform::LinuxPlayer, "", "market://search?q=Tarvo Games",
-         "market://search?q=Tarvo Games"},
+        {"desktop", RunningPlatform::LinuxPlayer, "", "market://search?q=Tarvo Games", "market://search?q=Tarvo Games"},
     };
     for (const LinkCase& c : cases) {
         AppInfo::setPlatform(c.platform);
@@ -131,7 +129,11 @@ TEST_F(UtilTest, RateLinkOfAnotherAppKeepsItsIdentifier) {
 }
 
 TEST_F(UtilTest, StoreNumberOnlyForThisAppOnApple) {
-    struct Case { RunningPlatform platform; std::string pakage; std::string id; };
+    struct Case {
+        RunningPlatform platform;
+        std::string pakage;
+        std::string id;
+    };
     const Case cases[] = {
         {RunningPlatform::IPhonePlayer, kId, kAppleId},
         {RunningPlatform::IPhonePlayer, "com.tarvo.other", "com.tarvo.other"},
@@ -165,8 +167,7 @@ TEST_F(UtilTest, ShareOnAndroidStartsOneSendIntentWithTheStoreLink) {
     const platform::os::Intent& intent = launcher.startedIntents[0];
     EXPECT_EQ(intent.action, "android.intent.action.SEND");
     EXPECT_EQ(intent.type, "text/plain");
-    EXPECT_EQ(intent.extra("android.intent.extra.TEXT"),
-              "Hello https://play.google.com/store/apps/details?id=" + kId);
+    EXPECT_EQ(intent.extra("android.intent.extra.TEXT"), "Hello https://play.google.com/store/apps/details?id=" + kId);
     EXPECT_TRUE(launcher.openedUrls.empty());
     EXPECT_TRUE(launcher.sharedTexts.empty());
 }
@@ -228,7 +229,7 @@ TEST_F(UtilTest, OneToastAtATimeRemovedAfterItsGameTime) {
     EXPECT_EQ(scene().findAllWithTag("Toast").size(), 1u);
     EXPECT_EQ(toastText(), "+ 20") << "a second toast while one shows is dropped";
 
-    engine::Time::setTimeScale(0);   // a paused game pauses the toast
+    engine::Time::setTimeScale(0); // a paused game pauses the toast
     loop->runFor(3);
     EXPECT_EQ(toastText(), "+ 20");
     engine::Time::setTimeScale(1);
@@ -244,7 +245,7 @@ TEST_F(UtilTest, AToastCatchesNoTaps) {
     bool clicked = false;
     GameObject* b = GameObject::create("Button");
     b->addComponent<engine::ui::Canvas>();
-    GameObject* face = GameObject::create("Face", b);   // right under the toast
+    GameObject* face = GameObject::create("Face", b); // right under the toast
     face->rect.anchor = {0.5f, 0.14f};
     face->rect.size = {900, 170};
     face->addComponent<engine::ui::Image>();
@@ -264,7 +265,7 @@ TEST_F(UtilTest, WithoutItsOwnerAToastStaysUntilTheSceneCloses) {
     EXPECT_EQ(scene().findWithTag("Toast"), nullptr);
     auto* leaving = GameObject::create("Screen")->addComponent<engine::Component>();
     Util::showToast(leaving, "timed", 0.5f);
-    GameObject::destroy(leaving->gameObject());   // its owner goes before the wait ends
+    GameObject::destroy(leaving->gameObject()); // its owner goes before the wait ends
     loop->runFor(2);
     EXPECT_EQ(toastText(), "timed");
 }

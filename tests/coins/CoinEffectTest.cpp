@@ -70,11 +70,16 @@ TEST_F(CoinEffectTest, TheResultsBurstReleasesACoinEveryTenthOfASecond) {
     label->setText("+10");
     host->startSequence(coins::coinBurst(burst(10, 0.1)));
     // Coin k leaves at 1.0 + 0.1 k and lands 0.2 s later; the pack goes at 2.2 s.
-    struct Moment { double t; const char* label; int shown; std::size_t flying; bool pack; };
+    struct Moment {
+        double t;
+        const char* label;
+        int shown;
+        std::size_t flying;
+        bool pack;
+    };
     const Moment moments[] = {
-        {0.95, "+10", 0, 0, true}, {1.05, "+9", 0, 1, true}, {1.25, "+7", 1, 2, true},
-        {1.55, "+4", 4, 2, true},  {1.95, "", 8, 2, true},   {2.15, "", 10, 0, true},
-        {2.25, "", 10, 0, false},
+        {0.95, "+10", 0, 0, true}, {1.05, "+9", 0, 1, true}, {1.25, "+7", 1, 2, true}, {1.55, "+4", 4, 2, true},
+        {1.95, "", 8, 2, true},    {2.15, "", 10, 0, true},  {2.25, "", 10, 0, false},
     };
     for (const Moment& m : moments) {
         runUntil(m.t);
@@ -96,7 +101,7 @@ TEST_F(CoinEffectTest, ACoinFliesStraightToWhereTheCounterWasAtItsRelease) {
     CoinEffect* coin = releaseCoin(0.4f);
     EXPECT_EQ(coin->_startPosition, from);
     EXPECT_EQ(coin->_endPosition, to);
-    counter->localPosition = {-400, 0, 0};   // the counter moves away mid-flight
+    counter->localPosition = {-400, 0, 0}; // the counter moves away mid-flight
 
     runUntil(0.2);
     // Within one fixed step of the middle of the line to the old place.
@@ -115,7 +120,10 @@ TEST_F(CoinEffectTest, ACoinFliesStraightToWhereTheCounterWasAtItsRelease) {
 }
 
 TEST_F(CoinEffectTest, TheCountLabelLosesOneCoinPerRelease) {
-    struct Case { const char* before; const char* after; };
+    struct Case {
+        const char* before;
+        const char* after;
+    };
     const Case cases[] = {
         {"+10", "+9"}, {"+2", "+1"}, {"+1", ""}, {" + 3 ", "+2"}, {"7", "+6"},
     };
@@ -161,11 +169,11 @@ TEST_F(CoinEffectTest, ABurstEndsWhenItsReleasePointGoes) {
     label->setText("+10");
     host->startSequence(coins::coinBurst(burst(10, 0.1)));
     runUntil(1.15);
-    GameObject::destroy(release);   // the coins in flight are its children
+    GameObject::destroy(release); // the coins in flight are its children
     runUntil(3);
     EXPECT_EQ(shownCoins(), "0") << "coins destroyed in flight show nothing";
     EXPECT_EQ(label->text, "+8") << "no coin left after the point went";
-    CoinsHelper::releaseCoins(held);   // what the burst's owner does when it goes
+    CoinsHelper::releaseCoins(held); // what the burst's owner does when it goes
     EXPECT_EQ(shownCoins(), "10");
     EXPECT_EQ(storedBalance(), 10);
 }

@@ -13,9 +13,8 @@
 // run the virtual clock to a moment of game time.
 class CoinsFixture : public GameFixture {
 protected:
-    static constexpr const char* kCoinTable =
-        "tag\ten\tes\n"
-        "daily_coins\tDaily gift: {n} coins!\t¡Regalo diario: {n} monedas!\n";
+    static constexpr const char* kCoinTable = "tag\ten\tes\n"
+                                              "daily_coins\tDaily gift: {n} coins!\t¡Regalo diario: {n} monedas!\n";
 
     void SetUp() override {
         GameFixture::SetUp();

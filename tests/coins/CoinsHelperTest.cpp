@@ -59,7 +59,12 @@ TEST_F(CoinsHelperTest, AFreshInstallHasNoCoins) {
 }
 
 TEST_F(CoinsHelperTest, UpCoinsAddsOnlyPositiveAmounts) {
-    struct Case { const char* why; int balance; int up; int after; };
+    struct Case {
+        const char* why;
+        int balance;
+        int up;
+        int after;
+    };
     const Case cases[] = {
         {"three more", 7, 3, 10},
         {"nothing", 7, 0, 7},
@@ -79,7 +84,12 @@ TEST_F(CoinsHelperTest, UpCoinsAddsOnlyPositiveAmounts) {
 }
 
 TEST_F(CoinsHelperTest, DownCoinsStopsAtThe32BitLimits) {
-    struct Case { const char* why; int balance; int down; int after; };
+    struct Case {
+        const char* why;
+        int balance;
+        int down;
+        int after;
+    };
     const Case cases[] = {
         {"below the lowest balance", INT_MIN + 5, 10, INT_MIN},
         {"a negative amount adds, up to the highest", INT_MAX - 1, -5, INT_MAX},
@@ -130,7 +140,7 @@ TEST_F(CoinsHelperTest, RewardsWithAToast) {
 TEST_F(CoinsHelperTest, TheSharedLabelIsTheLastCounterAndMayBeGone) {
     Text* first = counterScreen("A");
     Text* second = nullptr;
-    engine::SceneManager::build([&] {   // wired before it wakes, as a scene builder does
+    engine::SceneManager::build([&] { // wired before it wakes, as a scene builder does
         GameObject* counter = GameObject::create("Second");
         second = counter->addComponent<Text>();
         counter->addComponent<CoinsHelper>()->TextCoins = second;
@@ -163,7 +173,7 @@ TEST_F(CoinsHelperTest, HeldCoinsAreStoredAtOnceAndShownAsTheyLand) {
     EXPECT_EQ(label->text, "43");
     EXPECT_EQ(CoinsHelper::getCoins(), 50) << "landing stores nothing more";
 
-    CoinsHelper::upCoins(20);   // another grant while coins fly keeps the flight
+    CoinsHelper::upCoins(20); // another grant while coins fly keeps the flight
     EXPECT_EQ(label->text, "63");
     CoinsHelper::releaseCoins(hold);
     EXPECT_EQ(label->text, "70");
@@ -215,7 +225,13 @@ TEST_F(CoinsHelperTest, TheShownCountStopsAtTheLowestBalance) {
 }
 
 TEST_F(CoinsHelperTest, CompletionRuleShowsWhatIsStillFlyingWhenTheScreenGoes) {
-    struct Case { const char* why; int balance; int granted; int landed; int shownBefore; };
+    struct Case {
+        const char* why;
+        int balance;
+        int granted;
+        int landed;
+        int shownBefore;
+    };
     const Case cases[] = {
         {"left after 3 of 10 coins", 40, 10, 3, 43},
         {"every coin landed", 40, 10, 10, 50},
@@ -237,9 +253,7 @@ TEST_F(CoinsHelperTest, CompletionRuleShowsWhatIsStillFlyingWhenTheScreenGoes) {
 
 TEST_F(CoinsHelperTest, CompletionRuleAlsoRunsWhenTheSceneIsLeft) {
     CoinsHelper::saveCoins(40);
-    load("Results", [](engine::Scene&) {
-        GameObject::create("Results")->addComponent<GrantingScreen>()->grant(10);
-    });
+    load("Results", [](engine::Scene&) { GameObject::create("Results")->addComponent<GrantingScreen>()->grant(10); });
     EXPECT_EQ(CoinsHelper::coinsInFlight(), 10);
     engine::SceneManager::registerScene("Menu", [](engine::Scene&) {});
     engine::SceneManager::loadScene("Menu");

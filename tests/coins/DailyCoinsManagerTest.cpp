@@ -49,7 +49,10 @@ TEST_F(DailyCoinsManagerTest, DayTicksCountFromTheFirstOfJanuaryOfYearOne) {
     // times 864000000000.
     // Beyond year 9999: whole days counted by the leap-year rule, and the last day whose
     // count fits 64 bits is the 10,675,199th (INT64_MAX / 864000000000).
-    struct Case { LocalDateTime date; std::optional<std::int64_t> ticks; };
+    struct Case {
+        LocalDateTime date;
+        std::optional<std::int64_t> ticks;
+    };
     const Case cases[] = {
         {{1, 1, 1, 0, 0, 0}, 0},
         {{1970, 1, 1, 0, 0, 0}, 621355968000000000},
@@ -70,14 +73,20 @@ TEST_F(DailyCoinsManagerTest, DayTicksCountFromTheFirstOfJanuaryOfYearOne) {
         {{2026, 1, 0, 0, 0, 0}, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DailyCoinsManager::dayTicks(c.date), c.ticks) << c.date.year << "-" << c.date.month << "-" << c.date.day;
+        EXPECT_EQ(DailyCoinsManager::dayTicks(c.date), c.ticks)
+            << c.date.year << "-" << c.date.month << "-" << c.date.day;
 }
 
 TEST_F(DailyCoinsManagerTest, ANewDayIsAWholeDayAheadForAnyTwoCounts) {
     constexpr std::int64_t kDay = DailyCoinsManager::kTicksPerDay;
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-    struct Case { const char* why; std::int64_t today; std::int64_t last; bool newDay; };
+    struct Case {
+        const char* why;
+        std::int64_t today;
+        std::int64_t last;
+        bool newDay;
+    };
     const Case cases[] = {
         {"the next day", kDay, 0, true},
         {"one tick short of a day", kDay - 1, 0, false},
@@ -131,7 +140,10 @@ TEST_F(DailyCoinsManagerTest, OneGiftPerCalendarDayNotPerTwentyFourHours) {
 }
 
 TEST_F(DailyCoinsManagerTest, AStoredDayAheadOfTheClockPaysNothing) {
-    struct Case { const char* why; std::string stored; };
+    struct Case {
+        const char* why;
+        std::string stored;
+    };
     const Case cases[] = {
         {"the clock was set back a day", ticksOf(2026, 12, 24)},
         {"the clock was set back years", ticksOf(2031, 5, 1)},
@@ -151,7 +163,10 @@ TEST_F(DailyCoinsManagerTest, AStoredDayAheadOfTheClockPaysNothing) {
 }
 
 TEST_F(DailyCoinsManagerTest, AStoredValueThatIsNoDayCountIsRewrittenWithTheGift) {
-    struct Case { const char* why; const char* stored; };
+    struct Case {
+        const char* why;
+        const char* stored;
+    };
     const Case cases[] = {
         {"empty", ""},
         {"words", "yesterday"},
@@ -257,11 +272,17 @@ TEST_F(DailyCoinsManagerTest, TheToastBurstCountsDownAndLandsEveryCoin) {
     engine::GameObject* pack = scene().find("CanvasToastDailyCoins/Toast/CoinsPack/paquetCoin");
     ASSERT_NE(pack, nullptr);
     // The pack's effect starts with the first frame; its first coin leaves a second later.
-    struct Moment { double t; const char* label; int shown; bool packShown; bool toast; };
+    struct Moment {
+        double t;
+        const char* label;
+        int shown;
+        bool packShown;
+        bool toast;
+    };
     const Moment moments[] = {
-        {0.02, "+10", 100, true, true},  {0.98, "+10", 100, true, true}, {1.05, "+9", 100, true, true},
-        {1.34, "+7", 101, true, true},   {2.34, "+1", 107, true, true},  {2.40, "", 108, true, true},
-        {2.62, "", 109, true, true},     {2.75, "", 110, false, true},   {3.45, "", 110, false, true},
+        {0.02, "+10", 100, true, true}, {0.98, "+10", 100, true, true}, {1.05, "+9", 100, true, true},
+        {1.34, "+7", 101, true, true},  {2.34, "+1", 107, true, true},  {2.40, "", 108, true, true},
+        {2.62, "", 109, true, true},    {2.75, "", 110, false, true},   {3.45, "", 110, false, true},
         {3.55, "", 110, false, false},
     };
     for (const Moment& m : moments) {

@@ -43,7 +43,9 @@ protected:
     }
     [[nodiscard]] static GameObject* button() { return scene().find("Canvas/ButtonVideo"); }
     [[nodiscard]] static bool pressable() { return button()->getComponent<engine::ui::Button>()->interactable; }
-    [[nodiscard]] static bool videoShowing() { return scene().find(platform::ads::AdVideoScreen::kRootName) != nullptr; }
+    [[nodiscard]] static bool videoShowing() {
+        return scene().find(platform::ads::AdVideoScreen::kRootName) != nullptr;
+    }
     void waitForLoad() { loop->runFor(kLoad + 0.05); }
     void skipVideo() { tap(scene().find(std::string(platform::ads::AdVideoScreen::kRootName) + "/ButtonSkip")); }
     [[nodiscard]] int loadsAsked() { return logCount("Loading Ad: Rewarded_Android"); }
@@ -64,7 +66,11 @@ TEST_F(RewardedAdsButtonTest, TheButtonWaitsForAVideo) {
 }
 
 TEST_F(RewardedAdsButtonTest, EachPhoneAsksForItsOwnPlacement) {
-    struct Case { engine::RunningPlatform platform; const char* own; const char* other; };
+    struct Case {
+        engine::RunningPlatform platform;
+        const char* own;
+        const char* other;
+    };
     const Case cases[] = {
         {engine::RunningPlatform::Android, "Rewarded_Android", "Rewarded_iOS"},
         {engine::RunningPlatform::IPhonePlayer, "Rewarded_iOS", "Rewarded_Android"},
@@ -73,7 +79,7 @@ TEST_F(RewardedAdsButtonTest, EachPhoneAsksForItsOwnPlacement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.own);
         AdNetwork::reset();
-        AdNetwork::setLoadDelay(100);   // the own answer stays away
+        AdNetwork::setLoadDelay(100); // the own answer stays away
         engine::AppInfo::setPlatform(c.platform);
         const int asked = logCount(std::string("Loading Ad: ") + c.own);
         RewardedAdsButton* ads = showMenu(std::string("Menu ") + c.own);
@@ -114,7 +120,7 @@ TEST_F(RewardedAdsButtonTest, AfterSeveralVideosOnePressStillShowsOne) {
         waitForLoad();
         tap(button());
         EXPECT_TRUE(videoShowing());
-        tap(button());   // under the video: the press reaches the video, not the button
+        tap(button()); // under the video: the press reaches the video, not the button
         loop->runFor(2.1);
         EXPECT_EQ(CoinsHelper::getCoins(), 20 * i);
     }
@@ -140,7 +146,12 @@ TEST_F(RewardedAdsButtonTest, ASkippedVideoPaysNothingAndTheButtonStaysOff) {
 }
 
 TEST_F(RewardedAdsButtonTest, FailuresAreLoggedAndLeaveTheButtonOff) {
-    struct Case { const char* why; bool failLoads; bool failShows; const char* line; };
+    struct Case {
+        const char* why;
+        bool failLoads;
+        bool failShows;
+        const char* line;
+    };
     const Case cases[] = {
         {"load", true, false, "Error loading Ad Unit Rewarded_Android: NO_FILL - no ad to show (test switch)"},
         {"show", false, true,

@@ -9,14 +9,17 @@ namespace {
 
 using core::Base64;
 
-std::string asText(const std::vector<std::uint8_t>& bytes) {
-    return {bytes.begin(), bytes.end()};
-}
+std::string asText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 TEST(Base64, Rfc4648TestVectors) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, coded] : vectors) {
         EXPECT_EQ(Base64::encode(std::string_view(plain)), coded);
@@ -51,17 +54,17 @@ TEST(Base64, RandomRoundTrips) {
 
 TEST(Base64, BadInputIsRefused) {
     const char* bad[] = {
-        "Zg",          // no fill
-        "Zg=",         // short fill
-        "Zm9vY",       // not a multiple of four
-        "Zg===",       // three fill characters
-        "Z===",        // one data character cannot hold a byte
-        "Zm=v",        // fill inside
-        "=Zm9",        // fill first
-        "Zh==",        // unused bits set: not the canonical form of "f"
-        "Zm9=",        // unused bits set for two bytes
-        "Zm9v!A==",    // outside the alphabet
-        "Zm9v-_==",    // the URL-safe alphabet is another encoding
+        "Zg", // no fill
+        "Zg=", // short fill
+        "Zm9vY", // not a multiple of four
+        "Zg===", // three fill characters
+        "Z===", // one data character cannot hold a byte
+        "Zm=v", // fill inside
+        "=Zm9", // fill first
+        "Zh==", // unused bits set: not the canonical form of "f"
+        "Zm9=", // unused bits set for two bytes
+        "Zm9v!A==", // outside the alphabet
+        "Zm9v-_==", // the URL-safe alphabet is another encoding
         "Zm9v\xc3\xa9", // non-ASCII
         "====",
     };

@@ -17,7 +17,7 @@ TEST(Random, RangeStaysInHalfOpenIntervalAndCoversIt) {
         ++seen[v];
     }
     for (int count : seen)
-        EXPECT_GT(count, 800);   // about 1000 each; a biased or off-by-one draw fails
+        EXPECT_GT(count, 800); // about 1000 each; a biased or off-by-one draw fails
 }
 
 TEST(Random, EmptyRangeGivesMin) {

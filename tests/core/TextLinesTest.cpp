@@ -8,7 +8,11 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct SplitCase { const char* why; std::string_view text; Lines lines; };
+struct SplitCase {
+    const char* why;
+    std::string_view text;
+    Lines lines;
+};
 const SplitCase kSplit[] = {
     {"empty text has no line", "", {}},
     {"last line without ending", "a\nb", {"a", "b"}},
@@ -36,7 +40,10 @@ TEST(SplitFields, EverySeparatorCounts) {
     EXPECT_EQ(core::splitFields("", ';').size(), 1u);
 }
 
-struct TrimCase { const char* text; const char* trimmed; };
+struct TrimCase {
+    const char* text;
+    const char* trimmed;
+};
 const TrimCase kTrims[] = {
     {"", ""}, {"   ", ""}, {" \t\r\n\v\fa b\t ", "a b"}, {"x", "x"}, {"\xc2\xa0x", "\xc2\xa0x"},
 };
@@ -46,12 +53,25 @@ TEST(Trim, AsciiBlanksAtBothEndsOnly) {
         EXPECT_EQ(core::trim(c.text), c.trimmed) << '"' << c.text << '"';
 }
 
-struct IntCase { const char* text; std::optional<int> value; };
+struct IntCase {
+    const char* text;
+    std::optional<int> value;
+};
 const IntCase kInts[] = {
-    {"0", 0}, {"306", 306}, {"-12", -12}, {"+7", 7}, {" 8 ", 8},
-    {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-    {"2147483648", std::nullopt}, {"", std::nullopt}, {"x", std::nullopt},
-    {"1.5", std::nullopt}, {"12a", std::nullopt}, {"+-3", std::nullopt}, {"++3", std::nullopt},
+    {"0", 0},
+    {"306", 306},
+    {"-12", -12},
+    {"+7", 7},
+    {" 8 ", 8},
+    {"2147483647", 2147483647},
+    {"-2147483648", INT32_MIN},
+    {"2147483648", std::nullopt},
+    {"", std::nullopt},
+    {"x", std::nullopt},
+    {"1.5", std::nullopt},
+    {"12a", std::nullopt},
+    {"+-3", std::nullopt},
+    {"++3", std::nullopt},
     {"-", std::nullopt},
 };
 
@@ -63,19 +83,32 @@ TEST(ParseInt32, Table) {
 } // namespace
 
 TEST(HexDigit, BothCasesAndNothingElse) {
-    struct Case { char c; int value; };
-    const Case cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
-                          {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {' ', -1}, {'\0', -1}};
+    struct Case {
+        char c;
+        int value;
+    };
+    const Case cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15}, {'g', -1},
+                          {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {' ', -1}, {'\0', -1}};
     for (const Case& c : cases)
         EXPECT_EQ(core::hexDigit(c.c), c.value) << static_cast<int>(c.c);
 }
 
 TEST(GroupDigits, ThreesFromTheRightWithTheSeparator) {
-    struct Case { long long value; char separator; const char* text; };
+    struct Case {
+        long long value;
+        char separator;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, ',', "0"}, {999, ',', "999"}, {1000, ',', "1,000"}, {1234567, ',', "1,234,567"},
-        {1234567, '.', "1.234.567"}, {-1234, ',', "-1,234"}, {-999, '.', "-999"},
-        {LLONG_MIN, ',', "-9,223,372,036,854,775,808"}, {LLONG_MAX, '.', "9.223.372.036.854.775.807"},
+        {0, ',', "0"},
+        {999, ',', "999"},
+        {1000, ',', "1,000"},
+        {1234567, ',', "1,234,567"},
+        {1234567, '.', "1.234.567"},
+        {-1234, ',', "-1,234"},
+        {-999, '.', "-999"},
+        {LLONG_MIN, ',', "-9,223,372,036,854,775,808"},
+        {LLONG_MAX, '.', "9.223.372.036.854.775.807"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(core::groupDigits(c.value, c.separator), c.text) << c.value;

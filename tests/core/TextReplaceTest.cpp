@@ -5,7 +5,12 @@
 namespace {
 
 TEST(TextReplaceTest, EveryOccurrenceOnceLeftToRight) {
-    struct Case { const char* text; const char* what; const char* with; const char* out; };
+    struct Case {
+        const char* text;
+        const char* what;
+        const char* with;
+        const char* out;
+    };
     const Case cases[] = {
         {"Level # of #", "#", "38", "Level 38 of 38"},
         {"a+b+", "+", "%20", "a%20b%20"},

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -66,16 +66,14 @@ std::string killScript(const std::filesystem::path& markers) {
 // has landed, and the counter and the level screen show what the store holds.
 std::string restartScript(int coins, int level) {
     return std::string("now ") + kNow + "\n" + "expect-scene MainScene\n" + "wait 4\n" +
-           "expect-text Canvas/PanelCoins/TextCoins " + std::to_string(coins) + "\n" +
-           "tap Canvas/Modes/ButtonEasy\n" + "expect-text Canvas/CanvasLevel/ImageNumber/TextNumLevel " +
-           std::to_string(level) + "\n";
+           "expect-text Canvas/PanelCoins/TextCoins " + std::to_string(coins) + "\n" + "tap Canvas/Modes/ButtonEasy\n" +
+           "expect-text Canvas/CanvasLevel/ImageNumber/TextNumLevel " + std::to_string(level) + "\n";
 }
 
 pid_t startGame(const std::filesystem::path& dataDir, const std::filesystem::path& script,
                 const std::filesystem::path& errFile) {
-    std::vector<std::string> args{TARGETSIX_BINARY, "--backend", "none",         "--seed", "1",
-                                  "--lang",         "en",        "--data-dir",   dataDir.string(),
-                                  "--script",       script.string()};
+    std::vector<std::string> args{TARGETSIX_BINARY, "--backend",      "none",     "--seed",       "1", "--lang", "en",
+                                  "--data-dir",     dataDir.string(), "--script", script.string()};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -181,7 +179,7 @@ Stored readStore(const std::filesystem::path& file) {
         s.coins = number("game_coins");
         s.firstRunFlag = number("firts_time_coins_1");
         s.level = number("LevelNumbers21");
-        s.best = number("1en");   // mode 1, English
+        s.best = number("1en"); // mode 1, English
         s.knownTotal = number("knownTotal");
         s.day = value("dailyCoins");
     }
@@ -190,10 +188,10 @@ Stored readStore(const std::filesystem::path& file) {
 }
 
 struct Verdict {
-    int earned = 0;         // what the stored progress earned
+    int earned = 0; // what the stored progress earned
     int coins = 0;
     bool won = false;
-    bool torn = false;      // a part of a grant stored without the rest
+    bool torn = false; // a part of a grant stored without the rest
 };
 
 // The purse against the progress: 250 once the first-run flag is stored, 10 for the
@@ -204,8 +202,8 @@ Verdict judge(const Stored& s) {
     v.coins = s.coins.value_or(0);
     v.won = s.level.value_or(1) == 2;
     const bool daily = s.day.has_value();
-    v.earned = (s.firstRunFlag.value_or(0) == 1 ? kFirstRunGift : 0) + (daily ? kDailyGift : 0) +
-               (v.won ? kWinReward : 0);
+    v.earned =
+        (s.firstRunFlag.value_or(0) == 1 ? kFirstRunGift : 0) + (daily ? kDailyGift : 0) + (v.won ? kWinReward : 0);
     if (daily && *s.day != kTodayTicks)
         v.torn = true;
     if (v.won != (s.best.value_or(0) > 0) || v.won != (s.knownTotal.value_or(0) > 0) ||
@@ -261,15 +259,13 @@ TEST(RewardsKill, WhatIsEarnedSurvivesSigkillDuringTheGiftsAndTheWin) {
         winLength = std::max(us(at[WinEnd] - at[WinStart]), microseconds(200));
     }
 
-    int kills = 0, atStart = 0, inDaily = 0, inWin = 0, lost = 0, doubled = 0, torn = 0, corrupt = 0,
-        badRestarts = 0, reported = 0;
+    int kills = 0, atStart = 0, inDaily = 0, inWin = 0, lost = 0, doubled = 0, torn = 0, corrupt = 0, badRestarts = 0,
+        reported = 0;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     for (int round = 0; (inDaily < kKillsPerBurst || inWin < kKillsPerBurst) && Clock::now() < deadline; ++round) {
         // Mostly the two bursts, whichever has fewer kills; every fifth run the start, where
         // the gifts are granted.
-        const Target target = round % 5 == 4 ? Target::Start
-                              : inDaily <= inWin ? Target::DailyBurst
-                                                 : Target::WinBurst;
+        const Target target = round % 5 == 4 ? Target::Start : inDaily <= inWin ? Target::DailyBurst : Target::WinBurst;
         const auto run = root / ("run-" + std::to_string(round));
         std::filesystem::create_directories(run / "data");
         writeFile(run / "kill.script", killScript(run));
@@ -326,8 +322,8 @@ TEST(RewardsKill, WhatIsEarnedSurvivesSigkillDuringTheGiftsAndTheWin) {
         }
         if (failed && ++reported <= 5)
             ADD_FAILURE() << "run " << round << ": after the kill " << describe(killed) << " (integrity "
-                          << killed.integrity << "); after the restart (exit " << exit << ") "
-                          << describe(restarted) << "\n"
+                          << killed.integrity << "); after the restart (exit " << exit << ") " << describe(restarted)
+                          << "\n"
                           << readFile(run / "restart-err.txt");
         if (!failed) {
             std::error_code ec;

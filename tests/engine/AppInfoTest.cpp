@@ -27,6 +27,7 @@ public:
         else
             ::unsetenv(m_name);
     }
+
 private:
     const char* m_name;
     std::optional<std::string> m_old;
@@ -34,7 +35,7 @@ private:
 
 struct LocaleCase {
     const char* why;
-    const char* lcAll;     // nullptr: unset
+    const char* lcAll; // nullptr: unset
     const char* lang;
     const char* code;
 };

@@ -1,5 +1,5 @@
-#include "Probe.h"
 #include "engine/Application.h"
+#include "Probe.h"
 
 using namespace engine;
 using namespace enginetest;

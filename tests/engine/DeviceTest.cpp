@@ -1,7 +1,7 @@
+#include "engine/Device.h"
 #include "Probe.h"
 #include "core/Logs.h"
 #include "engine/Camera.h"
-#include "engine/Device.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -33,7 +33,7 @@ TEST_F(DeviceTest, VibrationShakesEveryFrameForAMomentThenStops) {
     EXPECT_EQ(Device::shakeOffset(), Vec2{});
     const int before = Device::vibrationCount();
     const double start = Time::unscaledTime();
-    Time::setTimeScale(0);      // a paused game still shakes: the shake runs on unscaled time
+    Time::setTimeScale(0); // a paused game still shakes: the shake runs on unscaled time
     Device::vibrate();
     EXPECT_EQ(Device::vibrationCount(), before + 1);
     EXPECT_EQ(logged, std::vector<std::string>{"vibrate"});

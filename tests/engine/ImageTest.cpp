@@ -42,10 +42,12 @@ TEST(Image, GarbageAndEmptyAreErrors) {
 
 std::vector<std::uint8_t> jpegOf(const engine::ImageData& img) {
     std::vector<std::uint8_t> out;
-    stbi_write_jpg_to_func([](void* ctx, void* data, int size) {
-        auto* bytes = static_cast<std::vector<std::uint8_t>*>(ctx);
-        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
-    }, &out, img.width, img.height, 4, img.rgba.data(), 90);
+    stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* bytes = static_cast<std::vector<std::uint8_t>*>(ctx);
+            bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        },
+        &out, img.width, img.height, 4, img.rgba.data(), 90);
     return out;
 }
 
@@ -118,7 +120,7 @@ TEST(Image, CraftedAndCutFilesAreErrors) {
         for (const std::size_t keep : {std::size_t{3}, std::size_t{20}, whole->size() / 2, whole->size() - 1}) {
             const std::vector<std::uint8_t> cut(whole->begin(), whole->begin() + static_cast<std::ptrdiff_t>(keep));
             const auto r = engine::Image::decode(cut);
-            if (r.image)   // a JPEG cut late still decodes, with its missing rows filled in
+            if (r.image) // a JPEG cut late still decodes, with its missing rows filled in
                 EXPECT_EQ(r.image->rgba.size(), 40u * 30u * 4u) << keep;
             else
                 EXPECT_FALSE(r.error.empty()) << keep;
@@ -132,7 +134,7 @@ TEST(Image, SixteenBitPngReadsAsEightBit) {
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<std::uint16_t>((i * 257 * 11) % 65536);
     for (std::size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 65535;   // opaque, so no premultiplication enters the comparison
+        pixels[i] = 65535; // opaque, so no premultiplication enters the comparison
     png_image out{};
     out.version = PNG_IMAGE_VERSION;
     out.width = w;

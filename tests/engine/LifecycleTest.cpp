@@ -27,9 +27,9 @@ TEST_F(EngineTest, ActiveAndInactiveObjectsAtLoadThenFirstFrames) {
         b = inactive->addComponent<Probe>(&log, "b");
     });
     EXPECT_EQ(take(), (Log{"a:awake", "a:onEnable"}));
-    loop->frame();   // 1/60 s: no fixed step is due yet
+    loop->frame(); // 1/60 s: no fixed step is due yet
     EXPECT_EQ(take(), (Log{"a:start", "a:update"}));
-    loop->frame();   // 2/60 s: one fixed step of 0.02 s is due
+    loop->frame(); // 2/60 s: one fixed step of 0.02 s is due
     EXPECT_EQ(take(), (Log{"a:fixedUpdate", "a:update"}));
     b->gameObject()->setActive(true);
     EXPECT_EQ(take(), (Log{"b:awake", "b:onEnable"}));
@@ -60,7 +60,7 @@ TEST_F(EngineTest, EnableDisablePairsAndNeverRepeatsAwakeOrStart) {
     p->setEnabled(true);
     EXPECT_EQ(take(), (Log{"p:onDisable", "p:onEnable"}));
     p->gameObject()->setActive(false);
-    p->setEnabled(false);   // disabled while inactive: no callback, it is already off
+    p->setEnabled(false); // disabled while inactive: no callback, it is already off
     p->gameObject()->setActive(true);
     EXPECT_EQ(take(), (Log{"p:onDisable"}));
     p->setEnabled(true);
@@ -158,8 +158,7 @@ TEST_F(EngineTest, SceneChangeMidFrameRunsAfterTheFramesDestroys) {
     };
     loop->frame();
     EXPECT_EQ(take(), (Log{"a:fixedUpdate", "b:fixedUpdate", "a:update", "b:onDisable", "b:onDestroy", "a:onDisable",
-                           "a:onDestroy",
-                           "n:awake", "n:onEnable"}));
+                           "a:onDestroy", "n:awake", "n:onEnable"}));
     EXPECT_EQ(SceneManager::activeScene().name(), "Next");
     EXPECT_FALSE(aRef);
     loop->frame();
@@ -223,7 +222,7 @@ TEST_F(EngineTest, WorldAndLocalPositionsWithAnchorsPivotsAndScale) {
     GameObject* root = GameObject::create("Root");
     root->rect.size = {1000, 2000};
     GameObject* child = GameObject::create("Child", root);
-    child->rect.anchor = {1, 1};        // upper right corner of the root
+    child->rect.anchor = {1, 1}; // upper right corner of the root
     child->rect.pivot = {1, 1};
     child->rect.size = {100, 50};
     child->localPosition = {-10, -20, 0};

@@ -31,7 +31,7 @@ constexpr int kKeys = 37;
 // strings vary in length so pages split and the WAL grows into checkpoints.
 struct Op {
     std::string key;
-    Value value;     // monostate: delete
+    Value value; // monostate: delete
 };
 
 Op op(std::int64_t n) {
@@ -105,8 +105,8 @@ TEST(PrefsKill, EveryReportedWriteSurvivesSigkillAndTheFileStaysSound) {
     std::uniform_int_distribution<int> delayUs(0, 25000);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::int64_t done = 0;        // writes [0, done) are known to be in the file
-    std::map<std::string, Value> expected;     // the content after writes [0, done)
+    std::int64_t done = 0; // writes [0, done) are known to be in the file
+    std::map<std::string, Value> expected; // the content after writes [0, done)
     for (int k = 0; k < kKeys; ++k)
         expected["k" + std::to_string(k)] = {};
     int killedWhileWriting = 0;
@@ -135,7 +135,7 @@ TEST(PrefsKill, EveryReportedWriteSurvivesSigkillAndTheFileStaysSound) {
         if (last >= 0)
             ++killedWhileWriting;
         if (!std::filesystem::exists(file))
-            continue;     // killed before the store was created
+            continue; // killed before the store was created
         ASSERT_EQ(integrityCheck(file), "ok") << "round " << round;
 
         // The write in flight at the kill may or may not have landed; nothing before it may

@@ -69,15 +69,18 @@ TEST_F(PrefsTest, ExtremeValuesReadBackExactly) {
         Prefs::setInt("i", v);
         EXPECT_EQ(Prefs::getInt("i", 42), v);
     }
-    const float floats[] = {0.1f, -0.0f, std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::max(), -std::numeric_limits<float>::infinity(),
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::quiet_NaN()};
     for (float v : floats) {
         Prefs::setFloat("f", v);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(Prefs::getFloat("f", 9.0f)), std::bit_cast<std::uint32_t>(v)) << v;
     }
-    const std::string strings[] = {"", "straße Привет ¿qué?", std::string("nul\0inside", 10),
-                                   std::string(200000, 'x'), "a;b;c"};
+    const std::string strings[] = {"", "straße Привет ¿qué?", std::string("nul\0inside", 10), std::string(200000, 'x'),
+                                   "a;b;c"};
     for (const std::string& v : strings) {
         Prefs::setString("s", v);
         EXPECT_EQ(Prefs::getString("s", "dflt"), v);
@@ -99,13 +102,22 @@ struct TypeCase {
     const char* asString;
 };
 const TypeCase kTypes[] = {
-    {"an int reads as itself, other types give their defaults", [] { Prefs::setInt("k", 5); },
-     Prefs::Type::Int, 5, -1.0f, "dflt"},
+    {"an int reads as itself, other types give their defaults", [] { Prefs::setInt("k", 5); }, Prefs::Type::Int, 5,
+     -1.0f, "dflt"},
     {"a float is not read as an int", [] { Prefs::setFloat("k", 5.0f); }, Prefs::Type::Float, -1, 5.0f, "dflt"},
     {"a numeric string is still a string", [] { Prefs::setString("k", "5"); }, Prefs::Type::String, -1, -1.0f, "5"},
     {"a later set of another type replaces the type",
-     [] { Prefs::setString("k", "x"); Prefs::setInt("k", 7); }, Prefs::Type::Int, 7, -1.0f, "dflt"},
-    {"an int over a float", [] { Prefs::setFloat("k", 1.5f); Prefs::setInt("k", 2); }, Prefs::Type::Int, 2, -1.0f, "dflt"},
+     [] {
+         Prefs::setString("k", "x");
+         Prefs::setInt("k", 7);
+     },
+     Prefs::Type::Int, 7, -1.0f, "dflt"},
+    {"an int over a float",
+     [] {
+         Prefs::setFloat("k", 1.5f);
+         Prefs::setInt("k", 2);
+     },
+     Prefs::Type::Int, 2, -1.0f, "dflt"},
 };
 
 TEST_F(PrefsTest, OneTypePerKey) {
@@ -161,7 +173,7 @@ TEST_F(PrefsTest, EverySetIsInTheFileAtOnceInWalMode) {
 TEST_F(PrefsTest, OpenWithoutPathUsesTheDataFolder) {
     Prefs::close();
     engine::DataDir::set(dir / "data");
-    Prefs::setInt("firstTime1", 1);      // the first use opens the default store
+    Prefs::setInt("firstTime1", 1); // the first use opens the default store
     EXPECT_EQ(Prefs::file(), dir / "data" / "prefs.sqlite");
     Prefs::open();
     EXPECT_EQ(Prefs::getInt("firstTime1"), 1);
@@ -171,7 +183,7 @@ TEST_F(PrefsTest, OpenWithoutPathUsesTheDataFolder) {
 // Recovery of an unusable store: what is lying at the store's place before the game starts.
 struct BadStoreCase {
     const char* why;
-    bool needsNonRoot;      // permissions do not stop root
+    bool needsNonRoot; // permissions do not stop root
     void (*make)(const std::filesystem::path& file);
 };
 
@@ -254,7 +266,7 @@ void runUnprivileged(const std::filesystem::path& dir, const std::function<void(
 void checkRecovery(const BadStoreCase& c, const std::filesystem::path& dir) {
     const auto file = dir / "prefs.sqlite";
     c.make(file);
-    std::vector<std::pair<std::string, std::string>> before;     // companion suffix -> bytes
+    std::vector<std::pair<std::string, std::string>> before; // companion suffix -> bytes
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const auto path = file.string() + suffix;
         if (std::filesystem::is_regular_file(path)) {
@@ -370,7 +382,8 @@ TEST(PrefsRecovery, NoWritableFolderKeepsTheStoreInMemory) {
     TempDir dir;
     runUnprivileged(dir.path(), [&] {
         std::filesystem::create_directory(dir / "locked");
-        std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(dir / "locked",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         std::vector<std::string> logged;
         core::Logs::setSink([&](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
         Prefs::open(dir / "locked" / "prefs.sqlite");

@@ -38,7 +38,8 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::SceneManager::reset();
-        loop = std::make_unique<engine::GameLoop>(std::make_unique<engine::render::NullBackend>(engine::Size{540, 960}));
+        loop =
+            std::make_unique<engine::GameLoop>(std::make_unique<engine::render::NullBackend>(engine::Size{540, 960}));
     }
     void TearDown() override {
         engine::SceneManager::reset();

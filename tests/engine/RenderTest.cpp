@@ -59,7 +59,10 @@ std::vector<char32_t> codePoints(const std::string& s) {
 }
 
 // A sample with the letters each of the game's ten languages needs beyond plain ASCII.
-struct LanguageSample { const char* code; const char* text; };
+struct LanguageSample {
+    const char* code;
+    const char* text;
+};
 const LanguageSample kSamples[] = {
     {"en", "Target Six"},
     {"fr", "Déjà vu, garçon, œuvre, à bientôt"},
@@ -122,7 +125,7 @@ TEST_F(RenderTest, CamerasClearTheirViewportsWithBarsLowestDepthFirst) {
     bars->depth = -100;
     bars->cullingMask = 0;
     camera->backgroundColor = {0, 0, 1, 1};
-    camera->rect = {0, 0.125f, 1, 0.75f};     // bars of 120 pixels above and below
+    camera->rect = {0, 0.125f, 1, 0.75f}; // bars of 120 pixels above and below
     GameObject* panel = GameObject::create("Panel", canvas);
     panel->rect.stretch = true;
     panel->rect.size = {0, 0};
@@ -159,7 +162,7 @@ TEST_F(RenderTest, SolidAndRoundedRectangles) {
     round->localPosition = {200, 0, 0};
     auto* r = round->addComponent<ui::Image>();
     r->color = {0, 0, 1, 1};
-    r->cornerRadius = 100;                   // 50 pixels
+    r->cornerRadius = 100; // 50 pixels
     ImageData img = shot();
     // The square spans x 70..170, y 430..530; the rounded one x 270..470, y 380..580.
     EXPECT_TRUE(near(at(img, 71, 431), {0, 128, 0, 255})) << "a square corner is filled";
@@ -184,7 +187,7 @@ TEST_F(RenderTest, ImagesFromPngResourcesAreStretchedAndTinted) {
     ResourcePaths::setRoot(dir.path());
 
     GameObject* o = GameObject::create("Picture", canvas);
-    o->rect.size = {400, 400};               // 200 pixels: x 170..370, y 380..580
+    o->rect.size = {400, 400}; // 200 pixels: x 170..370, y 380..580
     auto* image = o->addComponent<ui::Image>();
     image->setSprite("quad");
     ASSERT_TRUE(image->sprite);
@@ -240,7 +243,7 @@ TEST_F(RenderTest, TextInEveryLanguageIsDrawnInsideItsRect) {
 
 TEST_F(RenderTest, TextWrapsAtSpacesToTheRectWidthUnlessTurnedOff) {
     const std::string sentence = "Съешь же ещё этих мягких французских булок, да выпей чаю";
-    ui::Text* t = label(sentence, 500, 800, 40);     // 250 x 400 pixels, 20 pixel letters
+    ui::Text* t = label(sentence, 500, 800, 40); // 250 x 400 pixels, 20 pixel letters
     ImageData img = shot();
     const Rect wrapped = inkBox(img, pixels(t));
     // Lines of 20 pixel letters are about 23 pixels apart; the sentence needs three.
@@ -261,13 +264,17 @@ TEST_F(RenderTest, TextWrapsAtSpacesToTheRectWidthUnlessTurnedOff) {
 }
 
 TEST_F(RenderTest, TextAlignsHorizontallyAndVertically) {
-    struct Case { ui::HAlign h; ui::VAlign v; const char* why; };
+    struct Case {
+        ui::HAlign h;
+        ui::VAlign v;
+        const char* why;
+    };
     const Case cases[] = {
         {ui::HAlign::Left, ui::VAlign::Top, "upper left"},
         {ui::HAlign::Center, ui::VAlign::Middle, "centred"},
         {ui::HAlign::Right, ui::VAlign::Bottom, "lower right"},
     };
-    ui::Text* t = label("Ärger", 800, 400, 60);      // 400 x 200 pixels: x 70..470, y 380..580
+    ui::Text* t = label("Ärger", 800, 400, 60); // 400 x 200 pixels: x 70..470, y 380..580
     t->color = Color::black();
     for (const Case& c : cases) {
         t->hAlign = c.h;

@@ -74,7 +74,7 @@ TEST_F(SequenceTest, ScaledWaitResumesInTheFirstFrameAtOrPastItsEnd) {
     runner->startSequence(runner->waitThenNote("half", 0.5));
     loop->runFrames(29);
     EXPECT_EQ(take(), Log{});
-    loop->frame();   // frame 30 ends at exactly 0.5 s
+    loop->frame(); // frame 30 ends at exactly 0.5 s
     EXPECT_EQ(take(), (Log{"half@30", "half:locals"}));
 }
 

@@ -31,11 +31,11 @@ std::string beepWav() {
     put(wav, 36 + static_cast<std::uint32_t>(data.size()), 4);
     wav += "WAVEfmt ";
     put(wav, 16, 4);
-    put(wav, 1, 2);          // PCM
-    put(wav, 1, 2);          // mono
+    put(wav, 1, 2); // PCM
+    put(wav, 1, 2); // mono
     put(wav, rate, 4);
-    put(wav, rate * 2, 4);   // bytes a second
-    put(wav, 2, 2);          // bytes a frame
+    put(wav, rate * 2, 4); // bytes a second
+    put(wav, 2, 2); // bytes a frame
     put(wav, 16, 2);
     wav += "data";
     put(wav, static_cast<std::uint32_t>(data.size()), 4);

@@ -92,7 +92,7 @@ TEST_F(SpriteLoad, AMissingOrUnusablePictureIsEmptyAndLoggedOnce) {
         EXPECT_FALSE(Sprite::load(name)) << c.why;
         EXPECT_FALSE(Sprite::load(name)) << c.why;
         if (name.empty()) {
-            EXPECT_LE(logged.size(), 1u) << "logged again";     // earlier runs in this process may have asked
+            EXPECT_LE(logged.size(), 1u) << "logged again"; // earlier runs in this process may have asked
             continue;
         }
         ASSERT_EQ(logged.size(), 1u) << c.why;

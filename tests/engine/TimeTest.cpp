@@ -34,7 +34,11 @@ TEST_F(TimeTest, VirtualClockRunsExactSixtiethsWithoutDrift) {
 }
 
 TEST_F(TimeTest, FixedStepsFollowTheTimeScale) {
-    struct Case { const char* why; double scale; int steps; };
+    struct Case {
+        const char* why;
+        double scale;
+        int steps;
+    };
     const Case cases[] = {
         {"normal speed: 50 steps a second", 1.0, 50},
         {"half speed", 0.5, 25},
@@ -76,10 +80,14 @@ TEST_F(TimeTest, SetWallClockRunsOnWithTheGameClock) {
 }
 
 TEST(TimeParse, DateTimeTexts) {
-    struct Case { const char* text; bool ok; };
+    struct Case {
+        const char* text;
+        bool ok;
+    };
     const Case cases[] = {
-        {"2026-03-01T08:30:00", true}, {"2024-02-29T23:59:59", true}, {"2023-02-29T10:00:00", false},
-        {"2026-13-01T00:00:00", false}, {"2026-01-01T24:00:00", false}, {"2026-01-01 00:00:00", false},
+        {"2026-03-01T08:30:00", true},   {"2024-02-29T23:59:59", true},
+        {"2023-02-29T10:00:00", false},  {"2026-13-01T00:00:00", false},
+        {"2026-01-01T24:00:00", false},  {"2026-01-01 00:00:00", false},
         {"2026-01-01T00:00:00Z", false}, {"", false},
     };
     for (const Case& c : cases)

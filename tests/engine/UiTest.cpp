@@ -58,15 +58,19 @@ protected:
 
 TEST_F(UiTest, HitTestingFindsTheTopmostRaycastTarget) {
     GameObject* back = box("Back", nullptr, 0, 0, 600, 600);
-    GameObject* front = box("Front", nullptr, 100, 0, 200, 200);        // drawn later: on top
+    GameObject* front = box("Front", nullptr, 100, 0, 200, 200); // drawn later: on top
     GameObject* glass = box("Glass", nullptr, -200, 0, 200, 200);
     glass->getComponent<ui::Image>()->raycastTarget = false;
     GameObject* hidden = box("Hidden", nullptr, 0, 200, 200, 200);
     hidden->setActive(false);
-    GameObject* child = box("Child", back, -200, -200, 100, 100);      // drawn after its parent
+    GameObject* child = box("Child", back, -200, -200, 100, 100); // drawn after its parent
     loop->frame();
 
-    struct Case { const char* why; Vec2 at; GameObject* hit; };
+    struct Case {
+        const char* why;
+        Vec2 at;
+        GameObject* hit;
+    };
     const Case cases[] = {
         {"the later sibling covers the earlier", px(100, 0), front},
         {"outside the later one the earlier is hit", px(-100, -100), back},
@@ -93,7 +97,7 @@ TEST_F(UiTest, HitTestingFindsTheTopmostRaycastTarget) {
 TEST_F(UiTest, PointerEventsReachTheFirstHandlerFromTheHitUpward) {
     GameObject* panel = box("Panel", nullptr, 0, 0, 800, 800);
     panel->addComponent<PointerProbe>(&log, "panel");
-    GameObject* label = box("Label", panel, 0, 0, 200, 200);              // no handler of its own
+    GameObject* label = box("Label", panel, 0, 0, 200, 200); // no handler of its own
     GameObject* other = box("Other", nullptr, 0, -600, 200, 200);
     other->addComponent<PointerProbe>(&log, "other");
     loop->frame();
@@ -216,18 +220,18 @@ TEST_F(UiTest, InputFieldTakesTypingWithCaretBackspaceAndListeners) {
     loop->frame();
     EXPECT_EQ(field->text(), "Straße дом");
     EXPECT_EQ(field->textComponent->text, "Straße дом|");
-    Input::pushKey(Key::Backspace);        // a two-byte Cyrillic letter goes whole
+    Input::pushKey(Key::Backspace); // a two-byte Cyrillic letter goes whole
     Input::pushKey(Key::Left);
     Input::pushKey(Key::Left);
     Input::pushKey(Key::Left);
     Input::pushKey(Key::Left);
-    Input::pushKey(Key::Backspace);        // so does ß
+    Input::pushKey(Key::Backspace); // so does ß
     loop->frame();
     EXPECT_EQ(field->text(), "Strae до");
     EXPECT_EQ(field->textComponent->text, "Stra|e до");
     Input::pushText("ss");
     Input::pushKey(Key::End);
-    Input::pushKey(Key::Delete);           // nothing after the caret
+    Input::pushKey(Key::Delete); // nothing after the caret
     loop->frame();
     EXPECT_EQ(field->text(), "Strasse до");
     EXPECT_EQ(values, (Log{"Straße", "Straße дом", "Straße до", "Strae до", "Strasse до"}))
@@ -277,14 +281,14 @@ TEST_F(UiTest, VerticalAndGridLayoutGroupsPlaceTheirActiveChildren) {
         rows.push_back(GameObject::create("Row", column));
         rows.back()->rect.size = {10, h};
     }
-    rows[1]->setActive(false);            // skipped: the others close up
+    rows[1]->setActive(false); // skipped: the others close up
     loop->frame();
     // Column spans x -200..200, y -500..500; inner width 360 from x = -190.
     EXPECT_EQ(rows[0]->worldRect(), (Rect{-190, 350, 360, 100}));
     EXPECT_EQ(rows[2]->worldRect(), (Rect{-190, 280, 360, 50}));
     v->controlChildWidth = false;
     for (GameObject* r : rows)
-        r->rect.size.x = 10;               // a controlled width stays as the group left it
+        r->rect.size.x = 10; // a controlled width stays as the group left it
     v->alignment = ui::VAlign::Bottom;
     loop->frame();
     // The stack of 100 + 20 + 50 sits on the bottom; each row keeps its width, centred.
@@ -332,7 +336,7 @@ TEST_F(UiTest, CamerasViewportAndTheCanvasInsideIt) {
     b->addComponent<PointerProbe>(&log, "b");
     loop->frame();
     EXPECT_EQ(ui::EventSystem::screenPosition(b), (Vec2{270, 480}));
-    tap({270 + 18, 480 + 18});             // 50 units at 0.375 px each is 18.75 px
+    tap({270 + 18, 480 + 18}); // 50 units at 0.375 px each is 18.75 px
     EXPECT_EQ(take(), (Log{"b:enter@B", "b:down@B", "b:up@B", "b:click@B"}));
     tap({270 + 19, 480});
     EXPECT_EQ(take(), (Log{"b:exit"}));
@@ -346,7 +350,11 @@ TEST_F(UiTest, CamerasViewportAndTheCanvasInsideIt) {
 }
 
 TEST_F(UiTest, ScreenAndDeviceOrientationFollowTheWindowUnlessPosed) {
-    struct Case { Size size; ScreenOrientation screen; DeviceOrientation device; };
+    struct Case {
+        Size size;
+        ScreenOrientation screen;
+        DeviceOrientation device;
+    };
     const Case cases[] = {
         {{540, 960}, ScreenOrientation::Portrait, DeviceOrientation::Portrait},
         {{960, 540}, ScreenOrientation::LandscapeLeft, DeviceOrientation::LandscapeLeft},

@@ -44,9 +44,11 @@ std::string pngOf(const engine::ImageData& img) {
 
 std::string jpegOf(const engine::ImageData& img) {
     std::string out;
-    stbi_write_jpg_to_func([](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-    }, &out, img.width, img.height, 4, img.rgba.data(), 95);
+    stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        },
+        &out, img.width, img.height, 4, img.rgba.data(), 95);
     return out;
 }
 
@@ -64,10 +66,10 @@ std::uint32_t pngCrc(std::string_view bytes) {
 // A well-formed PNG whose header claims 5000 x 5000 pixels: refused from the header alone.
 std::string hugePngHeader() {
     std::string png = pngOf(gradient(2, 2));
-    const unsigned char side[4] = {0, 0, 0x13, 0x88};     // 5000, big-endian
+    const unsigned char side[4] = {0, 0, 0x13, 0x88}; // 5000, big-endian
     png.replace(16, 4, reinterpret_cast<const char*>(side), 4);
     png.replace(20, 4, reinterpret_cast<const char*>(side), 4);
-    const std::uint32_t crc = pngCrc(std::string_view(png).substr(12, 17));   // "IHDR" and its 13 bytes
+    const std::uint32_t crc = pngCrc(std::string_view(png).substr(12, 17)); // "IHDR" and its 13 bytes
     const unsigned char crcBytes[4] = {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
                                        static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
     png.replace(29, 4, reinterpret_cast<const char*>(crcBytes), 4);
@@ -102,14 +104,15 @@ protected:
         });
         // No Content-Length: only counting while receiving can stop it.
         s.Get("/big-streamed", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
-                if (offset >= 3 * WebRequest::kMaxBodyBytes) {
-                    sink.done();
-                    return true;
-                }
-                const std::string chunk(64 * 1024, 'c');
-                return sink.write(chunk.data(), chunk.size());
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= 3 * WebRequest::kMaxBodyBytes) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 const std::string chunk(64 * 1024, 'c');
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
         });
         s.Get("/png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(pngOf(gradient(300, 200)), "image/png");
@@ -117,9 +120,8 @@ protected:
         s.Get("/jpeg", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(jpegOf(gradient(64, 48)), "image/jpeg");
         });
-        s.Get("/huge-image", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(hugePngHeader(), "image/png");
-        });
+        s.Get("/huge-image",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content(hugePngHeader(), "image/png"); });
         port = s.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         // Bound means listening: connections wait in the backlog until the loop runs.
@@ -195,8 +197,8 @@ struct AnswerCase {
     WebRequest::Kind kind;
     Result result;
     long status;
-    long long bodySize;         // -1: any
-    const char* errorPart;      // "" : no error
+    long long bodySize; // -1: any
+    const char* errorPart; // "" : no error
 };
 const AnswerCase kAnswers[] = {
     {"a 404 keeps its body", "/missing", WebRequest::Kind::Text, Result::ProtocolError, 404, 12, "404"},
@@ -207,7 +209,8 @@ const AnswerCase kAnswers[] = {
      "larger than 4194304"},
     {"an unannounced oversize body is cut off", "/big-streamed", WebRequest::Kind::Text, Result::DataError, 200, 0,
      "larger than 4194304"},
-    {"text is no image", "/text", WebRequest::Kind::Image, Result::DataError, 200, kTextBody.size(), "not a PNG or JPEG"},
+    {"text is no image", "/text", WebRequest::Kind::Image, Result::DataError, 200, kTextBody.size(),
+     "not a PNG or JPEG"},
     {"a picture over 4096 a side is refused", "/huge-image", WebRequest::Kind::Image, Result::DataError, 200, -1,
      "4096"},
     {"an error page is not decoded", "/missing", WebRequest::Kind::Image, Result::ProtocolError, 404, 12, "Not Found"},
@@ -215,7 +218,8 @@ const AnswerCase kAnswers[] = {
 
 TEST_F(WebRequestTest, AnswersAndTheirErrors) {
     for (const AnswerCase& c : kAnswers) {
-        auto req = c.kind == WebRequest::Kind::Text ? WebRequest::getText(url(c.path)) : WebRequest::getImage(url(c.path));
+        auto req =
+            c.kind == WebRequest::Kind::Text ? WebRequest::getText(url(c.path)) : WebRequest::getImage(url(c.path));
         ASSERT_TRUE(waitDone(*req)) << c.why;
         EXPECT_EQ(req->result(), c.result) << c.why;
         EXPECT_EQ(req->status(), c.status) << c.why;
@@ -276,7 +280,7 @@ TEST_F(WebRequestTest, OnlyHttpAndHttpsAreFetched) {
 TEST_F(WebRequestTest, SlowAnswerStaysPendingAcrossFramesThenArrives) {
     auto req = WebRequest::getText(url("/slow?ms=800"));
     const auto start = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < 20; ++frame) {      // about 0.3 s of frames
+    for (int frame = 0; frame < 20; ++frame) { // about 0.3 s of frames
         engine::MainThreadQueue::instance().drain();
         std::this_thread::sleep_for(16ms);
     }
@@ -311,7 +315,8 @@ TEST_F(WebRequestTest, CertificatesAreVerified) {
     TempDir dir;
     const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
     const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                             "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2> /dev/null";
+                             "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                             key + " -out " + cert + " 2> /dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
     httplib::SSLServer tls(cert.c_str(), key.c_str());
     ASSERT_TRUE(tls.is_valid());

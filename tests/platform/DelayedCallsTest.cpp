@@ -30,10 +30,10 @@ protected:
 
 TEST_F(DelayedCallsTest, ACallRunsInTheFirstFrameThatReachesItsDueTime) {
     note("a", 0.3);
-    EXPECT_EQ(take(), Log{});      // never inside the call that posted
+    EXPECT_EQ(take(), Log{}); // never inside the call that posted
     loop->runFrames(17);
     EXPECT_EQ(take(), Log{});
-    loop->frame();                 // frame 18 ends at 0.3 s
+    loop->frame(); // frame 18 ends at 0.3 s
     EXPECT_EQ(take(), Log{"a@18"});
     EXPECT_EQ(DelayedCalls::pending(), 0u);
 }

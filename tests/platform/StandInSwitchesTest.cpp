@@ -14,7 +14,9 @@ using platform::StandInSwitches;
 struct AdOutcome : ads::LoadListener, ads::ShowListener {
     std::string last;
     void onAdLoaded(const std::string&) override { last = "loaded"; }
-    void onAdFailedToLoad(const std::string&, ads::LoadError e, const std::string&) override { last = ads::errorName(e); }
+    void onAdFailedToLoad(const std::string&, ads::LoadError e, const std::string&) override {
+        last = ads::errorName(e);
+    }
     void onShowFailure(const std::string&, ads::ShowError e, const std::string&) override { last = ads::errorName(e); }
     void onShowStart(const std::string&) override { last = "started"; }
     void onShowClick(const std::string&) override {}

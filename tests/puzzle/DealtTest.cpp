@@ -1,6 +1,6 @@
+#include "puzzle/Dealt.h"
 #include "core/Logs.h"
 #include "core/Random.h"
-#include "puzzle/Dealt.h"
 #include "puzzle/MachineNumbers.h"
 #include "puzzle/NumberGame.h"
 
@@ -41,7 +41,7 @@ void expectFullDeal(const puzzle::NumberGame& g) {
 
 class DealtTest : public ::testing::Test {
 protected:
-    void SetUp() override { core::Logs::isDebug = false; }   // every deal logs its puzzle
+    void SetUp() override { core::Logs::isDebug = false; } // every deal logs its puzzle
     void TearDown() override { core::Logs::isDebug = true; }
 };
 

@@ -1,5 +1,5 @@
-#include "puzzle/Dealt.h"
 #include "puzzle/MachineNumbers.h"
+#include "puzzle/Dealt.h"
 
 #include "PuzzleFixture.h"
 #include "core/Logs.h"
@@ -29,11 +29,23 @@ const SolveCase kCases[] = {
     {"two lines", 306, {100, 2, 3, 5, 7, 8}, 1000, 306, {"100 + 2 = 102", "102 * 3 = 306"}},
     {"cut-off keeps a longer solution", 101, {100, 1, 2, 2, 3, 4}, 1000, 101, {"100 + 4 = 104", "104 - 3 = 101"}},
     {"no cut-off finds the one-line solution", 101, {100, 1, 2, 2, 3, 4}, 10000, 101, {"100 + 1 = 101"}},
-    {"early cut-off stops at the first long solution", 306, {100, 2, 3, 5, 7, 8}, 10, 306,
+    {"early cut-off stops at the first long solution",
+     306,
+     {100, 2, 3, 5, 7, 8},
+     10,
+     306,
      {"100 + 8 = 108", "108 - 7 = 101", "101 * 3 = 303", "303 + 5 = 308", "308 - 2 = 306"}},
-    {"unreachable target gives the nearest value", 899, {1, 1, 2, 2, 3, 3}, 1000, 81,
+    {"unreachable target gives the nearest value",
+     899,
+     {1, 1, 2, 2, 3, 3},
+     1000,
+     81,
      {"3 * 3 = 9", "2 + 1 = 3", "9 * 3 = 27", "2 + 1 = 3", "27 * 3 = 81"}},
-    {"four big numbers", 812, {100, 75, 50, 25, 9, 8}, 1000, 812,
+    {"four big numbers",
+     812,
+     {100, 75, 50, 25, 9, 8},
+     1000,
+     812,
      {"100 * 8 = 800", "800 + 9 = 809", "75 / 25 = 3", "809 + 3 = 812"}},
 };
 
@@ -71,7 +83,10 @@ TEST(MachineNumbers, DealtNumberNearestNeedsNoLine) {
     EXPECT_TRUE(mn.getBestResult().empty());
 }
 
-struct PathCase { const char* path; std::vector<std::string> lines; };
+struct PathCase {
+    const char* path;
+    std::vector<std::string> lines;
+};
 const PathCase kPaths[] = {
     {"7", {}},
     {"7%3%-", {"7 - 3 = 4"}},
@@ -112,7 +127,11 @@ void expectSameAsReference(int target, const std::array<int, 6>& numbers, int nu
 }
 
 // Seeded dealt puzzles, split into shards so ctest can run them side by side.
-struct DealtShard { int numToFind; int shard; int puzzles; };
+struct DealtShard {
+    int numToFind;
+    int shard;
+    int puzzles;
+};
 
 #ifndef TARGETSIX_ORACLE_SHARE
 #define TARGETSIX_ORACLE_SHARE 1
@@ -128,37 +147,36 @@ TEST_P(AgainstReference, DealtPuzzles) {
 }
 
 TEST(AgainstReferenceAtEveryCutOff, KnownPuzzlesAndOddInputs) {
-  for (int numToFind : {10, 1000, 10000}) {
-    for (const auto& c : kCases)
-        expectSameAsReference(c.target, c.numbers, numToFind);
-    // Inputs the game never deals but the solver tool accepts: repeated values, empty
-    // slots, large numbers whose products wrap around 32 bits (even to 0).
-    const std::pair<int, std::array<int, 6>> odd[] = {
-        {1000000, {1000, 999, 998, 997, 996, 995}},
-        {512, {512, 512, 512, 512, 512, 512}},
-        {65536, {256, 256, 256, 256, 256, 256}},
-        {7, {7, 7, 7, 7, 7, 7}},
-        {101, {100, 0, 1, 0, 2, 0}},
-        {500, {1, 2, 3, 4, 0, 0}},
-        {999, {3, 0, 0, 0, 0, 0}},
-        {1, {0, 0, 0, 0, 0, 0}},
-        // Targets out of reach by more than the summary cache stores exactly: the
-        // nearest stays beyond it, or crosses it during the search.
-        {1000000, {1, 1, 1, 1, 1, 2}},
-        {100000, {2, 3, 5, 7, 11, 13}},
-        {200000, {10, 9, 8, 7, 6, 5}},
-    };
-    for (const auto& [target, numbers] : odd)
-        expectSameAsReference(target, numbers, numToFind);
-  }
+    for (int numToFind : {10, 1000, 10000}) {
+        for (const auto& c : kCases)
+            expectSameAsReference(c.target, c.numbers, numToFind);
+        // Inputs the game never deals but the solver tool accepts: repeated values, empty
+        // slots, large numbers whose products wrap around 32 bits (even to 0).
+        const std::pair<int, std::array<int, 6>> odd[] = {
+            {1000000, {1000, 999, 998, 997, 996, 995}},
+            {512, {512, 512, 512, 512, 512, 512}},
+            {65536, {256, 256, 256, 256, 256, 256}},
+            {7, {7, 7, 7, 7, 7, 7}},
+            {101, {100, 0, 1, 0, 2, 0}},
+            {500, {1, 2, 3, 4, 0, 0}},
+            {999, {3, 0, 0, 0, 0, 0}},
+            {1, {0, 0, 0, 0, 0, 0}},
+            // Targets out of reach by more than the summary cache stores exactly: the
+            // nearest stays beyond it, or crosses it during the search.
+            {1000000, {1, 1, 1, 1, 1, 2}},
+            {100000, {2, 3, 5, 7, 11, 13}},
+            {200000, {10, 9, 8, 7, 6, 5}},
+        };
+        for (const auto& [target, numbers] : odd)
+            expectSameAsReference(target, numbers, numToFind);
+    }
 }
 
 // 1000 dealt puzzles at cut-off 10, 2000 at the game's 1000, 400 at 10000.
 INSTANTIATE_TEST_SUITE_P(CutOff, AgainstReference,
-    ::testing::Values(DealtShard{10, 0, 500}, DealtShard{10, 1, 500},
-                      DealtShard{1000, 0, 500}, DealtShard{1000, 1, 500},
-                      DealtShard{1000, 2, 500}, DealtShard{1000, 3, 500},
-                      DealtShard{10000, 0, 200}, DealtShard{10000, 1, 200}));
+                         ::testing::Values(DealtShard{10, 0, 500}, DealtShard{10, 1, 500}, DealtShard{1000, 0, 500},
+                                           DealtShard{1000, 1, 500}, DealtShard{1000, 2, 500}, DealtShard{1000, 3, 500},
+                                           DealtShard{10000, 0, 200}, DealtShard{10000, 1, 200}));
 
 TEST(AgainstReference, RandomLargeNumbers) {
     core::RandomStream rng(77);

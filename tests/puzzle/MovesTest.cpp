@@ -75,7 +75,14 @@ TEST(Moves, SignReplacesAndBackForgetsIt) {
     EXPECT_EQ(g.arrayOperations[0].ToString(), "100 - 2 = 98");
 }
 
-struct RefusalCase { const char* why; const char* line; const char* setup; int slot; bool accepted; const char* lineText; };
+struct RefusalCase {
+    const char* why;
+    const char* line;
+    const char* setup;
+    int slot;
+    bool accepted;
+    const char* lineText;
+};
 const RefusalCase kRefusals[] = {
     {"difference must be positive", "x y 306;3;2;5;7;8;100", "0-", 2, false, nullptr},
     {"smaller second operand subtracts", "x y 306;3;2;5;7;8;100", "0-", 1, true, "3 - 2 = 1"},
@@ -113,24 +120,24 @@ TEST(Moves, IgnoredPresses) {
 
 TEST(Moves, BestResultIgnoresResultsFartherThanZero) {
     auto g = puzzleFrom("x y 101;100;3;50;6;7;8");
-    press(g, "0*1");   // 300: farther from 101 than 0 is
+    press(g, "0*1"); // 300: farther from 101 than 0 is
     EXPECT_EQ(g.bestResult, 0);
     press(g, "b b b b");
-    press(g, "0+2");   // 150
+    press(g, "0+2"); // 150
     EXPECT_EQ(g.bestResult, 150);
 }
 
 TEST(Moves, TiesKeepTheEarlierResult) {
     auto g = puzzleFrom("x y 100;90;5;6;7;8;9");
-    press(g, "0+1");   // 95, distance 5
-    press(g, "+4");    // 103, distance 3
-    press(g, "-2");    // 97, distance 3: a tie
+    press(g, "0+1"); // 95, distance 5
+    press(g, "+4"); // 103, distance 3
+    press(g, "-2"); // 97, distance 3: a tie
     EXPECT_EQ(g.bestResult, 103);
     press(g, "b");
     EXPECT_EQ(g.bestResult, 103);
-    press(g, "b");     // reopens 103 - 6: its result is forgotten
+    press(g, "b"); // reopens 103 - 6: its result is forgotten
     EXPECT_EQ(g.bestResult, 103);
-    press(g, "bbb");   // reopens 95 + 8
+    press(g, "bbb"); // reopens 95 + 8
     EXPECT_EQ(g.bestResult, 95);
 }
 

@@ -108,7 +108,13 @@ TEST(NumberGame, PutBigOnEmptyPoolChangesNothing) {
     EXPECT_EQ(g.gameNumbers[0], 7);
 }
 
-struct LineCase { const char* why; const char* line; int target; std::array<int, 6> numbers; const char* solution; };
+struct LineCase {
+    const char* why;
+    const char* line;
+    int target;
+    std::array<int, 6> numbers;
+    const char* solution;
+};
 const LineCase kLines[] = {
     {"plain line", "x y 306;100;2;3;5;7;8", 306, kNumbers, nullptr},
     {"solution field", "x y 306;100;2;3;5;7;8;100+2", 306, kNumbers, "100+2"},
@@ -137,12 +143,12 @@ TEST(NumberGame, SetProblemReadsLines) {
 
 TEST(NumberGame, UnreadableLinesChangeNothingAndAreLogged) {
     const char* bad[] = {
-        "306;100;2;3;5;7;8",          // no blanks
-        "x 306;100;2;3;5;7;8",        // one blank
-        "x y 306;100;2;3;5;7",        // six fields
-        "x y 306;100;two;3;5;7;8",    // a word
-        "x y 306;100;2;3;5;7;8.5",    // not an integer
-        "x y 306;;2;3;5;7;8",         // empty field
+        "306;100;2;3;5;7;8", // no blanks
+        "x 306;100;2;3;5;7;8", // one blank
+        "x y 306;100;2;3;5;7", // six fields
+        "x y 306;100;two;3;5;7;8", // a word
+        "x y 306;100;2;3;5;7;8.5", // not an integer
+        "x y 306;;2;3;5;7;8", // empty field
         "x y 99999999999;1;2;3;4;5;6", // out of range
         "",
     };

@@ -25,7 +25,14 @@ TEST(Operation, NewRecordStartsAtFirstValueWithEmptySignText) {
     EXPECT_EQ(op.ToString(), "0  0 = 0");
 }
 
-struct ResultCase { const char* why; int v1; int sign; int v2; int result; const char* text; };
+struct ResultCase {
+    const char* why;
+    int v1;
+    int sign;
+    int v2;
+    int result;
+    const char* text;
+};
 const ResultCase kResults[] = {
     {"addition", 100, 1, 2, 102, "100 + 2 = 102"},
     {"subtraction", 75, 2, 9, 66, "75 - 9 = 66"},

@@ -19,7 +19,7 @@ inline puzzle::NumberGame puzzleFrom(const char* line) {
 }
 
 struct Press {
-    char what;   // '0'..'5', '+', '-', '*', '/', 'b'
+    char what; // '0'..'5', '+', '-', '*', '/', 'b'
 };
 
 // Applies presses; returns the result of the last number press.

@@ -11,13 +11,19 @@ using puzzle::Operation;
 // of their operands is left among the numbers.
 std::vector<Operation> chain(int n, int best) {
     std::vector<Operation> ops;
-    int v = best - n;  // best - n, +1 each line
+    int v = best - n; // best - n, +1 each line
     for (int i = 0; i < n; ++i, ++v)
         ops.push_back(line(v, 1, 1));
     return ops;
 }
 
-struct PointsCase { const char* why; int userTime; int lines; int distance; int points; };
+struct PointsCase {
+    const char* why;
+    int userTime;
+    int lines;
+    int distance;
+    int points;
+};
 const PointsCase kPoints[] = {
     {"exact, one line", 1050, 1, 0, 10448},
     {"exact, two lines", 30050, 2, 0, 10498},
@@ -40,7 +46,10 @@ TEST(Scoring, PointsTable) {
     }
 }
 
-struct BaseCase { int distance; int base; };
+struct BaseCase {
+    int distance;
+    int base;
+};
 const BaseCase kBases[] = {{25, 12500}, {26, 10000}, {50, 10000}, {51, 7500}, {75, 7500}, {76, 5000}, {1, 12500}};
 
 TEST(Scoring, BaseByDistance) {
@@ -69,8 +78,8 @@ TEST(Scoring, LogLineAndItsAbsenceAtDistance100) {
 TEST(Scoring, PlayedPuzzleUsesTheCleanedLines) {
     // 7 - 5 = 2 is a side line: the best result only needs two lines.
     auto g = puzzleFrom("x y 306;100;2;3;5;7;8");
-    press(g, "4-3 b");        // 7 - 5 = 2, returned to slot 3
-    press(g, "0+3 *2");       // 100 + 2 = 102, 102 * 3 = 306
+    press(g, "4-3 b"); // 7 - 5 = 2, returned to slot 3
+    press(g, "0+3 *2"); // 100 + 2 = 102, 102 * 3 = 306
     std::vector<Operation> done;
     for (const auto& op : g.arrayOperations)
         if (op.positionCursor == 4)

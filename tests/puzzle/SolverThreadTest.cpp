@@ -47,7 +47,8 @@ TEST(SolverThreads, PollingReaderSeesTheWholeResult) {
         int left = kAtOnce;
         while (left > 0) {
             for (int k = 0; k < kAtOnce; ++k) {
-                if (seen[static_cast<std::size_t>(k)] || !solvers[static_cast<std::size_t>(k)]->isFinish.load(std::memory_order_acquire))
+                if (seen[static_cast<std::size_t>(k)] ||
+                    !solvers[static_cast<std::size_t>(k)]->isFinish.load(std::memory_order_acquire))
                     continue;
                 seen[static_cast<std::size_t>(k)] = true;
                 --left;

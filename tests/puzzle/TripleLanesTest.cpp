@@ -1,5 +1,5 @@
-#include "core/Random.h"
 #include "puzzle/TripleLanes.h"
+#include "core/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +54,8 @@ TEST(TripleLanes, MatchACountByHand) {
     // Equal values (no difference, quotient 1), ones, exact and inexact quotients, and
     // triples at the size limit where a float quotient is closest to rounding up.
     const std::int32_t cases[][4] = {
-        {100, 3, 2, 306},  {7, 7, 7, 49},     {1, 1, 1, 3},          {12, 4, 3, 1},
-        {75, 25, 3, 0},    {8, 2, 1, 999999}, {4095, 1023, 1, 4095}, {2047, 2047, 1, 1},
-        {1364, 1363, 2, 1},
+        {100, 3, 2, 306},  {7, 7, 7, 49},         {1, 1, 1, 3},       {12, 4, 3, 1},      {75, 25, 3, 0},
+        {8, 2, 1, 999999}, {4095, 1023, 1, 4095}, {2047, 2047, 1, 1}, {1364, 1363, 2, 1},
     };
     for (const auto& c : cases)
         expectLanesAgree(c[0], c[1], c[2], c[3]);
@@ -75,20 +74,22 @@ TEST(TripleLanes, MatchACountByHand) {
 }
 
 TEST(TripleLanes, FitOnlyPositiveTriplesWithinTheLimit) {
-    struct Case { std::int32_t a, b, c, target; bool fits; };
+    struct Case {
+        std::int32_t a, b, c, target;
+        bool fits;
+    };
     const Case cases[] = {
-        {100, 3, 2, 306, true},
-        {4095, 1023, 1, 0, true},           // (a+1)(b+1)(c+1) = 2^23 exactly
-        {4096, 1023, 1, 0, false},          // just over
-        {100, 2, 0, 306, false},            // an empty slot
-        {100, 2, -3, 306, false},           // a wrapped negative
-        {100, 3, 2, -1, false},             // targets the lanes cannot hold
-        {100, 3, 2, 1 << 30, false},
-        {2147483647, 2147483647, 1, 5, false},   // the bound itself would overflow
+        {100, 3, 2, 306, true},      {4095, 1023, 1, 0, true}, // (a+1)(b+1)(c+1) = 2^23 exactly
+        {4096, 1023, 1, 0, false}, // just over
+        {100, 2, 0, 306, false}, // an empty slot
+        {100, 2, -3, 306, false}, // a wrapped negative
+        {100, 3, 2, -1, false}, // targets the lanes cannot hold
+        {100, 3, 2, 1 << 30, false}, {2147483647, 2147483647, 1, 5, false}, // the bound itself would overflow
     };
     for (const Case& c : cases) {
         const std::int32_t values[3] = {c.a, c.b, c.c};
-        EXPECT_EQ(puzzle::fitsSmallLanes(values, c.target), c.fits) << c.a << " " << c.b << " " << c.c << " to " << c.target;
+        EXPECT_EQ(puzzle::fitsSmallLanes(values, c.target), c.fits)
+            << c.a << " " << c.b << " " << c.c << " to " << c.target;
     }
 }
 

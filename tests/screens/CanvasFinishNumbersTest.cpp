@@ -30,7 +30,7 @@ class CanvasFinishNumbersTest : public ResultsFixture {};
 struct RewardCase {
     const char* why;
     int points;
-    double leaveAfter;   // seconds after the show
+    double leaveAfter; // seconds after the show
     int gained;
 };
 const RewardCase kRewards[] = {
@@ -117,7 +117,7 @@ TEST_F(CanvasFinishNumbersTest, TheScreenStoresNoPartOfTheWinAgain) {
     settle();
     engine::GameObject* canvas = at("Canvas");
     canvas->setActive(false);
-    canvas->setActive(true);   // shown a second time
+    canvas->setActive(true); // shown a second time
     runUntil(4);
     settle();
     EXPECT_EQ(engine::Prefs::getInt("LevelNumbers21", 0), 5) << "no second advance";
@@ -131,7 +131,7 @@ TEST_F(CanvasFinishNumbersTest, ReachedWithoutAWinTheScreenPaysAdvancesAndReport
     ASSERT_TRUE(signIn());
     levels(1, 20);
     engine::Prefs::setInt("game_coins", 40);
-    wonGame(9000);   // a hand-over left over, but no win recorded
+    wonGame(9000); // a hand-over left over, but no win recorded
     showWithoutWin(1, 4);
     EXPECT_FALSE(shown(kPack));
     EXPECT_EQ(results()->getFinishCoins(), 0);
@@ -286,7 +286,8 @@ struct EntryCase {
     const char* rank;
 };
 const EntryCase kEntries[] = {
-    {"a higher score with a smaller rank number marks the score alone", entry(6, 40), entry(7, 38), true, false, "7", "38"},
+    {"a higher score with a smaller rank number marks the score alone", entry(6, 40), entry(7, 38), true, false, "7",
+     "38"},
     {"a larger rank number is marked as up", entry(6, 40), entry(6, 41), false, true, "6", "41"},
     {"both up", entry(10, 3), entry(5000, 9), true, true, "5,000", "9"},
     {"nothing changed", entry(12, 7), entry(12, 7), false, false, "12", "7"},
@@ -408,9 +409,9 @@ struct FormatCase {
     const char* text;
 };
 const FormatCase kFormats[] = {
-    {"en", 1234, "1,234"},     {"ca", 1234, "1.234"},         {"es", 1234567, "1.234.567"},
-    {"en", 999, "999"},        {"ru", 999, "999"},            {"en", -1234567, "-1,234,567"},
-    {"de", -1000, "-1.000"},   {"en", 0, "0"},                {"en", 2147483647, "2,147,483,647"},
+    {"en", 1234, "1,234"},   {"ca", 1234, "1.234"}, {"es", 1234567, "1.234.567"},
+    {"en", 999, "999"},      {"ru", 999, "999"},    {"en", -1234567, "-1,234,567"},
+    {"de", -1000, "-1.000"}, {"en", 0, "0"},        {"en", 2147483647, "2,147,483,647"},
 };
 
 TEST_F(CanvasFinishNumbersTest, PointsAreGroupedWithCommasInEnglishAndDotsOtherwise) {
@@ -431,9 +432,8 @@ struct TimeCase {
     const char* text;
 };
 const TimeCase kTimes[] = {
-    {5000, ".", "5\""},          {83456, ".", "83.456\""}, {83456, ",", "83,456\""},
-    {13076, ".", "13.076\""},    {0, ".", "0\""},          {200050, ",", "200,05\""},
-    {1500, ",", "1,5\""},
+    {5000, ".", "5\""}, {83456, ".", "83.456\""},  {83456, ",", "83,456\""}, {13076, ".", "13.076\""},
+    {0, ".", "0\""},    {200050, ",", "200,05\""}, {1500, ",", "1,5\""},
 };
 
 TEST_F(CanvasFinishNumbersTest, TheTimeIsInSecondsWithTheDevicesDecimalSeparator) {
@@ -446,8 +446,8 @@ TEST_F(CanvasFinishNumbersTest, TheTimeIsInSecondsWithTheDevicesDecimalSeparator
         const char* language;
         const char* text;
     };
-    for (const Device d : {Device{"en", "83.456\""}, Device{"es", "83,456\""}, Device{"ru", "83,456\""},
-                           Device{"de", "83,456\""}}) {
+    for (const Device d :
+         {Device{"en", "83.456\""}, Device{"es", "83,456\""}, Device{"ru", "83,456\""}, Device{"de", "83,456\""}}) {
         SCOPED_TRACE(d.language);
         engine::AppInfo::setSystemLanguage(d.language);
         wonGame(100, 83456);
@@ -480,7 +480,7 @@ TEST_F(CanvasFinishNumbersTest, TheHeaderShowsTheResultTitleAndTheModesPicture) 
         applib::Idioma::saveIdioma(c.language);
         wonGame(100);
         show(c.mode, 2);
-        loop->frame();   // the header fills itself at its start
+        loop->frame(); // the header fills itself at its start
         EXPECT_EQ(textOf("Canvas/TextMode"), c.modeTitle);
         EXPECT_EQ(ModeSuperior::getTitolMode(), c.modeTitle);
         EXPECT_EQ(textOf("Canvas/ModeSuperior/TextMode"), c.header);

@@ -21,7 +21,8 @@ namespace {
 class GameScreenTest : public GameScreenFixture {};
 
 bool loggedContaining(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 // --- Level screen -----------------------------------------------------------------------
@@ -73,7 +74,7 @@ TEST_F(GameScreenTest, StartHandsOverToTheGameScreenInTheModeColour) {
 }
 
 TEST_F(GameScreenTest, ARestoreArrivingOnTheLevelScreenSetsTheLevelThatIsPlayed) {
-    lines(2, {"", "", "", "", k306});   // level 5
+    lines(2, {"", "", "", "", k306}); // level 5
     signIn();
     report(4, platform::gameservices::config::leaderboard_medium);
     open(2, 1);
@@ -243,10 +244,10 @@ TEST_F(GameScreenTest, RefusedNumberFlashesRedForHalfASecond) {
     lines(1, {k306});
     play();
     CanvasGameNumbers* g = game();
-    tapNumber(2);                       // 3
+    tapNumber(2); // 3
     tapSign("ButtonSubtraction");
     const int shakes = engine::Device::vibrationCount();
-    tapNumber(3);                       // 3 - 5 is refused
+    tapNumber(3); // 3 - 5 is refused
     EXPECT_EQ(row(0), "3 -");
     EXPECT_EQ(engine::Device::vibrationCount(), shakes + 1);
     auto* image = at("Canvas/CanvasGame/PanelUserNumbers/Number3")->getComponent<engine::ui::Image>();
@@ -260,17 +261,17 @@ TEST_F(GameScreenTest, RefusedNumberFlashesRedForHalfASecond) {
     loop->runFor(0.2);
     EXPECT_EQ(image->sprite, g->spriteBotoNegre);
     EXPECT_EQ(label->color, engine::Color::black());
-    tapNumber(1);                       // 3 - 2 is allowed
+    tapNumber(1); // 3 - 2 is allowed
     EXPECT_EQ(row(0), "3 - 2 = 1");
 }
 
 TEST_F(GameScreenTest, ComputedResultsShowInBlueAndEmptySlotsCannotBePressed) {
     lines(1, {k306});
     play();
-    tapNumber(4);   // 7
+    tapNumber(4); // 7
     tapSign("ButtonSubtraction");
-    tapNumber(3);   // 5: 7 - 5 = 2 carried into line 1
-    tapNumber(5);   // 8 replaces the carried 2, which lands in slot 3
+    tapNumber(3); // 5: 7 - 5 = 2 carried into line 1
+    tapNumber(5); // 8 replaces the carried 2, which lands in slot 3
     EXPECT_EQ(numberText(3), "2");
     auto* computed = at("Canvas/CanvasGame/PanelUserNumbers/Number3/Text")->getComponent<engine::ui::Text>();
     EXPECT_EQ(computed->color, game()->colorBlau);
@@ -525,7 +526,10 @@ TEST_F(GameScreenTest, AccumulatedLabelShowsTheRunningTotalOutsideEasy) {
     signIn();
     report(45678, platform::gameservices::config::leaderboard_global);
     settle();
-    struct Case { int mode; const char* value; };
+    struct Case {
+        int mode;
+        const char* value;
+    };
     for (const Case& c : {Case{3, "45,678"}, Case{1, "5"}}) {
         levelList(c.mode, 5);
         play(c.mode, 5);
@@ -546,9 +550,9 @@ TEST(ScoreCulture, GroupsThousandsByLanguage) {
 
 struct BadLevelCase {
     const char* why;
-    const char* list;        // null: no list at all
+    const char* list; // null: no list at all
     int level;
-    const char* logged;      // part of the warning; null: none expected
+    const char* logged; // part of the warning; null: none expected
 };
 const BadLevelCase kBadLevels[] = {
     {"an empty line deals, as it should, without a warning", "x y 306;100;2;3;5;7;8\n\n", 2, nullptr},

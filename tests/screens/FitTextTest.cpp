@@ -9,7 +9,7 @@ class FitTextTest : public GameFixture {};
 struct FitCase {
     const char* why;
     const char* text;
-    float size;   // expected font size for a 700-unit label laid out at 100
+    float size; // expected font size for a 700-unit label laid out at 100
 };
 const FitCase kFits[] = {
     {"a text that fits keeps its size", "1234", 100},

@@ -21,8 +21,12 @@ TEST_F(GamePrefTest, FreshInstall) {
 }
 
 TEST_F(GamePrefTest, ModeColours) {
-    struct Case { int mode; const char* hex; };
-    const Case cases[] = {{1, "2196F3"}, {2, "4CAF50"}, {3, "FF9800"}, {4, "9C27B0"}, {7, "2196F3"}, {0, "2196F3"}, {-3, "2196F3"}};
+    struct Case {
+        int mode;
+        const char* hex;
+    };
+    const Case cases[] = {{1, "2196F3"}, {2, "4CAF50"}, {3, "FF9800"}, {4, "9C27B0"},
+                          {7, "2196F3"}, {0, "2196F3"}, {-3, "2196F3"}};
     for (const Case& c : cases) {
         GamePref::saveGameMode(c.mode);
         EXPECT_EQ(applib::ColorUtil::colorToHex(GamePref::getGameColor()), c.hex) << c.mode;
@@ -50,7 +54,11 @@ TEST_F(GamePrefTest, KeysAreAPrefixAndTheModeInDecimal) {
 
 TEST_F(GamePrefTest, LevelBoundIsTheLengthOfTheModesList) {
     levelList(1, 120);
-    struct Case { const char* why; int save; int stored; };
+    struct Case {
+        const char* why;
+        int save;
+        int stored;
+    };
     const Case cases[] = {
         {"the last line", 120, 120},
         {"one past the last line is refused", 121, 120},
@@ -71,7 +79,7 @@ TEST_F(GamePrefTest, LevelBoundIsTheLengthOfTheModesList) {
 TEST_F(GamePrefTest, BoundUsesTheCurrentModesListEvenWithAStaleCache) {
     levelList(1, 5);
     levelList(2, 40);
-    ASSERT_EQ(CanvasGameNumbers::getListNivells().size(), 5u);   // mode 1 fills the cache
+    ASSERT_EQ(CanvasGameNumbers::getListNivells().size(), 5u); // mode 1 fills the cache
     GamePref::saveGameMode(2);
     GamePref::saveLevelNumbers(30);
     EXPECT_EQ(GamePref::getLevelNumbers(), 30);
@@ -104,7 +112,7 @@ TEST_F(GamePrefTest, BlankLinesAreLevelsOfTheirOwn) {
 }
 
 TEST_F(GamePrefTest, LoaderFillsTheCacheOnceAndLogsTheCount) {
-    core::Logs::isDebug = false;   // the count is written whatever the debug switch says
+    core::Logs::isDebug = false; // the count is written whatever the debug switch says
     levelList(1, 3);
     std::vector<std::string>& first = CanvasGameNumbers::getListNivells();
     EXPECT_EQ(&first, &CanvasGameNumbers::list) << "the cache itself";

@@ -3,16 +3,16 @@
 #include "LevelsFixture.h"
 #include "coins/CoinsHelper.h"
 #include "engine/Image.h"
-#include "engine/Sprite.h"
 #include "engine/Prefs.h"
+#include "engine/Sprite.h"
+#include "platform/DelayedCalls.h"
+#include "platform/gameservices/GameServices.h"
 #include "screens/CanvasGameLevel.h"
 #include "screens/CanvasGameNumbers.h"
 #include "screens/GamePref.h"
 #include "screens/WinRecord.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "screens/scenes/SceneBuilders.h"
-#include "platform/DelayedCalls.h"
-#include "platform/gameservices/GameServices.h"
 #include "services/PlayGamesLoadScores.h"
 
 #include <chrono>
@@ -41,9 +41,8 @@ protected:
         screens::scenes::registerNumbersGameScene();
         screens::WinRecord::last.reset();
         coins::CoinsHelper::forgetHeldCoinsForTests();
-        engine::SceneManager::registerScene(screens::SceneManagerTarvo::finishScene, [](engine::Scene&) {
-            engine::GameObject::create("Results");
-        });
+        engine::SceneManager::registerScene(screens::SceneManagerTarvo::finishScene,
+                                            [](engine::Scene&) { engine::GameObject::create("Results"); });
     }
 
     void TearDown() override {

@@ -38,9 +38,7 @@ protected:
         loop->frame();
     }
     [[nodiscard]] engine::ui::InputField* field() const { return picker->inputField.get(); }
-    [[nodiscard]] GameObject* object(const char* path) const {
-        return picker->gameObject()->findChild(path);
-    }
+    [[nodiscard]] GameObject* object(const char* path) const { return picker->gameObject()->findChild(path); }
     Text* levelLabel = nullptr;
     GetSavedLeaderboard* picker = nullptr;
 };
@@ -72,7 +70,7 @@ TEST_F(LevelScreenTest, RestoreCases) {
         const char* why;
         int lines;
         int storedLevel;
-        int storedMax;           // 0: no "MAXLevel1" yet
+        int storedMax; // 0: no "MAXLevel1" yet
         std::int64_t value;
         int maxLevel;
         int level;
@@ -119,7 +117,7 @@ TEST_F(LevelScreenTest, AbsentEntryWritesNothing) {
 TEST_F(LevelScreenTest, RestoreWithTheLabelGoneStillStores) {
     levelList(1, 100);
     openLevelScreen();
-    levelLabel->gameObject()->setActive(false);   // the level screen was hidden
+    levelLabel->gameObject()->setActive(false); // the level screen was hidden
     GetSavedLeaderboard::saveLevelNumbers(entry(20));
     EXPECT_EQ(GamePref::getLevelNumbers(), 21);
     EXPECT_EQ(GetSavedLeaderboard::getFirstTime(), 0);
@@ -226,9 +224,12 @@ TEST_F(LevelScreenTest, ReadingTheField) {
     engine::Prefs::setInt("MAXLevel1", 100000);
     levelList(1, 10);
     openLevelScreen();
-    struct Case { const char* text; int read; };
-    const Case cases[] = {{"12", 12}, {" 7 ", 7}, {"+3", 3}, {"0", 1}, {"-5", 1}, {"abc", 0}, {"", 0}, {"4x", 0},
-                          {"99999999999", 0}};
+    struct Case {
+        const char* text;
+        int read;
+    };
+    const Case cases[] = {{"12", 12}, {" 7 ", 7}, {"+3", 3}, {"0", 1},          {"-5", 1},
+                          {"abc", 0}, {"", 0},    {"4x", 0}, {"99999999999", 0}};
     for (const Case& c : cases) {
         field()->setText(c.text);
         EXPECT_EQ(picker->getLevelInputText(), c.read) << c.text;
@@ -239,11 +240,20 @@ TEST_F(LevelScreenTest, TypedLevelIsOnlyALevelWithinTheLimit) {
     engine::Prefs::setInt("MAXLevel1", 38);
     levelList(1, 100);
     openLevelScreen();
-    struct Case { const char* text; std::optional<int> level; };
-    const Case cases[] = {{"1", 1}, {"38", 38}, {" 12 ", 12}, {"39", std::nullopt}, {"0", std::nullopt},
-                          {"-5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}};
+    struct Case {
+        const char* text;
+        std::optional<int> level;
+    };
+    const Case cases[] = {{"1", 1},
+                          {"38", 38},
+                          {" 12 ", 12},
+                          {"39", std::nullopt},
+                          {"0", std::nullopt},
+                          {"-5", std::nullopt},
+                          {"abc", std::nullopt},
+                          {"", std::nullopt}};
     for (const Case& c : cases) {
-        field()->onValueChanged.removeAllListeners();   // past the limit too, as another caller could set it
+        field()->onValueChanged.removeAllListeners(); // past the limit too, as another caller could set it
         field()->setText(c.text);
         EXPECT_EQ(picker->typedLevel(), c.level) << c.text;
     }

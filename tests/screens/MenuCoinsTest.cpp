@@ -16,9 +16,8 @@ class MenuCoinsTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        writeResource("string",
-                      "tag\ten\ndaily_coins\tDaily gift: {n} coins!\nwatch_video\tWatch a video\n"
-                      "video_reward\t+{n} coins\n");
+        writeResource("string", "tag\ten\ndaily_coins\tDaily gift: {n} coins!\nwatch_video\tWatch a video\n"
+                                "video_reward\t+{n} coins\n");
         engine::MainThreadQueue::instance().clear();
         platform::DelayedCalls::clear();
         AdNetwork::reset();
@@ -83,7 +82,7 @@ TEST_F(MenuCoinsTest, TheNextDayPaysTheDailyGiftAlone) {
 
 TEST_F(MenuCoinsTest, AVideoWatchedFromTheMenuPaysTwenty) {
     openMenu({2026, 12, 23, 10, 0, 0});
-    runUntil(4);   // the daily toast has gone
+    runUntil(4); // the daily toast has gone
     tap(scene().find("Canvas/ButtonVideo"));
     EXPECT_TRUE(AdNetwork::isShowing());
     loop->runFor(2.1);

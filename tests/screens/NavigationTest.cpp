@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(NavigationTest, FirstLaunchPaysTheGiftOnceAndSetsTheFlags) {
-    engine::Time::setNow({2026, 12, 23, 12, 0, 0});   // both launches on one day
+    engine::Time::setNow({2026, 12, 23, 12, 0, 0}); // both launches on one day
     screens::registerScenes();
     ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
     loop->frame();
@@ -92,7 +92,12 @@ TEST_F(NavigationTest, DebugSwitchFollowsTheScene) {
 }
 
 TEST_F(NavigationTest, BackKeyQuitsOrOpensTheScene) {
-    struct Case { bool quit; const char* scene; bool expectQuit; const char* expectScene; };
+    struct Case {
+        bool quit;
+        const char* scene;
+        bool expectQuit;
+        const char* expectScene;
+    };
     const Case cases[] = {
         {true, "MainScene", true, "Here"},
         {false, "MainScene", false, "MainScene"},
@@ -149,7 +154,7 @@ TEST_F(NavigationTest, MenuButtonsNeitherOverlapNorLeaveTheCanvas) {
         screens::registerScenes();
         ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
         for (int i = 0; i < 60; ++i)
-            loop->frame();   // the automatic sign-in answers after a short delay
+            loop->frame(); // the automatic sign-in answers after a short delay
         ASSERT_NE(scene().findPath("Canvas/SignIn/ButtonSignIn"), nullptr);
         EXPECT_EQ(scene().findPath("Canvas/SignIn/ButtonSignIn")->activeInHierarchy(), !signedIn);
         const engine::Vec2 canvas = engine::ui::Canvas::size();
@@ -182,19 +187,23 @@ TEST_F(NavigationTest, PressTriggerOpensItsSceneOnRelease) {
     engine::Input::pushPointerDown(at);
     loop->frame();
     loop->frame();
-    EXPECT_EQ(engine::SceneManager::activeScene().name(), "Here");   // the press alone does nothing
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), "Here"); // the press alone does nothing
     engine::Input::pushPointerUp(at);
     loop->frame();
     EXPECT_EQ(engine::SceneManager::activeScene().name(), "Next");
 }
 
 TEST_F(NavigationTest, LongPressFiresOnceAfterTheThreshold) {
-    struct Case { double hold; bool slideOff; int fired; };
+    struct Case {
+        double hold;
+        bool slideOff;
+        int fired;
+    };
     const Case cases[] = {
         {0.4, false, 0},
         {0.6, false, 1},
-        {2.0, false, 1},    // held on: no second firing
-        {0.3, true, 0},     // slid off before the threshold
+        {2.0, false, 1}, // held on: no second firing
+        {0.3, true, 0}, // slid off before the threshold
     };
     for (const Case& c : cases) {
         engine::GameObject* t = target("Press");

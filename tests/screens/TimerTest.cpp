@@ -68,7 +68,7 @@ TEST_F(TimerTest, SolvedWithinTheFirstTenthReadsZero) {
 TEST_F(TimerTest, ElapsedValueIsAboutAThousandPerSecond) {
     timer->startTime();
     loop->runFrames(kStartFrames);
-    loop->runFor(0.5);   // sample mid-second, away from the reloads
+    loop->runFor(0.5); // sample mid-second, away from the reloads
     int previous = 0;
     for (int second = 1; second <= 5; ++second) {
         loop->runFor(1.0);
@@ -208,9 +208,13 @@ protected:
 };
 
 TEST_F(TimerDisplayTest, TimeTexts) {
-    struct Case { float seconds; float milis; const char* text; };
+    struct Case {
+        float seconds;
+        float milis;
+        const char* text;
+    };
     const Case cases[] = {{200, 0, "200,0\""}, {199, 98.3f, "199,9\""}, {199, 100, "199,9\""}, {12, 31, "12,3\""},
-                          {0, 4, "0,0\""}, {0, -1.2f, "0,0\""}, {-1, 50, "0,0\""}};
+                          {0, 4, "0,0\""},     {0, -1.2f, "0,0\""},     {-1, 50, "0,0\""}};
     for (const Case& c : cases)
         EXPECT_EQ(TimerDisplay::timeText(c.seconds, c.milis), c.text) << c.seconds << " " << c.milis;
 }

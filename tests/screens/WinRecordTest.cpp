@@ -24,7 +24,7 @@ protected:
 
 struct WinCase {
     const char* why;
-    int level;        // stored before the win
+    int level; // stored before the win
     int listLength;
     int points;
     int bestBefore;
@@ -41,8 +41,8 @@ const WinCase kWins[] = {
     {"1 point: the next level, no coins", 4, 20, 1, 0, 100, 40, 5, 4, 40, 1, 101},
     {"the last level stays, its board takes the one before", 20, 20, 9000, 0, 0, 0, 20, 19, 10, 9000, 9000},
     {"a level past a shorter list stays", 25, 20, 9000, 0, 0, 0, 25, 24, 10, 9000, 9000},
-    {"the highest level a preference holds does not overflow", INT_MAX, 20, 500, 0, 0, 0, INT_MAX, INT_MAX - 1,
-     10, 500, 500},
+    {"the highest level a preference holds does not overflow", INT_MAX, 20, 500, 0, 0, 0, INT_MAX, INT_MAX - 1, 10, 500,
+     500},
     {"a lower score keeps the best one", 4, 20, 500, 9000, 0, 0, 5, 4, 10, 9000, 500},
     {"the known total stops at the 32-bit limit", 4, 20, 500, 0, INT_MAX - 1, 0, 5, 4, 10, 500, INT_MAX},
     {"the purse stops at the 32-bit limit", 4, 20, 500, 0, 0, INT_MAX - 3, 5, 4, INT_MAX, 500, 500},

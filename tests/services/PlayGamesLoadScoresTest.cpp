@@ -40,23 +40,22 @@ TEST_F(PlayGamesLoadScoresTest, TheGlobalBoardReceivesARunningTotal) {
         std::optional<std::int64_t> previousGlobal;
         std::optional<std::int64_t> previousMode;
         std::int64_t sent;
-        bool taken = true;       // a board the services know
-        int knownTotal = 0;      // what this device knows the global total to be
+        bool taken = true; // a board the services know
+        int knownTotal = 0; // what this device knows the global total to be
     };
     const Case cases[] = {
         {"global with a previous entry", 120, GPSID::leaderboard_global, 5000, std::nullopt, 5120},
         {"global without one", 120, GPSID::leaderboard_global, std::nullopt, std::nullopt, 120},
         {"a mode board takes the number unchanged", 37, GPSID::leaderboard_medium, 5000, 99, 37},
-        {"a global id with blanks is not the global board", 120, " T6LB00000000000005", 5000, std::nullopt, 120,
-         false},
-        {"the total stops at the 32-bit limit instead of wrapping", 15000, GPSID::leaderboard_global,
-         INT_MAX - 100, std::nullopt, INT_MAX},
-        {"an entry beyond 32 bits counts as the limit", 10, GPSID::leaderboard_global,
-         std::int64_t{INT_MAX} + 5, std::nullopt, INT_MAX},
+        {"a global id with blanks is not the global board", 120, " T6LB00000000000005", 5000, std::nullopt, 120, false},
+        {"the total stops at the 32-bit limit instead of wrapping", 15000, GPSID::leaderboard_global, INT_MAX - 100,
+         std::nullopt, INT_MAX},
+        {"an entry beyond 32 bits counts as the limit", 10, GPSID::leaderboard_global, std::int64_t{INT_MAX} + 5,
+         std::nullopt, INT_MAX},
         {"a known total above the entry plus the points is sent instead", 120, GPSID::leaderboard_global, 5000,
          std::nullopt, 9000, true, 9000},
-        {"without an entry the known total keeps points won signed out", 120, GPSID::leaderboard_global,
-         std::nullopt, std::nullopt, 5620, true, 5620},
+        {"without an entry the known total keeps points won signed out", 120, GPSID::leaderboard_global, std::nullopt,
+         std::nullopt, 5620, true, 5620},
         {"a known total below the entry plus the points changes nothing", 120, GPSID::leaderboard_global, 5000,
          std::nullopt, 5120, true, 5100},
         {"a mode board ignores the known total", 37, GPSID::leaderboard_medium, 5000, 99, 37, true, 9000},
@@ -65,11 +64,14 @@ TEST_F(PlayGamesLoadScoresTest, TheGlobalBoardReceivesARunningTotal) {
     int n = 0;
     for (const Case& c : cases) {
         GameServices::activate(dir / ("case" + std::to_string(++n) + ".sqlite"));
-        PlayGamesLoadScores::scoreGlobalAnterior = c.previousGlobal ? OptionalScore(entry(*c.previousGlobal)) : std::nullopt;
-        PlayGamesLoadScores::scoreGameModeAnterior = c.previousMode ? OptionalScore(entry(*c.previousMode)) : std::nullopt;
+        PlayGamesLoadScores::scoreGlobalAnterior =
+            c.previousGlobal ? OptionalScore(entry(*c.previousGlobal)) : std::nullopt;
+        PlayGamesLoadScores::scoreGameModeAnterior =
+            c.previousMode ? OptionalScore(entry(*c.previousMode)) : std::nullopt;
         engine::Prefs::setInt(PlayGamesLoadScores::kKnownTotal, c.knownTotal);
         calls.clear();
-        const std::string sentLine = "[game services] reportScore " + std::to_string(c.sent) + " to " + std::string(c.board);
+        const std::string sentLine =
+            "[game services] reportScore " + std::to_string(c.sent) + " to " + std::string(c.board);
         const int sentBefore = logCount(sentLine);
         GameServices::setDebugLogEnabled(true);
         PlayGamesLoadScores::GooglePlayPujarResultat(c.points, c.board, recorder());
@@ -106,7 +108,11 @@ TEST_F(PlayGamesLoadScoresTest, TheReloadCarriesTheRankOnTheBoard) {
 }
 
 TEST_F(PlayGamesLoadScoresTest, ARefusedSubmitNeverCallsBack) {
-    struct Case { const char* why; bool signedIn; bool failReports; };
+    struct Case {
+        const char* why;
+        bool signedIn;
+        bool failReports;
+    };
     const Case cases[] = {
         {"signed out", false, false},
         {"the report fails", true, true},
@@ -128,7 +134,13 @@ TEST_F(PlayGamesLoadScoresTest, ARefusedSubmitNeverCallsBack) {
 }
 
 TEST_F(PlayGamesLoadScoresTest, ALoadCallsBackOnceWithThePlayersEntryOrNone) {
-    struct Case { const char* why; bool signedIn; bool failLoads; bool hasScore; bool present; };
+    struct Case {
+        const char* why;
+        bool signedIn;
+        bool failLoads;
+        bool hasScore;
+        bool present;
+    };
     const Case cases[] = {
         {"an entry", true, false, true, true},
         {"no score on the board", true, false, false, false},
@@ -170,8 +182,10 @@ TEST_F(PlayGamesLoadScoresTest, AGameRemembersTheEntriesItStartedWith) {
     PlayGamesLoadScores::scoreGameModeAnterior = entry(1);
     PlayGamesLoadScores::initializeScoreGameMode();
     EXPECT_FALSE(PlayGamesLoadScores::scoreGameModeAnterior);
-    PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardIdGlobal(), PlayGamesLoadScores::setScoreGlobal);
-    PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardId(), PlayGamesLoadScores::setScoreGameMode);
+    PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardIdGlobal(),
+                                         PlayGamesLoadScores::setScoreGlobal);
+    PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardId(),
+                                         PlayGamesLoadScores::setScoreGameMode);
     settle();
     ASSERT_TRUE(PlayGamesLoadScores::scoreGlobalAnterior);
     ASSERT_TRUE(PlayGamesLoadScores::scoreGameModeAnterior);
@@ -227,7 +241,7 @@ TEST_F(PlayGamesLoadScoresTest, GlobalEntriesRaiseTheKnownTotalAndNeverLowerIt) 
     settle();
     EXPECT_EQ(PlayGamesLoadScores::getKnownTotal(), 8000);
 
-    engine::Prefs::setInt(PlayGamesLoadScores::kKnownTotal, 9500);   // wins stored signed out
+    engine::Prefs::setInt(PlayGamesLoadScores::kKnownTotal, 9500); // wins stored signed out
     EXPECT_EQ(reload(GPSID::leaderboard_global)->value, 8000);
     EXPECT_EQ(PlayGamesLoadScores::getKnownTotal(), 9500) << "a lower board value does not lower it";
 
@@ -236,7 +250,12 @@ TEST_F(PlayGamesLoadScoresTest, GlobalEntriesRaiseTheKnownTotalAndNeverLowerIt) 
 }
 
 TEST_F(PlayGamesLoadScoresTest, AWinRaisesTheKnownTotalUpToThe32BitLimit) {
-    struct Case { const char* why; int before; int points; int after; };
+    struct Case {
+        const char* why;
+        int before;
+        int points;
+        int after;
+    };
     const Case cases[] = {
         {"points add", 5000, 120, 5120},
         {"no points, nothing", 5000, 0, 5000},

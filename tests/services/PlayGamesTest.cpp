@@ -16,9 +16,9 @@ using services::PlayGames;
 // A screen with the sign-in widgets as a layout would give them: the sign-in button
 // showing, the panel hidden, each a pressable solid box.
 struct SignInLayout {
-    bool signInButton = true;            // buttonSignIn carries a Button
-    bool leaderBoardButton = true;       // the panel has "ButtonLeaderBoard"
-    bool archievementsButton = true;     // the panel has "ButtonArchievements"
+    bool signInButton = true; // buttonSignIn carries a Button
+    bool leaderBoardButton = true; // the panel has "ButtonLeaderBoard"
+    bool archievementsButton = true; // the panel has "ButtonArchievements"
 };
 
 class PlayGamesTest : public ServicesFixture {
@@ -51,7 +51,7 @@ protected:
             playGames->panelIsSignIn = panel;
             playGames->buttonSignIn = signIn;
         });
-        loop->frame();   // the component starts
+        loop->frame(); // the component starts
     }
     [[nodiscard]] static GameObject* object(const char* path) { return scene().findPath(path); }
     [[nodiscard]] static bool panelShown() { return object("Canvas/PanelSignIn")->activeSelf(); }
@@ -115,7 +115,7 @@ TEST_F(PlayGamesTest, RefusedAutomaticSignInWaitsForTheButton) {
 TEST_F(PlayGamesTest, QuittingBeforeTheAnswerKeepsTheNextStartAutomatic) {
     struct Case {
         const char* why;
-        bool firstLaunch;        // else a launch after a success: the keys at 1 and 0
+        bool firstLaunch; // else a launch after a success: the keys at 1 and 0
     };
     for (const Case c : {Case{"the first launch", true}, Case{"a launch after a success", false}}) {
         engine::Prefs::deleteAll();
@@ -127,7 +127,7 @@ TEST_F(PlayGamesTest, QuittingBeforeTheAnswerKeepsTheNextStartAutomatic) {
         openScreen();
         loop->runFor(platform::gameservices::config::kAnswerDelaySeconds / 2);
         EXPECT_FALSE(GameServices::isAuthenticated()) << c.why;
-        GameServices::reset();   // quit: the answer never comes
+        GameServices::reset(); // quit: the answer never comes
         EXPECT_EQ(engine::Prefs::getInt(PlayGames::kAutomaticKey, 0), 0) << c.why;
 
         openScreen();
@@ -141,7 +141,7 @@ TEST_F(PlayGamesTest, QuittingBeforeTheAnswerKeepsTheNextStartAutomatic) {
 TEST_F(PlayGamesTest, ARefusedButtonSignInLeavesTheRuleAlone) {
     for (int automatic : {0, 1}) {
         engine::Prefs::setInt(PlayGames::kFirstTimeKey, 1);
-        engine::Prefs::setInt(PlayGames::kAutomaticKey, 1);   // no sign-in at start
+        engine::Prefs::setInt(PlayGames::kAutomaticKey, 1); // no sign-in at start
         openScreen();
         object("Canvas/PanelSignIn")->setActive(true);
         object("Canvas/ButtonSignIn")->setActive(false);
@@ -171,7 +171,8 @@ TEST_F(PlayGamesTest, TheLatestComponentOwnsTheWidgets) {
     settle();
     openScreen({}, "Second");
     EXPECT_EQ(PlayGames::panelSignInStatic.get(), object("Canvas/PanelSignIn"));
-    EXPECT_EQ(PlayGames::buttonsIsSignInStatic.get(), object("Canvas/ButtonSignIn")->getComponent<engine::ui::Button>());
+    EXPECT_EQ(PlayGames::buttonsIsSignInStatic.get(),
+              object("Canvas/ButtonSignIn")->getComponent<engine::ui::Button>());
     EXPECT_EQ(PlayGames::buttonLeaderBoard.get(),
               object("Canvas/PanelSignIn/ButtonLeaderBoard")->getComponent<engine::ui::Button>());
     EXPECT_EQ(PlayGames::buttonArchievements.get(),
@@ -208,8 +209,8 @@ TEST_F(PlayGamesTest, PanelButtonsOpenTheServicesScreens) {
 struct OpenCase {
     const char* why;
     void (*open)(PlayGames&);
-    const char* title;           // of the screen it opens when signed in
-    bool logsState;              // writes "True" / "False"
+    const char* title; // of the screen it opens when signed in
+    bool logsState; // writes "True" / "False"
 };
 const OpenCase kOpens[] = {
     {"every board", [](PlayGames&) { PlayGames::showLeaderBoardStatic(); }, "Leaderboards", true},
@@ -224,7 +225,7 @@ const OpenCase kOpens[] = {
 TEST_F(PlayGamesTest, ScreensOpenOnlyWhenSignedIn) {
     for (const OpenCase& c : kOpens) {
         engine::Prefs::setInt(PlayGames::kFirstTimeKey, 1);
-        engine::Prefs::setInt(PlayGames::kAutomaticKey, 1);   // no sign-in at start
+        engine::Prefs::setInt(PlayGames::kAutomaticKey, 1); // no sign-in at start
         openScreen();
         GameServices::signOut();
         const int falseLines = logCount("False");
@@ -244,7 +245,11 @@ TEST_F(PlayGamesTest, ScreensOpenOnlyWhenSignedIn) {
 }
 
 TEST_F(PlayGamesTest, BoardsAndAchievementsFollowTheGameMode) {
-    struct Case { int mode; std::string_view board; std::string_view achievement; };
+    struct Case {
+        int mode;
+        std::string_view board;
+        std::string_view achievement;
+    };
     const Case cases[] = {
         {1, GPSID::leaderboard_easy, GPSID::achievement_easy},
         {2, GPSID::leaderboard_medium, GPSID::achievement_medium},
@@ -272,9 +277,12 @@ TEST_F(PlayGamesTest, LevelCountAchievementsNeedALevelStrictlyAbove) {
     const std::string_view all[] = {GPSID::achievement_50_levels, GPSID::achievement_200_levels,
                                     GPSID::achievement_500_levels, GPSID::achievement_1000_levels,
                                     GPSID::achievement_2000_levels};
-    struct Case { int level; int unlocks; };
-    const Case cases[] = {{50, 0}, {51, 1}, {200, 1}, {201, 2}, {501, 3}, {1000, 3}, {1001, 4},
-                          {2000, 4}, {2001, 5}, {0, 0}, {-7, 0}, {INT_MIN, 0}, {INT_MAX, 5}};
+    struct Case {
+        int level;
+        int unlocks;
+    };
+    const Case cases[] = {{50, 0},   {51, 1},   {200, 1}, {201, 2}, {501, 3},     {1000, 3},   {1001, 4},
+                          {2000, 4}, {2001, 5}, {0, 0},   {-7, 0},  {INT_MIN, 0}, {INT_MAX, 5}};
     ASSERT_TRUE(signIn());
     for (const Case& c : cases) {
         // Each case on a store of its own, so earlier unlocks do not count.
@@ -291,11 +299,13 @@ TEST_F(PlayGamesTest, EarlierUnlocksAreReportedAgain) {
     PlayGames::unlockArchievementCifras(60);
     settle();
     ASSERT_TRUE(unlocked(GPSID::achievement_50_levels));
-    GameServices::setDebugLogEnabled(true);   // the services' own request log shows what was sent
+    GameServices::setDebugLogEnabled(true); // the services' own request log shows what was sent
     PlayGames::unlockArchievementCifras(250);
     settle();
-    const std::string first = "[game services] reportProgress 100.000000 to " + std::string(GPSID::achievement_50_levels);
-    const std::string second = "[game services] reportProgress 100.000000 to " + std::string(GPSID::achievement_200_levels);
+    const std::string first =
+        "[game services] reportProgress 100.000000 to " + std::string(GPSID::achievement_50_levels);
+    const std::string second =
+        "[game services] reportProgress 100.000000 to " + std::string(GPSID::achievement_200_levels);
     EXPECT_EQ(logCount(first), 1);
     EXPECT_EQ(logCount(second), 1);
     EXPECT_TRUE(unlocked(GPSID::achievement_200_levels));
@@ -347,7 +357,7 @@ TEST_F(PlayGamesTest, ReportsSurviveARestart) {
     PlayGames::reportScoreGlobal(15000);
     PlayGames::unlockArchievementIncrement(GPSID::achievement_insane, 2);
     settle();
-    GameServices::reset();   // a new process on the same data folder
+    GameServices::reset(); // a new process on the same data folder
     openScreen();
     settle();
     EXPECT_EQ(GameServices::bestScore(GPSID::leaderboard_global), 15000);

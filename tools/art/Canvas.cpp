@@ -3,8 +3,8 @@
 #include "core/TextLines.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cassert>
+#include <cmath>
 
 namespace art {
 
@@ -77,17 +77,19 @@ void Canvas::cover(const Box& box, const std::function<double(P)>& coverage, con
 
 void Canvas::fill(const Shape& shape, const Paint& paint, double opacity) {
     // Half a pixel each side of the outline: the area of a pixel square the edge cuts.
-    cover(shape.box(), [&shape](P p) { return std::clamp(0.5 - shape.distance(p), 0.0, 1.0); }, paint, opacity);
+    cover(
+        shape.box(), [&shape](P p) { return std::clamp(0.5 - shape.distance(p), 0.0, 1.0); }, paint, opacity);
 }
 
 void Canvas::soft(const Shape& shape, Color color, double softness) {
     const double half = softness / 2;
-    cover(shape.box().grown(half),
-          [&shape, half](P p) {
-              const double t = std::clamp(0.5 - shape.distance(p) / (2 * half), 0.0, 1.0);
-              return t * t * (3 - 2 * t);
-          },
-          solid(color), 1.0);
+    cover(
+        shape.box().grown(half),
+        [&shape, half](P p) {
+            const double t = std::clamp(0.5 - shape.distance(p) / (2 * half), 0.0, 1.0);
+            return t * t * (3 - 2 * t);
+        },
+        solid(color), 1.0);
 }
 
 Rgba8 Canvas::toRgba8() const {

@@ -10,9 +10,9 @@ namespace art {
 namespace {
 
 struct Partial {
-    double ratio;       // of the strike's fundamental
+    double ratio; // of the strike's fundamental
     double amplitude;
-    double decay;       // seconds to fall to 1/e
+    double decay; // seconds to fall to 1/e
 };
 
 // A bell's overtones are not harmonic; the 2.76 and 5.40 ratios give the metallic colour,
@@ -25,8 +25,8 @@ constexpr Partial kPartials[] = {
 };
 
 struct Strike {
-    double at;          // seconds
-    double frequency;   // Hz
+    double at; // seconds
+    double frequency; // Hz
     double gain;
 };
 
@@ -36,10 +36,10 @@ constexpr Strike kStrikes[] = {
     {0.110, 1567.98, 1.00},
 };
 
-constexpr double kLength = 1.20;    // seconds
-constexpr double kAttack = 0.004;   // seconds: soft enough not to click
-constexpr double kFadeOut = 0.06;   // seconds at the end, so the file ends in silence
-constexpr double kPeak = 0.55;      // of full scale
+constexpr double kLength = 1.20; // seconds
+constexpr double kAttack = 0.004; // seconds: soft enough not to click
+constexpr double kFadeOut = 0.06; // seconds at the end, so the file ends in silence
+constexpr double kPeak = 0.55; // of full scale
 
 void put16(std::vector<std::uint8_t>& out, unsigned v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -91,12 +91,12 @@ std::vector<std::uint8_t> wavFile(const std::vector<std::int16_t>& samples, int 
     for (char c : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '})
         out.push_back(static_cast<std::uint8_t>(c));
     put32(out, 16);
-    put16(out, 1);                                  // PCM
-    put16(out, 1);                                  // mono
+    put16(out, 1); // PCM
+    put16(out, 1); // mono
     put32(out, static_cast<unsigned>(rate));
-    put32(out, static_cast<unsigned>(rate) * 2);    // bytes per second
-    put16(out, 2);                                  // bytes per frame
-    put16(out, 16);                                 // bits per sample
+    put32(out, static_cast<unsigned>(rate) * 2); // bytes per second
+    put16(out, 2); // bytes per frame
+    put16(out, 16); // bits per sample
     for (char c : {'d', 'a', 't', 'a'})
         out.push_back(static_cast<std::uint8_t>(c));
     put32(out, dataBytes);

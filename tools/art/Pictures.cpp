@@ -25,7 +25,7 @@ struct Grid {
 
 // The palette: flat colours of one family, the modes' own from the shared table.
 const Color kWhite = hex("FFFFFF");
-const Color kInk = hex("263238");           // dark text and sign tiles
+const Color kInk = hex("263238"); // dark text and sign tiles
 const Color kSlate = hex("455A64");
 const Color kShadow = hex("000000").withAlpha(0.22);
 const Color kGlyphShadow = hex("000000").withAlpha(0.16);
@@ -126,9 +126,7 @@ Shape drop(const Grid& g, P base, double size) {
 
 // --- number buttons ----------------------------------------------------------------------
 
-void numberFilled(Canvas& c) {
-    squareTile(c, {kWhite, hex("EEF2F6"), hex("AEBCC6")});
-}
+void numberFilled(Canvas& c) { squareTile(c, {kWhite, hex("EEF2F6"), hex("AEBCC6")}); }
 
 void numberEmpty(Canvas& c) {
     // A sunken socket: translucent so the mode colour shows through, a shade along the top
@@ -183,10 +181,10 @@ Shape undoGlyph(const Grid& g, P o) {
     const Shape bottom = segment({centre.x, centre.y + r}, {o.x - g(14), centre.y + r}, w);
     const double hr = g(2);
     const P tip{o.x - g(28), centre.y - r};
-    const Shape head = polygon({{tip.x + hr * 1.6, tip.y},
-                                {o.x - g(10) - hr, tip.y - g(14) + hr},
-                                {o.x - g(10) - hr, tip.y + g(14) - hr}})
-                           .grown(hr);
+    const Shape head =
+        polygon(
+            {{tip.x + hr * 1.6, tip.y}, {o.x - g(10) - hr, tip.y - g(14) + hr}, {o.x - g(10) - hr, tip.y + g(14) - hr}})
+            .grown(hr);
     return unite({bend, top, bottom, head});
 }
 
@@ -196,8 +194,10 @@ void buttonBack(Canvas& c) { symbolTile(c, {hex("FFCA28"), hex("FFA000"), hex("E
 Shape binGlyph(const Grid& g, P o) {
     const Shape lid = roundRect(o.x - g(21), o.y - g(22), g(42), g(8), g(3));
     const Shape handle = roundRect(o.x - g(8), o.y - g(28), g(16), g(9), g(3));
-    const Shape body = polygon({{o.x - g(17), o.y - g(11)}, {o.x + g(17), o.y - g(11)},
-                                {o.x + g(13.5), o.y + g(25)}, {o.x - g(13.5), o.y + g(25)}})
+    const Shape body = polygon({{o.x - g(17), o.y - g(11)},
+                                {o.x + g(17), o.y - g(11)},
+                                {o.x + g(13.5), o.y + g(25)},
+                                {o.x - g(13.5), o.y + g(25)}})
                            .grown(g(1.5));
     Shape slots = unite({segment({o.x - g(7.5), o.y - g(4)}, {o.x - g(6.2), o.y + g(17)}, g(4)),
                          segment({o.x, o.y - g(4)}, {o.x, o.y + g(17)}, g(4)),
@@ -206,16 +206,18 @@ Shape binGlyph(const Grid& g, P o) {
 }
 
 void buttonDeleteAll(Canvas& c) {
-    symbolTile(c, {hex("EF5350"), hex("E53935"), hex("B71C1C")},
-               [](const Grid& g, P o) { return binGlyph(g, {o.x, o.y + g(2)}); });
+    symbolTile(c, {hex("EF5350"), hex("E53935"), hex("B71C1C")}, [](const Grid& g, P o) {
+        return binGlyph(g, {o.x, o.y + g(2)});
+    });
 }
 
 // --- help, exact mark, markers -----------------------------------------------------------
 
 Shape bulbGlyph(const Grid& g, P o) {
-    const Shape glass = unite(circle({o.x, o.y - g(8)}, g(17)),
-                              polygon({{o.x - g(12), o.y + g(2)}, {o.x + g(12), o.y + g(2)},
-                                       {o.x + g(8), o.y + g(14)}, {o.x - g(8), o.y + g(14)}}));
+    const Shape glass = unite(circle({o.x, o.y - g(8)}, g(17)), polygon({{o.x - g(12), o.y + g(2)},
+                                                                         {o.x + g(12), o.y + g(2)},
+                                                                         {o.x + g(8), o.y + g(14)},
+                                                                         {o.x - g(8), o.y + g(14)}}));
     const Shape base = unite(roundRect(o.x - g(9), o.y + g(16), g(18), g(5), g(2.5)),
                              roundRect(o.x - g(6.5), o.y + g(22.5), g(13), g(5), g(2.5)));
     return unite(glass, base);
@@ -275,9 +277,7 @@ void modePicture(Canvas& c, int mode) {
     c.fill(circle(faceCentre(g), g(34)), kWhite.withAlpha(0.16));
     const double lift = g(1.8);
     switch (mode) {
-    case 1:
-        glyph(c, star(faceCentre(g), g(25), g(11), 5, g(2.5)), lift);
-        break;
+    case 1: glyph(c, star(faceCentre(g), g(25), g(11), 5, g(2.5)), lift); break;
     case 2:
         glyph(c, star(g.p(32, 47), g(18), g(8), 5, g(2)), lift);
         glyph(c, star(g.p(68, 47), g(18), g(8), 5, g(2)), lift);
@@ -342,8 +342,7 @@ void coin(Canvas& c) {
 
 // A coin lying flat: its rim and its top, seen from the front and a little above.
 void flatCoin(Canvas& c, const Grid& g, P top, double rx, double ry, double thick) {
-    const Shape side = unite(ellipse({top.x, top.y + thick}, rx, ry),
-                             roundRect(top.x - rx, top.y, 2 * rx, thick, 0));
+    const Shape side = unite(ellipse({top.x, top.y + thick}, rx, ry), roundRect(top.x - rx, top.y, 2 * rx, thick, 0));
     c.fill(side, kGoldEdge);
     c.fill(ellipse(top, rx, ry), linear({top.x - rx, 0}, {top.x + rx, 0}, kGoldLight, kGold));
     c.fill(ellipse(top, rx * 0.72, ry * 0.68).outline(g(1.4)), hex("FFB300"));
@@ -411,16 +410,12 @@ void signPattern(Canvas& c, Color color) {
         const double stroke = size * 0.38;
         Shape s = segment({at.x - size, at.y}, {at.x + size, at.y}, stroke);
         switch (placed.size() % 4) {
-        case 0:
-            s = unite(s, segment({at.x, at.y - size}, {at.x, at.y + size}, stroke));
-            break;
-        case 1:
-            break;
-        case 2:
-            s = unite(s, segment({at.x, at.y - size}, {at.x, at.y + size}, stroke)).rotated(at, kPi / 4);
-            break;
+        case 0: s = unite(s, segment({at.x, at.y - size}, {at.x, at.y + size}, stroke)); break;
+        case 1: break;
+        case 2: s = unite(s, segment({at.x, at.y - size}, {at.x, at.y + size}, stroke)).rotated(at, kPi / 4); break;
         default:
-            s = unite({s, circle({at.x, at.y - size * 0.75}, stroke * 0.6), circle({at.x, at.y + size * 0.75}, stroke * 0.6)});
+            s = unite({s, circle({at.x, at.y - size * 0.75}, stroke * 0.6),
+                       circle({at.x, at.y + size * 0.75}, stroke * 0.6)});
             break;
         }
         c.fill(s.rotated(at, turn), color);
@@ -475,8 +470,8 @@ void iconLeaderboard(Canvas& c) {
 void iconAchievements(Canvas& c) {
     const Grid g(c);
     const Shape bowl = intersect(circle(g.p(50, 22), g(30)), roundRect(g(10), g(12), g(80), g(60), 0));
-    const Shape handles = unite(arc(g.p(22, 32), g(11), kPi / 2, 3 * kPi / 2, g(7)),
-                                arc(g.p(78, 32), g(11), -kPi / 2, kPi / 2, g(7)));
+    const Shape handles =
+        unite(arc(g.p(22, 32), g(11), kPi / 2, 3 * kPi / 2, g(7)), arc(g.p(78, 32), g(11), -kPi / 2, kPi / 2, g(7)));
     const Shape stem = roundRect(g(44), g(48), g(12), g(18), 0);
     const Shape base = unite(roundRect(g(32), g(64), g(36), g(10), g(3)), roundRect(g(26), g(76), g(48), g(11), g(3)));
     const Shape cup = unite({bowl, handles, stem, base});
@@ -487,14 +482,15 @@ void iconVideo(Canvas& c) {
     const Grid g(c);
     const Shape screen = roundRect(g(8), g(20), g(84), g(60), g(12));
     const double r = g(2);
-    const Shape play = polygon({{g(42) + r, g(36) + r * 1.2}, {g(64) - r * 1.6, g(50)}, {g(42) + r, g(64) - r * 1.2}}).grown(r);
+    const Shape play =
+        polygon({{g(42) + r, g(36) + r * 1.2}, {g(64) - r * 1.6, g(50)}, {g(42) + r, g(64) - r * 1.2}}).grown(r);
     c.fill(subtract(screen, play), kWhite);
 }
 
 void iconSignIn(Canvas& c) {
     const Grid g(c);
-    const Shape pad = unite({roundRect(g(8), g(28), g(84), g(38), g(19)), circle(g.p(25, 62), g(16)),
-                             circle(g.p(75, 62), g(16))});
+    const Shape pad =
+        unite({roundRect(g(8), g(28), g(84), g(38), g(19)), circle(g.p(25, 62), g(16)), circle(g.p(75, 62), g(16))});
     const Shape cuts = unite({plusGlyph(g, g.p(28, 47), 9, 6), circle(g.p(68, 42), g(5)), circle(g.p(78, 52), g(5))});
     c.fill(subtract(pad, cuts), kWhite);
 }
@@ -566,7 +562,7 @@ void iconClose(Canvas& c) {
 // --- flags -------------------------------------------------------------------------------------
 
 struct Band {
-    double from;    // 0..1 along the flag's width (vertical bands) or height
+    double from; // 0..1 along the flag's width (vertical bands) or height
     double to;
     Color color;
 };
@@ -621,7 +617,8 @@ void flagPT(Canvas& c) {
     const double h = c.height();
     const P o{c.width() * 0.4, h * 0.5};
     c.fill(circle(o, h * 0.25).outline(h * 0.07), hex("FFE000"));
-    const Shape shield = unite(roundRect(o.x - h * 0.11, o.y - h * 0.13, h * 0.22, h * 0.16, 0), circle({o.x, o.y + h * 0.03}, h * 0.11));
+    const Shape shield = unite(roundRect(o.x - h * 0.11, o.y - h * 0.13, h * 0.22, h * 0.16, 0),
+                               circle({o.x, o.y + h * 0.03}, h * 0.11));
     c.fill(shield, kWhite);
     c.fill(shield.grown(-h * 0.035), hex("003399"));
     flagFrame(c);

@@ -12,7 +12,7 @@ namespace art {
 // One picture of the game: written as resources/images/<name>.png.
 struct Picture {
     std::string name;
-    std::string role;       // what a screen uses it for
+    std::string role; // what a screen uses it for
     int width = 0;
     int height = 0;
     std::function<void(Canvas&)> draw;
@@ -26,7 +26,7 @@ Rgba8 render(const Picture& picture);
 struct SoundFile {
     std::string name;
     std::string role;
-    std::function<std::vector<std::int16_t>()> samples;   // mono at kChimeRate
+    std::function<std::vector<std::int16_t>()> samples; // mono at kChimeRate
 };
 const std::vector<SoundFile>& sounds();
 std::vector<std::uint8_t> renderSound(const SoundFile& sound);

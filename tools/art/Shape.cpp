@@ -14,8 +14,8 @@ P polar(P c, double r, double angle) { return {c.x + r * std::cos(angle), c.y + 
 namespace {
 
 Box boundsOf(const std::vector<P>& points) {
-    Box b{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-          std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    Box b{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+          std::numeric_limits<double>::lowest()};
     for (const P& p : points) {
         b.x0 = std::min(b.x0, p.x);
         b.y0 = std::min(b.y0, p.y);
@@ -37,7 +37,8 @@ double segmentDistance(P p, P a, P b) {
 
 Shape Shape::moved(P by) const {
     auto d = m_distance;
-    return Shape([d, by](P p) { return d(p - by); }, {m_box.x0 + by.x, m_box.y0 + by.y, m_box.x1 + by.x, m_box.y1 + by.y});
+    return Shape([d, by](P p) { return d(p - by); },
+                 {m_box.x0 + by.x, m_box.y0 + by.y, m_box.x1 + by.x, m_box.y1 + by.y});
 }
 
 Shape Shape::grown(double by) const {

@@ -75,7 +75,7 @@ void Frame200Widgets(benchmark::State& state) {
     GameLoop loop(std::move(backend));
     SceneManager::registerScene("Bench", build200Widgets);
     SceneManager::loadSceneNow("Bench");
-    loop.runFrames(3);    // labels rendered once, textures cached
+    loop.runFrames(3); // labels rendered once, textures cached
     for (auto _ : state)
         loop.frame();
     state.counters["resident_MB"] = residentMegabytes();
@@ -84,13 +84,14 @@ void Frame200Widgets(benchmark::State& state) {
 
 void StartToFirstFrame(benchmark::State& state) {
     const std::filesystem::path program = g_binDir / "targetsix";
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench-engine-" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bench-engine-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path script = dir / "first-frame.script";
     std::ofstream(script) << "frames 1\n";
     const std::string dataDir = (dir / "data").string();
-    std::vector<std::string> args = {program.string(), "--backend", "offscreen", "--data-dir", dataDir,
-                                     "--script", script.string()};
+    std::vector<std::string> args = {program.string(), "--backend", "offscreen",    "--data-dir",
+                                     dataDir,          "--script",  script.string()};
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (std::string& a : args)

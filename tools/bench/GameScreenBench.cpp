@@ -61,9 +61,10 @@ std::vector<double> frameTimes(engine::GameLoop& loop, int frames) {
 } // namespace
 
 int main() {
-    core::Logs::isDebug = false;                            // dealing logs every puzzle
-    core::Logs::setSink([](core::LogLevel, std::string_view) {});   // and each load its list's size
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench-game-" + std::to_string(getpid()));
+    core::Logs::isDebug = false; // dealing logs every puzzle
+    core::Logs::setSink([](core::LogLevel, std::string_view) {}); // and each load its list's size
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bench-game-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     engine::Prefs::open(dir / "prefs.sqlite");
     engine::Prefs::setInt("LevelNumbers21", 999999);
@@ -123,11 +124,13 @@ int main() {
         solverTime.push_back(ms(Clock::now() - s0));
     }
 
-    std::printf("frame time alone          p50 %.2f ms  p99 %.2f ms\n", percentile(alone, 0.5), percentile(alone, 0.99));
+    std::printf("frame time alone          p50 %.2f ms  p99 %.2f ms\n", percentile(alone, 0.5),
+                percentile(alone, 0.99));
     std::printf("frame time, solvers busy  p50 %.2f ms  p99 %.2f ms\n", percentile(busy, 0.5), percentile(busy, 0.99));
     std::printf("help button usable after start: median %.1f ms (p90 %.1f ms) over %zu dealt puzzles\n",
                 percentile(latency, 0.5), percentile(latency, 0.9), latency.size());
-    std::printf("solver alone: median %.2f ms (p90 %.2f ms)\n", percentile(solverTime, 0.5), percentile(solverTime, 0.9));
+    std::printf("solver alone: median %.2f ms (p90 %.2f ms)\n", percentile(solverTime, 0.5),
+                percentile(solverTime, 0.9));
 
     engine::SceneManager::reset();
     engine::Prefs::close();

@@ -9,8 +9,8 @@
 #include "reference/ReferenceSolver.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,8 +49,8 @@ double sum(const std::vector<double>& v) {
 }
 
 void report(const char* name, const std::vector<double>& us) {
-    std::printf("%-10s median %9.1f us  p90 %9.1f us  max %9.1f us  total %8.3f s\n", name,
-                percentile(us, 0.5), percentile(us, 0.9), percentile(us, 1.0), sum(us) / 1e6);
+    std::printf("%-10s median %9.1f us  p90 %9.1f us  max %9.1f us  total %8.3f s\n", name, percentile(us, 0.5),
+                percentile(us, 0.9), percentile(us, 1.0), sum(us) / 1e6);
 }
 
 } // namespace
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--fast-only") == 0)
             fastOnly = true;
         else if (std::strncmp(argv[i], "--benchmark", 11) == 0)
-            continue;   // accepted so the bench script can pass Google Benchmark flags
+            continue; // accepted so the bench script can pass Google Benchmark flags
         else {
             std::fprintf(stderr, "usage: bench-solver [--puzzles N] [--fast-only]\n");
             return 2;
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
 
     // Warm up caches and the allocator once.
     for (int i = 0; i < std::min(count, 50); ++i) {
-        puzzle::MachineNumbers mn(puzzles[static_cast<std::size_t>(i)].target, puzzles[static_cast<std::size_t>(i)].numbers);
+        puzzle::MachineNumbers mn(puzzles[static_cast<std::size_t>(i)].target,
+                                  puzzles[static_cast<std::size_t>(i)].numbers);
         mn.findSolutions();
     }
     const auto fast = timeEach(puzzles, [](const Puzzle& p) {

@@ -23,9 +23,7 @@ void eachInRange(const Reach& r, std::int64_t lo, std::int64_t hi, Fn&& fn) {
         fn(static_cast<std::size_t>(it - r.values.begin()));
 }
 
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
-    return (a + b - 1) / b;
-}
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
 // The top-level lines of a split that land on a target in [lo, hi], the same as
 // combinePair over every pair but reaching only the pairs that can land there: each value
@@ -44,14 +42,15 @@ void combineOnto(const Reach& xs, const Reach& ys, bool same, std::int64_t lo, s
         };
         auto unordered = [cx](std::uint64_t cy, bool twin) { return twin ? cx * (cx + 1) / 2 : cx * cy; };
         scan(lo - x, hi - x, [&](std::int64_t y, std::uint64_t cy, bool twin) { emit(x + y, unordered(cy, twin)); });
-        scan(ceilDiv(lo, x), hi / x, [&](std::int64_t y, std::uint64_t cy, bool twin) { emit(x * y, unordered(cy, twin)); });
+        scan(ceilDiv(lo, x), hi / x,
+             [&](std::int64_t y, std::uint64_t cy, bool twin) { emit(x * y, unordered(cy, twin)); });
         scan(x + lo, x + hi, [&](std::int64_t y, std::uint64_t cy, bool) { emit(y - x, cx * cy); });
         scan(lo * x, hi * x, [&](std::int64_t y, std::uint64_t cy, bool twin) {
             if (y % x == 0)
                 emit(y / x, y == x ? (twin ? cx * cx : cx * cy) : cx * cy);
         });
         if (same)
-            continue;   // with y >= x, x - y and x / y (y < x) do not arise
+            continue; // with y >= x, x - y and x / y (y < x) do not arise
         scan(x - hi, x - lo, [&](std::int64_t y, std::uint64_t cy, bool) { emit(x - y, cx * cy); });
         scan(ceilDiv(x, hi), x / lo, [&](std::int64_t y, std::uint64_t cy, bool) {
             if (x % y == 0)
@@ -127,7 +126,11 @@ bool SelectionAnalysis::explain(const Multiset& s, std::int64_t v, std::vector<s
             return;
         const Reach& ra = m_table.at(a);
         const Reach& rb = m_table.at(b);
-        struct Try { int op; std::int64_t y; bool xFirst; };
+        struct Try {
+            int op;
+            std::int64_t y;
+            bool xFirst;
+        };
         for (const std::int64_t x : ra.values) {
             // Each line of x and some y that gives v, in the order + - * /.
             const std::array<Try, 6> tries{{

@@ -10,9 +10,9 @@ namespace levels {
 
 // The exact measures of one target against one selection.
 struct Measures {
-    int minOps = -1;              // fewest lines of any exact solution; -1 when unsolvable
-    std::uint64_t solutions = 0;  // distinct exact solutions, of any length (see Reach)
-    std::uint64_t shortest = 0;   // of those, the ones with minOps lines
+    int minOps = -1; // fewest lines of any exact solution; -1 when unsolvable
+    std::uint64_t solutions = 0; // distinct exact solutions, of any length (see Reach)
+    std::uint64_t shortest = 0; // of those, the ones with minOps lines
 };
 
 // Every target of a range against one selection, from the reach of its parts: a target is

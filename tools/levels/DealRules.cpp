@@ -24,9 +24,7 @@ std::vector<int> poolDescending(const DealRules& rules) {
 
 } // namespace
 
-bool DealRules::isBig(int v) const {
-    return std::find(bigs.begin(), bigs.end(), v) != bigs.end();
-}
+bool DealRules::isBig(int v) const { return std::find(bigs.begin(), bigs.end(), v) != bigs.end(); }
 
 int DealRules::maxNumber() const {
     int m = smallMax;
@@ -161,7 +159,7 @@ double dealProbability(const DealRules& rules, const Selection& selection) {
     const int counts = rules.bigsMax - rules.bigsMin + 1;
     const int smalls = kNumbers - selection.bigCount;
     const int smallPool = (rules.smallMax - rules.smallMin + 1) * rules.smallCount;
-    double ways = 1.0;   // of drawing these small numbers, as sets of pool entries
+    double ways = 1.0; // of drawing these small numbers, as sets of pool entries
     std::map<int, int> times;
     for (int v : selection.numbers)
         if (rules.isSmall(v))

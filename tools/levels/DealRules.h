@@ -38,7 +38,7 @@ struct DealRules {
 
 // A selection is the sorted multiset of the six numbers; its big count is kept for reports.
 struct Selection {
-    std::vector<int> numbers;   // ascending
+    std::vector<int> numbers; // ascending
     int bigCount = 0;
 };
 

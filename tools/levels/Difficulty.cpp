@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kEasyMaxOps = 2;
 constexpr std::uint64_t kEasyMinSolutions = 50;
-constexpr std::uint64_t kInsaneMaxSolutions = 3;   // a 4-line puzzle this narrow is insane
-constexpr double kRatingDecades = 4.0;             // solutions beyond 10^4 all feel the same
+constexpr std::uint64_t kInsaneMaxSolutions = 3; // a 4-line puzzle this narrow is insane
+constexpr double kRatingDecades = 4.0; // solutions beyond 10^4 all feel the same
 
 } // namespace
 
@@ -56,7 +56,8 @@ std::optional<Measures> parseTag(std::string_view tag) {
         return std::nullopt;
     const auto minOps = core::parseInt32(tag.substr(0, ops));
     const std::string_view count = tag.substr(ops + 4, tag.size() - ops - 8);
-    if (!minOps || count.empty() || count.size() > 18 || !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!minOps || count.empty() || count.size() > 18 ||
+        !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     Measures m;
     m.minOps = *minOps;

@@ -17,12 +17,12 @@ namespace {
 constexpr int kCalibrationDeals = 2000;
 constexpr double kShareLow = 0.02;
 constexpr double kShareHigh = 0.98;
-constexpr double kWindow = 0.02;          // half width of the accepted share around the wanted one
-constexpr int kWidenAfter = 40;           // deals without a fitting target before the window widens
-constexpr int kBreatherEvery = 8;         // one level in about this many is a breather...
-constexpr int kBreatherFrom = 11;         // ...once the first levels are past
-constexpr std::size_t kTargetGap = 10;  // levels before a target may come back
-constexpr double kBreatherShare = 0.2;    // ...aiming at this part of the wanted share
+constexpr double kWindow = 0.02; // half width of the accepted share around the wanted one
+constexpr int kWidenAfter = 40; // deals without a fitting target before the window widens
+constexpr int kBreatherEvery = 8; // one level in about this many is a breather...
+constexpr int kBreatherFrom = 11; // ...once the first levels are past
+constexpr std::size_t kTargetGap = 10; // levels before a target may come back
+constexpr double kBreatherShare = 0.2; // ...aiming at this part of the wanted share
 
 std::uint64_t mix(std::uint64_t x) {
     // splitmix64's finaliser: neighbouring inputs give unrelated streams.
@@ -43,7 +43,7 @@ struct Deal {
 };
 
 Deal deal(core::RandomStream& rng) {
-    puzzle::NumberGame game(rng);   // draws a target too, which the pick below replaces
+    puzzle::NumberGame game(rng); // draws a target too, which the pick below replaces
     game.randomNumbers(0);
     Deal d;
     std::copy(game.gameNumbers.begin(), game.gameNumbers.end(), d.dealt.begin());

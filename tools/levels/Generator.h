@@ -18,12 +18,12 @@ constexpr int kDefaultLevels = 2100;
 
 // One level: a puzzle dealt as the game deals, with a target picked for its difficulty.
 struct Level {
-    int number = 0;                 // 1-based
+    int number = 0; // 1-based
     int target = 0;
-    std::array<int, 6> numbers{};   // in dealt order
+    std::array<int, 6> numbers{}; // in dealt order
     Measures measures;
-    std::string solution;           // a shortest exact solution, "a+b=c" lines joined by ","
-    bool easier = false;            // a breather: picked well below the list's current rise
+    std::string solution; // a shortest exact solution, "a+b=c" lines joined by ","
+    bool easier = false; // a breather: picked well below the list's current rise
 
     // The problem line: level number, difficulty tag, then target;n1;..;n6;solution.
     [[nodiscard]] std::string line() const;
@@ -59,7 +59,7 @@ private:
     const ReachTable& m_table;
     DealRules m_rules;
     std::uint64_t m_seed;
-    std::array<std::vector<double>, 4> m_calibration;   // sorted ratings of each mode's puzzles
+    std::array<std::vector<double>, 4> m_calibration; // sorted ratings of each mode's puzzles
 };
 
 } // namespace levels

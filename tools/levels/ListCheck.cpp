@@ -19,8 +19,8 @@
 namespace levels {
 namespace {
 
-constexpr int kBlock = 300;            // levels per step of the printed rise
-constexpr double kEasierDrop = 0.15;   // about four times the solutions of the level before, or a line fewer
+constexpr int kBlock = 300; // levels per step of the printed rise
+constexpr double kEasierDrop = 0.15; // about four times the solutions of the level before, or a line fewer
 
 int signCode(char c) {
     switch (c) {
@@ -49,7 +49,9 @@ std::string quantiles(std::vector<std::uint64_t> values) {
     if (values.empty())
         return "none";
     std::sort(values.begin(), values.end());
-    auto at = [&](double q) { return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))]; };
+    auto at = [&](double q) {
+        return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
+    };
     return "min " + std::to_string(values.front()) + ", 10% " + std::to_string(at(0.1)) + ", median " +
            std::to_string(at(0.5)) + ", 90% " + std::to_string(at(0.9)) + ", max " + std::to_string(values.back());
 }
@@ -96,7 +98,7 @@ std::optional<std::string> playSolution(std::string_view problemLine, std::strin
         if (made != *r)
             return "'" + std::string(text) + "' makes " + std::to_string(made);
         if (puzzle::NumberGame::isNumberExact(game, game.bestResult))
-            return std::nullopt;   // the game ends the puzzle here
+            return std::nullopt; // the game ends the puzzle here
     }
     return "the lines end on " + std::to_string(game.bestResult) + ", not on the target";
 }
@@ -125,7 +127,8 @@ ListReport checkList(const std::vector<std::string>& lines, int mode, const Deal
         }
         const auto fields = core::splitFields(line, ' ');
         if (core::parseInt32(fields[0]) != n)
-            why[i].push_back("first field '" + std::string(fields[0]) + "' is not the level number " + std::to_string(n));
+            why[i].push_back("first field '" + std::string(fields[0]) + "' is not the level number " +
+                             std::to_string(n));
         std::vector<int> numbers(problem->numbers.begin(), problem->numbers.end());
         if (const auto bad = rules.dealProblem(problem->winNumber, numbers)) {
             why[i].push_back("not dealt under the game's rules: " + *bad);
@@ -214,7 +217,8 @@ void printReport(const std::string& name, const ListReport& report, std::ostream
             out << " -";
             continue;
         }
-        std::nth_element(ratings.begin(), ratings.begin() + static_cast<std::ptrdiff_t>(ratings.size() / 2), ratings.end());
+        std::nth_element(ratings.begin(), ratings.begin() + static_cast<std::ptrdiff_t>(ratings.size() / 2),
+                         ratings.end());
         char text[16];
         std::snprintf(text, sizeof text, " %.2f", ratings[ratings.size() / 2]);
         out << text;

@@ -18,7 +18,7 @@ namespace levels {
 std::optional<std::string> playSolution(std::string_view problemLine, std::string_view solution);
 
 struct LineFailure {
-    int line = 0;   // 1-based
+    int line = 0; // 1-based
     std::string why;
 };
 
@@ -26,8 +26,8 @@ struct LineFailure {
 struct ListReport {
     int mode = 0;
     std::vector<LineFailure> failures;
-    std::vector<Measures> measures;   // per line; minOps -1 where the line failed earlier checks
-    std::vector<bool> easier;         // per line: rated well below the level before
+    std::vector<Measures> measures; // per line; minOps -1 where the line failed earlier checks
+    std::vector<bool> easier; // per line: rated well below the level before
 };
 
 // Checks every line of a mode's list: it parses, its first field is its level number, the

@@ -79,7 +79,8 @@ namespace {
 
 std::string figureLine(std::int64_t selections, std::int64_t games, std::int64_t solvable) {
     char percent[32];
-    std::snprintf(percent, sizeof percent, "%.2f", games ? 100.0 * static_cast<double>(solvable) / static_cast<double>(games) : 0.0);
+    std::snprintf(percent, sizeof percent, "%.2f",
+                  games ? 100.0 * static_cast<double>(solvable) / static_cast<double>(games) : 0.0);
     return "selections " + std::to_string(selections) + ", games " + std::to_string(games) + ", solvable " +
            std::to_string(solvable) + " (" + percent + "%)";
 }

@@ -17,8 +17,8 @@ struct ReachFigures {
         std::int64_t games = 0;
         std::int64_t solvable = 0;
     };
-    std::vector<ByBigs> byBigs;                       // ascending big count
-    std::vector<std::int64_t> selectionsPerTarget;    // index target - targetMin
+    std::vector<ByBigs> byBigs; // ascending big count
+    std::vector<std::int64_t> selectionsPerTarget; // index target - targetMin
     // The share of puzzles dealt as the game deals them (see dealProbability), every
     // target equally likely, that have an exact solution.
     double dealtSolvable = 0.0;

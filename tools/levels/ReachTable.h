@@ -20,8 +20,8 @@ struct MultisetHash {
 // legal line of the game (a sum, a positive difference, a product or an exact quotient);
 // trees that differ only in the order of the operands of + or * are one computation.
 struct Reach {
-    std::vector<std::int32_t> values;   // ascending, distinct
-    std::vector<std::uint64_t> counts;  // computations per value, >= 1
+    std::vector<std::int32_t> values; // ascending, distinct
+    std::vector<std::uint64_t> counts; // computations per value, >= 1
 
     // Index of v in values, or -1.
     [[nodiscard]] std::ptrdiff_t find(std::int64_t v) const;

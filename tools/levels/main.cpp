@@ -13,8 +13,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,11 +27,10 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: targetsix-levels generate --out DIR [--seed N] [--levels N] [-j N]\n"
-                 "       targetsix-levels stats DIR [-j N]\n"
-                 "       targetsix-levels reach [--small 1-9x2] [--big 10,25,50,75,100] [--bigs 1-3]\n"
-                 "                              [--targets 101-899] [-j N]\n");
+    std::fprintf(stderr, "usage: targetsix-levels generate --out DIR [--seed N] [--levels N] [-j N]\n"
+                         "       targetsix-levels stats DIR [-j N]\n"
+                         "       targetsix-levels reach [--small 1-9x2] [--big 10,25,50,75,100] [--bigs 1-3]\n"
+                         "                              [--targets 101-899] [-j N]\n");
 }
 
 int defaultThreads() {
@@ -138,21 +137,21 @@ public:
         if (percent == m_last)
             return;
         m_last = percent;
-        std::fprintf(stderr, "\r%s [%s%s] %3d%%", m_label.c_str(), std::string(static_cast<std::size_t>(filled), '#').c_str(),
+        std::fprintf(stderr, "\r%s [%s%s] %3d%%", m_label.c_str(),
+                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
                      std::string(static_cast<std::size_t>(width - filled), '.').c_str(), percent);
         if (done == total)
             std::fputc('\n', stderr);
         std::fflush(stderr);
     }
+
 private:
     std::string m_label;
     bool m_shown;
     int m_last = -1;
 };
 
-std::string listFile(int mode) {
-    return std::to_string(mode) + ".txt";
-}
+std::string listFile(int mode) { return std::to_string(mode) + ".txt"; }
 
 int generate(const Options& o) {
     std::uint64_t seed = levels::kDefaultSeed;
@@ -263,7 +262,7 @@ int stats(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    core::Logs::isDebug = false;   // dealing logs every puzzle it deals
+    core::Logs::isDebug = false; // dealing logs every puzzle it deals
     if (argc < 2) {
         usage();
         return 2;

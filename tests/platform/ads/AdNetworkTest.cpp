@@ -157,13 +157,13 @@ TEST_F(AdNetworkTest, AWatchedVideoCoversTheScreenCountsDownAndCompletes) {
     AdNetwork::show(kAndroid, &recorder);
     ASSERT_NE(video(), nullptr);
     EXPECT_TRUE(AdNetwork::isShowing());
-    EXPECT_FALSE(AdNetwork::isReady(kAndroid));      // a shown video is used up
+    EXPECT_FALSE(AdNetwork::isReady(kAndroid)); // a shown video is used up
     EXPECT_EQ(video()->getComponent<ui::Canvas>()->sortingOrder, AdVideoScreen::kSortingOrder);
     EXPECT_EQ(countdown(), "5");
     loop->frame();
     EXPECT_EQ(take(), Log{"start:Rewarded_Android"});
 
-    tap(video()->findChild("Title"));                // the game underneath gets nothing
+    tap(video()->findChild("Title")); // the game underneath gets nothing
     EXPECT_EQ(gameClicks, 0);
     loop->frame();
     EXPECT_EQ(take(), Log{"click:Rewarded_Android"});
@@ -179,9 +179,9 @@ TEST_F(AdNetworkTest, AWatchedVideoCoversTheScreenCountsDownAndCompletes) {
     EXPECT_EQ(take(), Log{"complete:Rewarded_Android:COMPLETED"});
     EXPECT_EQ(video(), nullptr);
     loop->runFor(1.0);
-    EXPECT_EQ(take(), Log{});                        // one answer per show
+    EXPECT_EQ(take(), Log{}); // one answer per show
 
-    AdNetwork::show(kAndroid, &recorder);            // not loaded again
+    AdNetwork::show(kAndroid, &recorder); // not loaded again
     loop->frame();
     EXPECT_EQ(take(), Log{"showFailed:Rewarded_Android:NOT_READY"});
 }
@@ -264,7 +264,7 @@ TEST_F(AdNetworkTest, ShowsThatCannotPlayFailWithoutAVideo) {
 
     AdNetwork::setFailShows(false);
     loadReady("Rewarded_iOS");
-    AdNetwork::show(kAndroid, &recorder);            // still ready: the failed show used nothing
+    AdNetwork::show(kAndroid, &recorder); // still ready: the failed show used nothing
     AdNetwork::show("Rewarded_iOS", &recorder);
     loop->frame();
     EXPECT_EQ(take(), (Log{"start:Rewarded_Android", "showFailed:Rewarded_iOS:ALREADY_SHOWING"}));
@@ -279,7 +279,7 @@ TEST_F(AdNetworkTest, AnswersForADestroyedComponentAreDropped) {
     GameObject::destroy(holder);
     loop->runFor(config::kLoadDelaySeconds + 0.05);
     EXPECT_EQ(componentLog, Log{});
-    EXPECT_TRUE(AdNetwork::isReady(kAndroid));       // the network loaded it all the same
+    EXPECT_TRUE(AdNetwork::isReady(kAndroid)); // the network loaded it all the same
 }
 
 TEST_F(AdNetworkTest, ASceneChangeDuringTheVideoAnswersInterrupted) {

@@ -62,8 +62,9 @@ protected:
         settle();
         return result;
     }
-    std::optional<gs::LeaderboardScoreData> load(std::string_view board, gs::LeaderboardStart start, int rows,
-                                                 gs::LeaderboardCollection collection = gs::LeaderboardCollection::Public) {
+    std::optional<gs::LeaderboardScoreData>
+    load(std::string_view board, gs::LeaderboardStart start, int rows,
+         gs::LeaderboardCollection collection = gs::LeaderboardCollection::Public) {
         std::optional<gs::LeaderboardScoreData> out;
         gs::GameServices::loadScores(board, start, rows, collection, gs::LeaderboardTimeSpan::AllTime,
                                      [&](const gs::LeaderboardScoreData& d) { out = d; });

@@ -68,7 +68,7 @@ TEST_F(GameServicesScreensTest, NoScreenOpensWhileSignedOut) {
 
 TEST_F(GameServicesScreensTest, TheBoardListShowsThePlayersEntriesAndOpensABoard) {
     ASSERT_TRUE(signIn());
-    const std::int64_t score = cfg::kBoards[0].rivals[3].value + 1;   // fourth on easy
+    const std::int64_t score = cfg::kBoards[0].rivals[3].value + 1; // fourth on easy
     ASSERT_EQ(report(score, cfg::leaderboard_easy), true);
     ASSERT_TRUE(GameServices::showLeaderboardsUI());
     loop->frame();
@@ -129,7 +129,7 @@ TEST_F(GameServicesScreensTest, TheScreenTakesEveryTapUntilClosed) {
     ASSERT_TRUE(signIn());
     ASSERT_TRUE(GameServices::showAchievementsUI());
     loop->frame();
-    tapAt({5, 5});                    // the shade in a corner, over the game's button
+    tapAt({5, 5}); // the shade in a corner, over the game's button
     EXPECT_EQ(gameClicks, 0);
     EXPECT_TRUE(GameServicesScreens::isOpen());
 
@@ -166,7 +166,7 @@ TEST_F(GameServicesScreensTest, TheScreenEndsWithItsScene) {
     engine::SceneManager::loadScene("Next");
     loop->frame();
     EXPECT_FALSE(GameServicesScreens::isOpen());
-    EXPECT_TRUE(GameServices::showLeaderboardsUI());   // and opens again over the new one
+    EXPECT_TRUE(GameServices::showLeaderboardsUI()); // and opens again over the new one
     loop->frame();
     EXPECT_EQ(GameServicesScreens::root()->scene()->name(), "Next");
 }

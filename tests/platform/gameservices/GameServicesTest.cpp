@@ -74,14 +74,14 @@ TEST_F(GameServicesTest, ABoardKeepsTheBestScore) {
         EXPECT_EQ(report(score, cfg::leaderboard_medium), true) << score;
     EXPECT_EQ(GameServices::bestScore(cfg::leaderboard_medium), 9);
     EXPECT_EQ(GameServices::bestScore(cfg::leaderboard_easy), std::nullopt);
-    EXPECT_EQ(report(5'000'000'000LL, cfg::leaderboard_global), true);   // beyond 32 bits
+    EXPECT_EQ(report(5'000'000'000LL, cfg::leaderboard_global), true); // beyond 32 bits
     EXPECT_EQ(loadPlayer(cfg::leaderboard_global)->playerScore->value, 5'000'000'000LL);
 }
 
 TEST_F(GameServicesTest, ReportsToAnUnknownBoardAreRefused) {
     ASSERT_TRUE(signIn());
     EXPECT_EQ(report(5, "T6LB00000000000099"), false);
-    EXPECT_EQ(report(5, std::string(" ") + std::string(cfg::leaderboard_easy)), false);   // ids are exact
+    EXPECT_EQ(report(5, std::string(" ") + std::string(cfg::leaderboard_easy)), false); // ids are exact
     const auto loaded = loadPlayer("T6LB00000000000099");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->status, ResponseStatus::UnknownLeaderboard);
@@ -89,8 +89,8 @@ TEST_F(GameServicesTest, ReportsToAnUnknownBoardAreRefused) {
 
 struct RankCase {
     const char* why;
-    int rival;              // index into the easy board's rivals (best first)
-    std::int64_t offset;    // the player's score relative to that rival's
+    int rival; // index into the easy board's rivals (best first)
+    std::int64_t offset; // the player's score relative to that rival's
     std::int32_t rank;
 };
 
@@ -143,10 +143,10 @@ TEST_F(GameServicesTest, LoadsPickRowsByStartCountAndCollection) {
     ASSERT_TRUE(noEntry);
     EXPECT_TRUE(noEntry->valid());
     EXPECT_FALSE(noEntry->playerScore);
-    ASSERT_EQ(noEntry->scores.size(), 2u);      // no player entry: from the top
+    ASSERT_EQ(noEntry->scores.size(), 2u); // no player entry: from the top
     EXPECT_EQ(noEntry->scores[0].userName, rivals[0].name);
 
-    ASSERT_EQ(report(rivals[3].value + 1, cfg::leaderboard_easy), true);   // fourth of seven
+    ASSERT_EQ(report(rivals[3].value + 1, cfg::leaderboard_easy), true); // fourth of seven
     const auto one = load(cfg::leaderboard_easy, LeaderboardStart::PlayerCentered, 1);
     ASSERT_EQ(one->scores.size(), 1u);
     EXPECT_EQ(one->scores[0], *one->playerScore);
@@ -161,7 +161,7 @@ TEST_F(GameServicesTest, LoadsPickRowsByStartCountAndCollection) {
     const auto top = load(cfg::leaderboard_easy, LeaderboardStart::TopScores, 2);
     ASSERT_EQ(top->scores.size(), 2u);
     EXPECT_EQ(top->scores[0].userName, rivals[0].name);
-    EXPECT_EQ(top->playerScore->rank, 4);       // the player's entry comes whatever the rows
+    EXPECT_EQ(top->playerScore->rank, 4); // the player's entry comes whatever the rows
 
     const auto all = load(cfg::leaderboard_easy, LeaderboardStart::PlayerCentered, 50);
     EXPECT_EQ(all->scores.size(), 7u);
@@ -169,7 +169,7 @@ TEST_F(GameServicesTest, LoadsPickRowsByStartCountAndCollection) {
     const auto social = load(cfg::leaderboard_easy, LeaderboardStart::TopScores, 5, LeaderboardCollection::Social);
     ASSERT_EQ(social->scores.size(), 1u);
     EXPECT_EQ(social->scores[0].userId, cfg::kPlayerId);
-    EXPECT_EQ(social->playerScore->rank, 4);    // the rank stays the public one
+    EXPECT_EQ(social->playerScore->rank, 4); // the rank stays the public one
 }
 
 TEST_F(GameServicesTest, ALoadAskedAfterAReportInTheSameFrameSeesIt) {
@@ -178,10 +178,12 @@ TEST_F(GameServicesTest, ALoadAskedAfterAReportInTheSameFrameSeesIt) {
     GameServices::reportScore(42, cfg::leaderboard_easy, [&](bool ok) { order.push_back(ok ? "report" : "refused"); });
     GameServices::loadScores(cfg::leaderboard_easy, LeaderboardStart::PlayerCentered, 1, LeaderboardCollection::Public,
                              gs::LeaderboardTimeSpan::AllTime, [&](const gs::LeaderboardScoreData& d) {
-                                 order.push_back("load " + (d.playerScore ? std::to_string(d.playerScore->value) : "none"));
+                                 order.push_back("load " +
+                                                 (d.playerScore ? std::to_string(d.playerScore->value) : "none"));
                              });
-    GameServices::loadScores(cfg::leaderboard_global, LeaderboardStart::PlayerCentered, 1, LeaderboardCollection::Public,
-                             gs::LeaderboardTimeSpan::AllTime, [&](const gs::LeaderboardScoreData& d) {
+    GameServices::loadScores(cfg::leaderboard_global, LeaderboardStart::PlayerCentered, 1,
+                             LeaderboardCollection::Public, gs::LeaderboardTimeSpan::AllTime,
+                             [&](const gs::LeaderboardScoreData& d) {
                                  order.push_back(std::string("global ") + (d.playerScore ? "entry" : "none"));
                              });
     EXPECT_TRUE(order.empty());
@@ -239,7 +241,7 @@ TEST_F(GameServicesTest, ResetDropsAnswersStillOnTheirWay) {
 
 TEST_F(GameServicesTest, IncrementsAddStepsUpToTheTotal) {
     ASSERT_TRUE(signIn());
-    const int total = cfg::kAchievements[1].totalSteps;   // medium
+    const int total = cfg::kAchievements[1].totalSteps; // medium
     ASSERT_GT(total, 2);
     EXPECT_EQ(increment(cfg::achievement_medium, 1), true);
     EXPECT_EQ(increment(cfg::achievement_medium, 1), true);
@@ -252,7 +254,7 @@ TEST_F(GameServicesTest, IncrementsAddStepsUpToTheTotal) {
     a = GameServices::achievement(cfg::achievement_medium);
     EXPECT_EQ(a->currentSteps, total);
     EXPECT_TRUE(a->unlocked);
-    EXPECT_EQ(increment(cfg::achievement_medium, 1), true);   // unlocked stays unlocked
+    EXPECT_EQ(increment(cfg::achievement_medium, 1), true); // unlocked stays unlocked
     EXPECT_EQ(GameServices::achievement(cfg::achievement_medium)->currentSteps, total);
 }
 
@@ -289,13 +291,13 @@ TEST_F(GameServicesTest, IncrementsThatCannotApplyAreRefused) {
 
 TEST_F(GameServicesTest, ProgressUnlocksAtAHundredAndNeverGoesBack) {
     ASSERT_TRUE(signIn());
-    EXPECT_EQ(progress(cfg::achievement_200_levels, 50), true);       // revealed only
+    EXPECT_EQ(progress(cfg::achievement_200_levels, 50), true); // revealed only
     EXPECT_FALSE(GameServices::achievement(cfg::achievement_200_levels)->unlocked);
     EXPECT_EQ(progress(cfg::achievement_200_levels, 100), true);
     EXPECT_TRUE(GameServices::achievement(cfg::achievement_200_levels)->unlocked);
-    EXPECT_EQ(progress(cfg::achievement_200_levels, 100), true);      // reported again: still fine
+    EXPECT_EQ(progress(cfg::achievement_200_levels, 100), true); // reported again: still fine
 
-    const int total = cfg::kAchievements[0].totalSteps;               // easy, incremental
+    const int total = cfg::kAchievements[0].totalSteps; // easy, incremental
     EXPECT_EQ(progress(cfg::achievement_easy, 50), true);
     EXPECT_EQ(GameServices::achievement(cfg::achievement_easy)->currentSteps, total / 2);
     EXPECT_EQ(progress(cfg::achievement_easy, 10), true);
@@ -334,7 +336,7 @@ TEST_F(GameServicesTest, EverythingAcceptedSurvivesAReopen) {
 
     GameServices::reset();
     GameServices::activate(storePath());
-    EXPECT_FALSE(GameServices::isAuthenticated());   // a new run signs in again
+    EXPECT_FALSE(GameServices::isAuthenticated()); // a new run signs in again
     EXPECT_EQ(GameServices::bestScore(cfg::leaderboard_insane), 12);
     EXPECT_EQ(GameServices::bestScore(cfg::leaderboard_global), 98765);
     EXPECT_EQ(GameServices::achievement(cfg::achievement_insane)->currentSteps, 4);

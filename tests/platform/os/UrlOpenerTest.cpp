@@ -94,8 +94,8 @@ TEST_F(UrlOpenerTest, TheOpenerRunsDetachedAndIsReaped) {
 }
 
 TEST_F(UrlOpenerTest, UnsafeUrlsAreRefusedBeforeAnythingStarts) {
-    const std::string refused[] = {"", "-h", "--manual", "--version https://x", "https://x\n--help",
-                                   std::string("https://x\0y", 11), "tab\there"};
+    const std::string refused[] = {
+        "", "-h", "--manual", "--version https://x", "https://x\n--help", std::string("https://x\0y", 11), "tab\there"};
     for (const std::string& url : refused) {
         const auto result = UrlOpener::open(url);
         EXPECT_FALSE(result.started) << url;

@@ -41,7 +41,8 @@ private:
     static std::vector<int> orderArray(std::vector<int> v);
     bool isRepeatedCombinacio(const std::vector<int>& key) const;
     void insertCombinacio(const std::vector<int>& key);
-    static std::string concatenatePath(const std::string& first, const std::string& operation, const std::string& second);
+    static std::string concatenatePath(const std::string& first, const std::string& operation,
+                                       const std::string& second);
 };
 
 } // namespace reference

@@ -20,7 +20,9 @@ protected:
         ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
         loop->frame();
     }
-    [[nodiscard]] static GameObject* object(const std::string& path) { return scene().findPath("Canvas/SignIn/" + path); }
+    [[nodiscard]] static GameObject* object(const std::string& path) {
+        return scene().findPath("Canvas/SignIn/" + path);
+    }
     [[nodiscard]] static bool shown(const std::string& path) { return object(path)->activeInHierarchy(); }
 };
 

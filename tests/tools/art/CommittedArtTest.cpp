@@ -84,7 +84,8 @@ TEST(CommittedArt, DocsListEveryPictureWithItsSize) {
     std::stringstream text;
     text << in.rdbuf();
     for (const art::Picture& p : art::pictures()) {
-        const std::string row = "| `" + p.name + "` | " + std::to_string(p.width) + " x " + std::to_string(p.height) + " |";
+        const std::string row =
+            "| `" + p.name + "` | " + std::to_string(p.width) + " x " + std::to_string(p.height) + " |";
         EXPECT_NE(text.str().find(row), std::string::npos) << "docs/art.md lacks the row starting " << row;
     }
 }
@@ -155,7 +156,8 @@ TEST(Chime, IsTwoRisingBellStrikesThatStartAndEndQuietly) {
     // No click at either end, no clipping in between.
     EXPECT_EQ(s.front(), 0);
     EXPECT_LE(std::abs(s.back()), 8);
-    const int peak = std::abs(*std::max_element(s.begin(), s.end(), [](int a, int b) { return std::abs(a) < std::abs(b); }));
+    const int peak =
+        std::abs(*std::max_element(s.begin(), s.end(), [](int a, int b) { return std::abs(a) < std::abs(b); }));
     EXPECT_GT(peak, 8000);
     EXPECT_LT(peak, 32000);
     // The first strike rings before the second; the second is the higher note.

@@ -1,6 +1,6 @@
+#include "art/Shape.h"
 #include "art/Canvas.h"
 #include "art/Files.h"
-#include "art/Shape.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,8 @@ TEST(ShapeCoverage, PaintedAreaMatchesTheTrueArea) {
         {"rounded rectangle", art::roundRect(8, 8, 40, 30, 10), 40 * 30 - (4 - pi) * 100},
         {"ellipse", art::ellipse({32, 32}, 25, 12), pi * 25 * 12},
         {"triangle", art::polygon({{10, 50}, {50, 50}, {10, 10}}), 800},
-        {"concave L polygon", art::polygon({{10, 10}, {30, 10}, {30, 40}, {50, 40}, {50, 50}, {10, 50}}), 20 * 40 + 20 * 10},
+        {"concave L polygon", art::polygon({{10, 10}, {30, 10}, {30, 40}, {50, 40}, {50, 50}, {10, 50}}),
+         20 * 40 + 20 * 10},
         {"ring from an outline", art::circle({32, 32}, 20).outline(4), pi * (22 * 22 - 18 * 18)},
         {"circle minus a circle", art::subtract(art::circle({32, 32}, 20), art::circle({32, 32}, 10)), pi * 300},
         {"moved circle", art::circle({20, 20}, 10).moved({12.5, 12.5}), pi * 100},
@@ -65,9 +66,9 @@ TEST(ShapeCoverage, EdgesAreRampsNotSteps) {
 
 TEST(ShapeCoverage, StarTipsAreInsideAndGapsOutside) {
     const art::Shape s = art::star({32, 32}, 28, 12, 5);
-    EXPECT_LT(s.distance({32, 32}), -11);          // centre
-    EXPECT_LT(s.distance({32, 6}), 0);             // just below the top tip
-    EXPECT_GT(s.distance({32, 60}), 0);            // between the two lower tips
+    EXPECT_LT(s.distance({32, 32}), -11); // centre
+    EXPECT_LT(s.distance({32, 6}), 0); // just below the top tip
+    EXPECT_GT(s.distance({32, 60}), 0); // between the two lower tips
     // The distance grows like the true distance outside, so soft edges have the right width.
     EXPECT_NEAR(art::circle({0, 0}, 10).distance({13, 0}), 3, 1e-9);
 }
@@ -75,9 +76,9 @@ TEST(ShapeCoverage, StarTipsAreInsideAndGapsOutside) {
 TEST(ArcShape, CoversOnlyItsAngles) {
     const double pi = std::numbers::pi;
     const art::Shape rightHalf = art::arc({32, 32}, 20, -pi / 2, pi / 2, 4);
-    EXPECT_LT(rightHalf.distance({52, 32}), 0);     // angle 0
-    EXPECT_GT(rightHalf.distance({12, 32}), 0);     // angle pi, outside the arc
-    EXPECT_LT(rightHalf.distance({32, 12.5}), 0);   // at its round end
+    EXPECT_LT(rightHalf.distance({52, 32}), 0); // angle 0
+    EXPECT_GT(rightHalf.distance({12, 32}), 0); // angle pi, outside the arc
+    EXPECT_LT(rightHalf.distance({32, 12.5}), 0); // at its round end
     // An arc that crosses the -pi/pi seam.
     const art::Shape leftHalf = art::arc({32, 32}, 20, pi / 2, 3 * pi / 2, 4);
     EXPECT_LT(leftHalf.distance({12, 32}), 0);

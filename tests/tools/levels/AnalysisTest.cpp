@@ -1,5 +1,5 @@
-#include "core/Random.h"
 #include "levels/Analysis.h"
+#include "core/Random.h"
 #include "levels/DealRules.h"
 #include "levels/Reach.h"
 #include "levels/ReachTable.h"
@@ -63,7 +63,7 @@ struct Oracle {
                     };
                     const std::string& lo = std::min(a.text, b.text);
                     const std::string& hi = std::max(a.text, b.text);
-                    if (order == 0) {   // + and * once per pair
+                    if (order == 0) { // + and * once per pair
                         play(a.value + b.value, "(" + lo + "+" + hi + ")");
                         play(a.value * b.value, "(" + lo + "*" + hi + ")");
                     }
@@ -111,7 +111,7 @@ levels::ReachTable tableFor(const levels::Multiset& numbers) {
 TEST(SelectionAnalysis, ReachAndFewestLinesMatchEveryOrderOfMoves) {
     core::RandomStream rng(20261223);
     for (int round = 0; round < 300; ++round) {
-        const int k = 2 + round % 5;   // 2 to 6 numbers; the six-number puzzles are the game's
+        const int k = 2 + round % 5; // 2 to 6 numbers; the six-number puzzles are the game's
         const auto numbers = sorted(dealt(rng, k));
         const auto table = tableFor(numbers);
         const levels::SelectionAnalysis analysis(table, numbers, 1, kWindowMax);
@@ -128,7 +128,7 @@ TEST(SelectionAnalysis, SolutionCountsMatchDistinctCanonicalExpressions) {
     core::RandomStream rng(7);
     std::vector<levels::Multiset> cases;
     for (int round = 0; round < 200; ++round)
-        cases.push_back(sorted(dealt(rng, 2 + round % 4)));   // 2 to 5 numbers
+        cases.push_back(sorted(dealt(rng, 2 + round % 4))); // 2 to 5 numbers
     // Equal numbers and equal halves, where counting without care double counts.
     cases.push_back({2, 2, 3, 3});
     cases.push_back({1, 1, 2, 2});
@@ -150,7 +150,8 @@ TEST(SelectionAnalysis, SolutionCountsMatchDistinctCanonicalExpressions) {
                 shortest = it->second.begin()->second.size();
             }
             ASSERT_EQ(analysis.at(t).solutions, all) << "target " << t << " of " << ::testing::PrintToString(numbers);
-            ASSERT_EQ(analysis.at(t).shortest, shortest) << "target " << t << " of " << ::testing::PrintToString(numbers);
+            ASSERT_EQ(analysis.at(t).shortest, shortest)
+                << "target " << t << " of " << ::testing::PrintToString(numbers);
         }
     }
 }
@@ -173,8 +174,8 @@ int replay(const std::string& text, std::vector<long long> inPlay, int& lines) {
                 return -1;
             inPlay.erase(it);
         }
-        const bool legal = (op == '+' && r == a + b) || (op == '*' && r == a * b) || (op == '-' && a > b && r == a - b) ||
-                           (op == '/' && a % b == 0 && r == a / b);
+        const bool legal = (op == '+' && r == a + b) || (op == '*' && r == a * b) ||
+                           (op == '-' && a > b && r == a - b) || (op == '/' && a % b == 0 && r == a / b);
         if (!legal)
             return -1;
         inPlay.push_back(r);
@@ -210,8 +211,8 @@ TEST(SelectionAnalysis, KnownPuzzle) {
     levels::ReachTable table(6, levels::topCap(899, 100));
     table.addSelections({numbers}, 1);
     const levels::SelectionAnalysis analysis(table, numbers, 101, 899);
-    EXPECT_EQ(analysis.at(102).minOps, 1);   // 100 + 2
-    EXPECT_EQ(analysis.at(306).minOps, 2);   // (100 + 2) * 3
+    EXPECT_EQ(analysis.at(102).minOps, 1); // 100 + 2
+    EXPECT_EQ(analysis.at(306).minOps, 2); // (100 + 2) * 3
     EXPECT_EQ(analysis.solution(102), "100+2=102");
 }
 
@@ -230,7 +231,11 @@ TEST(DealRules, ReadsTheCommandLineForms) {
 }
 
 TEST(DealRules, RefusesRulesItCannotAnalyse) {
-    struct Case { const char* why; levels::DealRules rules; bool ok; };
+    struct Case {
+        const char* why;
+        levels::DealRules rules;
+        bool ok;
+    };
     levels::DealRules overlap;
     overlap.bigs = {9, 25};
     levels::DealRules huge;
@@ -255,7 +260,12 @@ TEST(DealRules, RefusesRulesItCannotAnalyse) {
 
 TEST(DealRules, ChecksADeal) {
     const auto rules = levels::DealRules::game();
-    struct Case { const char* why; int target; std::vector<int> numbers; bool ok; };
+    struct Case {
+        const char* why;
+        int target;
+        std::vector<int> numbers;
+        bool ok;
+    };
     const Case cases[] = {
         {"a dealt puzzle", 306, {100, 2, 3, 5, 7, 8}, true},
         {"three bigs, a pair", 899, {100, 75, 50, 9, 9, 1}, true},
@@ -352,7 +362,9 @@ TEST(Reach, CountsSelectionsOfSmallRulesLikeTheOracle) {
     std::ostringstream out;
     levels::printReach(rules, figures, out);
     const std::string text = out.str();
-    EXPECT_NE(text.find("bigs 1: selections 32, games 1280, solvable " + std::to_string(solvable[0]) + " ("), std::string::npos) << text;
+    EXPECT_NE(text.find("bigs 1: selections 32, games 1280, solvable " + std::to_string(solvable[0]) + " ("),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("total: selections 51, games 2040, solvable "), std::string::npos) << text;
 }
 

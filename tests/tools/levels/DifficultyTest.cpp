@@ -13,7 +13,12 @@ levels::Measures measures(int minOps, std::uint64_t solutions) {
 }
 
 TEST(Difficulty, EachPuzzleBelongsToTheModesOfItsMeasures) {
-    struct Case { const char* why; int minOps; std::uint64_t solutions; bool easy, medium, hard, insane; };
+    struct Case {
+        const char* why;
+        int minOps;
+        std::uint64_t solutions;
+        bool easy, medium, hard, insane;
+    };
     const Case cases[] = {
         {"one line, many solutions", 1, 500, true, false, false, false},
         {"two lines at the least easy count", 2, 50, true, false, false, false},
@@ -37,9 +42,9 @@ TEST(Difficulty, EachPuzzleBelongsToTheModesOfItsMeasures) {
 TEST(Difficulty, RatingGrowsWithLinesAndWithFewerSolutions) {
     EXPECT_DOUBLE_EQ(levels::rating(measures(2, 10000)), 2.0);
     EXPECT_DOUBLE_EQ(levels::rating(measures(2, 100)), 2.5);
-    EXPECT_DOUBLE_EQ(levels::rating(measures(2, 50000)), 2.0);   // beyond 10^4 all feel alike
+    EXPECT_DOUBLE_EQ(levels::rating(measures(2, 50000)), 2.0); // beyond 10^4 all feel alike
     EXPECT_LT(levels::rating(measures(3, 2)), levels::rating(measures(3, 1)));
-    EXPECT_LT(levels::rating(measures(3, 1)), 4.0);              // a line more always weighs more
+    EXPECT_LT(levels::rating(measures(3, 1)), 4.0); // a line more always weighs more
     EXPECT_LT(levels::rating(measures(1, 1)), levels::rating(measures(2, 9999)));
 }
 

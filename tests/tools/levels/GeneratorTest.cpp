@@ -1,5 +1,5 @@
-#include "levels/Difficulty.h"
 #include "levels/Generator.h"
+#include "levels/Difficulty.h"
 #include "levels/ListCheck.h"
 #include "levels/Reach.h"
 
@@ -69,7 +69,7 @@ TEST(Generator, EveryLevelIsAPlayableExactPuzzleOfItsMode) {
             puzzle::MachineNumbers solver(level.target, level.numbers);
             solver.findSolutions();
             EXPECT_EQ(solver.bestNumber, level.target) << line;
-            EXPECT_EQ(std::count(level.solution.begin(), level.solution.end(), '=') , level.measures.minOps) << line;
+            EXPECT_EQ(std::count(level.solution.begin(), level.solution.end(), '='), level.measures.minOps) << line;
         }
     }
 }

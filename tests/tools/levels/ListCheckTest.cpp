@@ -11,7 +11,11 @@ namespace {
 const std::string kPuzzle = "1 2ops/9sols 306;100;2;3;5;7;8;";
 
 TEST(PlaySolution, PlaysThroughTheGamesMoves) {
-    struct Case { const char* why; std::string solution; bool plays; };
+    struct Case {
+        const char* why;
+        std::string solution;
+        bool plays;
+    };
     const Case cases[] = {
         {"a chain", "100+2=102,102*3=306", true},
         {"operands swapped", "2+100=102,3*102=306", true},
@@ -33,15 +37,15 @@ TEST(PlaySolution, PlaysThroughTheGamesMoves) {
 // A line of each kind that stats must refuse, among good ones, with its line number.
 TEST(CheckList, NamesTheLineOfEachFault) {
     const std::vector<std::string> lines = {
-        "1 1ops/1565sols 125;100;4;25;3;2;10;100+25=125",      // good
-        "",                                                    // empty
-        "3 x 125;100;4;25",                                    // too few numbers
-        "9 1ops/1565sols 124;100;4;25;3;2;10;100+25=125,125-1=124",   // wrong level number, bad solution
-        "5 1ops/30sols 306;100;75;50;25;7;8;100+7=107",        // four big numbers
-        "6 1ops/1565sols 125;4;100;3;25;2;10;100+25=125",      // the puzzle of line 1 again
-        "7 5ops/1sols 863;100;1;1;2;2;3;",                     // no exact solution
-        "8 1ops/7sols 126;100;4;25;3;2;9;100+25=125,125+1=126",// wrong tag, wrong mode, bad solution
-        "9 1ops/2454sols 108;10;2;100;4;3;8;100+10=110,110-2=108",    // plays, but one line would do
+        "1 1ops/1565sols 125;100;4;25;3;2;10;100+25=125", // good
+        "", // empty
+        "3 x 125;100;4;25", // too few numbers
+        "9 1ops/1565sols 124;100;4;25;3;2;10;100+25=125,125-1=124", // wrong level number, bad solution
+        "5 1ops/30sols 306;100;75;50;25;7;8;100+7=107", // four big numbers
+        "6 1ops/1565sols 125;4;100;3;25;2;10;100+25=125", // the puzzle of line 1 again
+        "7 5ops/1sols 863;100;1;1;2;2;3;", // no exact solution
+        "8 1ops/7sols 126;100;4;25;3;2;9;100+25=125,125+1=126", // wrong tag, wrong mode, bad solution
+        "9 1ops/2454sols 108;10;2;100;4;3;8;100+10=110,110-2=108", // plays, but one line would do
     };
     const auto report = levels::checkList(lines, 1, levels::DealRules::game(), 2);
     std::multimap<int, std::string> found;

@@ -20,7 +20,7 @@ extern char** environ;
 namespace {
 
 struct ToolRun {
-    int status = -1;   // exit code, or -1 if it did not exit normally
+    int status = -1; // exit code, or -1 if it did not exit normally
     std::string out;
     std::string err;
 };
@@ -131,7 +131,7 @@ TEST(SolveTool, CutOffChangesTheSearch) {
 TEST(SolveTool, BadArgumentsGetOneLineErrorAndFailure) {
     struct Case {
         std::vector<std::string> args;
-        const char* mentions;   // a part of the one-line message
+        const char* mentions; // a part of the one-line message
     };
     const Case cases[] = {
         {{"306", "100", "2", "3", "5", "7"}, "got 6 values"},
@@ -176,16 +176,15 @@ TEST(SolveTool, HelpAndVersion) {
 }
 
 TEST(SolveTool, BatchSolvesGoodLinesAndNamesBadOnes) {
-    const std::string input =
-        "306 100 2 3 5 7 8\n"
-        "\n"
-        "306 100 2 3\n"          // line 3: too few
-        "   \t  \r\n"            // blank with spaces
-        "899 1 1 1 1 1 1\r\n"    // CR LF end
-        "306 100 2 x 5 7 8\n"    // line 6: a word
-        "306 100 2 3 5 7 8";     // no final newline
+    const std::string input = "306 100 2 3 5 7 8\n"
+                              "\n"
+                              "306 100 2 3\n" // line 3: too few
+                              "   \t  \r\n" // blank with spaces
+                              "899 1 1 1 1 1 1\r\n" // CR LF end
+                              "306 100 2 x 5 7 8\n" // line 6: a word
+                              "306 100 2 3 5 7 8"; // no final newline
     const ToolRun r = runTool({"--batch"}, input);
-    EXPECT_NE(r.status, 0);   // some lines failed
+    EXPECT_NE(r.status, 0); // some lines failed
     const auto out = lines(r.out);
     ASSERT_EQ(out.size(), 3u) << r.out;
     EXPECT_EQ(out[0], "306 2 | 100 + 2 = 102 | 102 * 3 = 306");
@@ -216,7 +215,8 @@ TEST(SolveTool, BatchStreamsThousandsOfLines) {
     for (int i = 0; i < kLines; i += 797) {
         puzzle::MachineNumbers m(101 + i % 799, {25, 50, 75, 100, 3, 6});
         m.findSolutions();
-        EXPECT_EQ(out[static_cast<std::size_t>(i)].rfind(std::to_string(m.bestNumber) + " ", 0), 0u) << out[static_cast<std::size_t>(i)];
+        EXPECT_EQ(out[static_cast<std::size_t>(i)].rfind(std::to_string(m.bestNumber) + " ", 0), 0u)
+            << out[static_cast<std::size_t>(i)];
     }
 }
 
