@@ -1,4 +1,5 @@
-// bench-gamescreen: the game screen's figures, printed as medians.
+// bench-gamescreen: the game screen's figures through Google Benchmark, the percentiles as
+// counters.
 //   frame time      one frame of the game screen drawn by the software renderer at
 //                   540 x 960, p50 and p99 over 3000 frames, once alone and once while
 //                   solver threads search dealt puzzles without pause
@@ -16,6 +17,8 @@
 #include "screens/CanvasGameNumbers.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "screens/scenes/SceneBuilders.h"
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,10 +61,98 @@ std::vector<double> frameTimes(engine::GameLoop& loop, int frames) {
     return out;
 }
 
+// The game loop every benchmark draws with, made once in main.
+engine::GameLoop* g_loop = nullptr;
+
+void solversRunning(std::atomic<bool>& stop, std::vector<std::thread>& solvers) {
+    solvers.reserve(2);
+    for (int t = 0; t < 2; ++t)
+        solvers.emplace_back([&stop, t] {
+            core::RandomStream rng(100 + static_cast<std::uint64_t>(t));
+            while (!stop.load()) {
+                puzzle::NumberGame g(rng);
+                g.randomNumbers(0);
+                auto m = std::make_shared<puzzle::MachineNumbers>(g.winNumber, g.gameNumbersOriginal);
+                m->findSolutions();
+            }
+        });
+}
+
+void reportFrames(benchmark::State& state, const std::vector<double>& ms) {
+    double total = 0;
+    for (double x : ms)
+        total += x;
+    state.SetIterationTime(total / 1e3);
+    state.counters["p50_ms"] = percentile(ms, 0.5);
+    state.counters["p99_ms"] = percentile(ms, 0.99);
+}
+
+void FrameAlone(benchmark::State& state) {
+    showGameScreen(*g_loop);
+    g_loop->runFrames(30);
+    for (auto _ : state)
+        reportFrames(state, frameTimes(*g_loop, 3000));
+}
+
+void FrameWhileSolversSearch(benchmark::State& state) {
+    showGameScreen(*g_loop);
+    g_loop->runFrames(30);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> solvers;
+    solversRunning(stop, solvers);
+    for (auto _ : state)
+        reportFrames(state, frameTimes(*g_loop, 3000));
+    stop = true;
+    for (std::thread& t : solvers)
+        t.join();
+}
+
+// From the press of start until the help button is usable, frames paced at 60 per second
+// as a display would, over 200 dealt puzzles; the solver's own time alongside.
+void HelpButtonAfterStart(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<double> latency;
+        std::vector<double> solverTime;
+        for (int i = 0; i < 200; ++i) {
+            engine::SceneManager::loadSceneNow(screens::SceneManagerTarvo::numbersScene);
+            g_loop->frame();
+            engine::Scene& scene = engine::SceneManager::activeScene();
+            auto* game = scene.findPath("Canvas")->getComponent<screens::CanvasGameNumbers>();
+            const auto shown = Clock::now();
+            scene.findPath("Canvas/CanvasLevel")->getComponent<screens::CanvasGameLevel>()->buttonClickStartGame();
+            const std::shared_ptr<puzzle::MachineNumbers> solver = screens::CanvasGameNumbers::mn;
+            auto next = shown;
+            while (!game->helpButton->interactable) {
+                next += std::chrono::microseconds(16'667);
+                std::this_thread::sleep_until(next);
+                g_loop->frame();
+            }
+            latency.push_back(ms(Clock::now() - shown));
+            // The solver's own time, on this thread, for the same puzzle.
+            puzzle::MachineNumbers again(solver->objectiveNumber, solver->numbers);
+            const auto s0 = Clock::now();
+            again.findSolutions();
+            solverTime.push_back(ms(Clock::now() - s0));
+        }
+        double total = 0;
+        for (double x : latency)
+            total += x;
+        state.SetIterationTime(total / 1e3);
+        state.counters["median_ms"] = percentile(latency, 0.5);
+        state.counters["p90_ms"] = percentile(latency, 0.9);
+        state.counters["solver_median_ms"] = percentile(solverTime, 0.5);
+        state.counters["solver_p90_ms"] = percentile(solverTime, 0.9);
+    }
+}
+
+BENCHMARK(FrameAlone)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameWhileSolversSearch)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HelpButtonAfterStart)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-int main() {
-    core::Logs::isDebug = false; // dealing logs every puzzle
+int main(int argc, char** argv) {
+    core::Logs::isDebug = false;                                  // dealing logs every puzzle
     core::Logs::setSink([](core::LogLevel, std::string_view) {}); // and each load its list's size
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("bench-game-" + std::to_string(getpid()));
@@ -75,62 +166,15 @@ int main() {
         return 1;
     }
     engine::GameLoop loop(std::move(backend));
+    g_loop = &loop;
     screens::scenes::registerNumbersGameScene();
     core::Random::seed(11);
 
-    showGameScreen(loop);
-    loop.runFrames(30);
-    const std::vector<double> alone = frameTimes(loop, 3000);
-
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> solvers;
-    solvers.reserve(2);
-    for (int t = 0; t < 2; ++t)
-        solvers.emplace_back([&stop, t] {
-            core::RandomStream rng(100 + static_cast<std::uint64_t>(t));
-            while (!stop.load()) {
-                puzzle::NumberGame g(rng);
-                g.randomNumbers(0);
-                auto m = std::make_shared<puzzle::MachineNumbers>(g.winNumber, g.gameNumbersOriginal);
-                m->findSolutions();
-            }
-        });
-    const std::vector<double> busy = frameTimes(loop, 3000);
-    stop = true;
-    for (std::thread& t : solvers)
-        t.join();
-
-    std::vector<double> latency;
-    std::vector<double> solverTime;
-    for (int i = 0; i < 200; ++i) {
-        engine::SceneManager::loadSceneNow(screens::SceneManagerTarvo::numbersScene);
-        loop.frame();
-        engine::Scene& scene = engine::SceneManager::activeScene();
-        auto* game = scene.findPath("Canvas")->getComponent<screens::CanvasGameNumbers>();
-        const auto shown = Clock::now();
-        scene.findPath("Canvas/CanvasLevel")->getComponent<screens::CanvasGameLevel>()->buttonClickStartGame();
-        const std::shared_ptr<puzzle::MachineNumbers> solver = screens::CanvasGameNumbers::mn;
-        auto next = shown;
-        while (!game->helpButton->interactable) {
-            next += std::chrono::microseconds(16'667);
-            std::this_thread::sleep_until(next);
-            loop.frame();
-        }
-        latency.push_back(ms(Clock::now() - shown));
-        // The solver's own time, on this thread, for the same puzzle.
-        puzzle::MachineNumbers again(solver->objectiveNumber, solver->numbers);
-        const auto s0 = Clock::now();
-        again.findSolutions();
-        solverTime.push_back(ms(Clock::now() - s0));
-    }
-
-    std::printf("frame time alone          p50 %.2f ms  p99 %.2f ms\n", percentile(alone, 0.5),
-                percentile(alone, 0.99));
-    std::printf("frame time, solvers busy  p50 %.2f ms  p99 %.2f ms\n", percentile(busy, 0.5), percentile(busy, 0.99));
-    std::printf("help button usable after start: median %.1f ms (p90 %.1f ms) over %zu dealt puzzles\n",
-                percentile(latency, 0.5), percentile(latency, 0.9), latency.size());
-    std::printf("solver alone: median %.2f ms (p90 %.2f ms)\n", percentile(solverTime, 0.5),
-                percentile(solverTime, 0.9));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 
     engine::SceneManager::reset();
     engine::Prefs::close();

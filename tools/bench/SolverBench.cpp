@@ -1,12 +1,15 @@
 // bench-solver: the game's solver against the literal transcription, side by side, on
-// the same seeded dealt puzzles. Per-puzzle figures are medians over puzzles; the
-// whole-run ratio compares total time for the same puzzles.
+// the same seeded dealt puzzles, through Google Benchmark. Per-puzzle figures (median,
+// p90, max) are counters over the puzzles; the whole-run ratio compares total time for the
+// same puzzles.
 #include "core/Logs.h"
 #include "core/Random.h"
 #include "puzzle/Dealt.h"
 #include "puzzle/MachineNumbers.h"
 #include "puzzle/NumberGame.h"
 #include "reference/ReferenceSolver.h"
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,51 +51,81 @@ double sum(const std::vector<double>& v) {
     return s;
 }
 
-void report(const char* name, const std::vector<double>& us) {
-    std::printf("%-10s median %9.1f us  p90 %9.1f us  max %9.1f us  total %8.3f s\n", name, percentile(us, 0.5),
-                percentile(us, 0.9), percentile(us, 1.0), sum(us) / 1e6);
+// Filled by the benchmarks for the whole-run ratio printed at the end.
+std::vector<Puzzle> g_puzzles;
+double g_fastTotal = 0;
+double g_referenceTotal = 0;
+double g_fastMedian = 0;
+double g_referenceMedian = 0;
+
+// One iteration solves every puzzle once; the per-puzzle figures are counters, so Google
+// Benchmark's repetitions and aggregates apply to them.
+template <typename Solve>
+void solveAll(benchmark::State& state, Solve solve, double& total, double& median) {
+    for (auto _ : state) {
+        const std::vector<double> us = timeEach(g_puzzles, solve);
+        total = sum(us);
+        median = percentile(us, 0.5);
+        state.SetIterationTime(total / 1e6);
+        state.counters["median_us"] = median;
+        state.counters["p90_us"] = percentile(us, 0.9);
+        state.counters["max_us"] = percentile(us, 1.0);
+    }
+    state.counters["puzzles"] = static_cast<double>(g_puzzles.size());
 }
+
+void Fast(benchmark::State& state) {
+    solveAll(
+        state,
+        [](const Puzzle& p) {
+            puzzle::MachineNumbers mn(p.target, p.numbers);
+            mn.findSolutions();
+        },
+        g_fastTotal, g_fastMedian);
+}
+
+void Reference(benchmark::State& state) {
+    solveAll(
+        state,
+        [](const Puzzle& p) {
+            reference::ReferenceSolver ref(p.target, p.numbers);
+            ref.findSolutions();
+        },
+        g_referenceTotal, g_referenceMedian);
+}
+
+BENCHMARK(Fast)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reference)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     core::Logs::isDebug = false;
     int count = 2000;
-    bool fastOnly = false;
+    // Our own flags first; the rest goes to Google Benchmark (--benchmark_filter=Fast, ...).
+    std::vector<char*> args{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--puzzles") == 0 && i + 1 < argc)
             count = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--fast-only") == 0)
-            fastOnly = true;
-        else if (std::strncmp(argv[i], "--benchmark", 11) == 0)
-            continue; // accepted so the bench script can pass Google Benchmark flags
-        else {
-            std::fprintf(stderr, "usage: bench-solver [--puzzles N] [--fast-only]\n");
-            return 2;
-        }
+        else
+            args.push_back(argv[i]);
     }
-    const auto puzzles = dealt(count, 20261223);
+    g_puzzles = dealt(count, 20261223);
     std::printf("%d dealt puzzles, cut-off 1000, one thread\n", count);
-
     // Warm up caches and the allocator once.
     for (int i = 0; i < std::min(count, 50); ++i) {
-        puzzle::MachineNumbers mn(puzzles[static_cast<std::size_t>(i)].target,
-                                  puzzles[static_cast<std::size_t>(i)].numbers);
+        puzzle::MachineNumbers mn(g_puzzles[static_cast<std::size_t>(i)].target,
+                                  g_puzzles[static_cast<std::size_t>(i)].numbers);
         mn.findSolutions();
     }
-    const auto fast = timeEach(puzzles, [](const Puzzle& p) {
-        puzzle::MachineNumbers mn(p.target, p.numbers);
-        mn.findSolutions();
-    });
-    report("fast", fast);
-    if (fastOnly)
-        return 0;
-    const auto plain = timeEach(puzzles, [](const Puzzle& p) {
-        reference::ReferenceSolver ref(p.target, p.numbers);
-        ref.findSolutions();
-    });
-    report("reference", plain);
-    std::printf("whole run: reference / fast = %.1fx; median per puzzle ratio = %.1fx\n", sum(plain) / sum(fast),
-                percentile(plain, 0.5) / percentile(fast, 0.5));
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data()))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_fastTotal > 0 && g_referenceTotal > 0)
+        std::printf("whole run: reference / fast = %.1fx; median per puzzle ratio = %.1fx\n",
+                    g_referenceTotal / g_fastTotal, g_referenceMedian / g_fastMedian);
     return 0;
 }
