@@ -32,6 +32,12 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
 
 constexpr int kKillsPerBurst = 50;
+// A sanitized game starts and runs several times slower; the kills needed stay the same.
+#ifdef TARGETSIX_SANITIZED
+constexpr int kDeadlineSeconds = 240;
+#else
+constexpr int kDeadlineSeconds = 60;
+#endif
 constexpr int kFirstRunGift = 250;
 constexpr int kDailyGift = 10;
 constexpr int kWinReward = 10;
@@ -261,7 +267,7 @@ TEST(RewardsKill, WhatIsEarnedSurvivesSigkillDuringTheGiftsAndTheWin) {
 
     int kills = 0, atStart = 0, inDaily = 0, inWin = 0, lost = 0, doubled = 0, torn = 0, corrupt = 0, badRestarts = 0,
         reported = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    const auto deadline = Clock::now() + std::chrono::seconds(kDeadlineSeconds);
     for (int round = 0; (inDaily < kKillsPerBurst || inWin < kKillsPerBurst) && Clock::now() < deadline; ++round) {
         // Mostly the two bursts, whichever has fewer kills; every fifth run the start, where
         // the gifts are granted.

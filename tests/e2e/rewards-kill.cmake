@@ -5,3 +5,6 @@ targetsix_test(e2e_rewards_kill_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/RewardsK
     LIBS SQLite::SQLite3 LABELS slow)
 target_compile_definitions(e2e_rewards_kill_tests PRIVATE TARGETSIX_BINARY="$<TARGET_FILE:targetsix>")
 add_dependencies(e2e_rewards_kill_tests targetsix)
+if(TARGETSIX_SANITIZE)
+    target_compile_definitions(e2e_rewards_kill_tests PRIVATE TARGETSIX_SANITIZED)
+endif()
