@@ -61,9 +61,10 @@ int storedInt(const std::filesystem::path& file, const std::string& key) {
     return value;
 }
 
-// Waits until the first game has paid its first-run coins, so it is surely past its start.
+// Waits until the first game has paid its first-run coins, so it is surely past its start;
+// generous, since a loaded machine or a sanitized build starts slowly.
 bool waitForCoins(const std::filesystem::path& prefs) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         if (std::filesystem::exists(prefs) && storedInt(prefs, "game_coins") > 0)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
