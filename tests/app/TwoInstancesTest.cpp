@@ -61,11 +61,14 @@ int storedInt(const std::filesystem::path& file, const std::string& key) {
     return value;
 }
 
-// Waits until the first game has paid its first-run coins, so it is surely past its start;
-// generous, since a loaded machine or a sanitized build starts slowly.
+// Waits until the first game has paid both its first-run coins and the daily gift, so it
+// writes nothing more while it idles on the menu; generous, since a loaded machine or a
+// sanitized build starts slowly.
+constexpr int kFirstStartCoins = 250 + 10;
+
 bool waitForCoins(const std::filesystem::path& prefs) {
     for (int i = 0; i < 4000; ++i) {
-        if (std::filesystem::exists(prefs) && storedInt(prefs, "game_coins") > 0)
+        if (std::filesystem::exists(prefs) && storedInt(prefs, "game_coins") >= kFirstStartCoins)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
