@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test build deps configure bench clean
+.PHONY: play test build deps configure bench fuzz format lint clean
 
 deps:
 	@scripts/ensure-deps.sh
@@ -23,6 +23,23 @@ test: build
 
 bench: build
 	@scripts/bench.sh $(BUILD_DIR)
+
+# The fuzz targets under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, in
+# a clang build of their own; each runs FUZZ_SECONDS, one after another.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTARGETSIX_FUZZ=ON > /dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# Every C++ source of the tree through .clang-format.
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# clang-tidy with the checks of .clang-tidy over every source of the layers and tools.
+lint: configure
+	@run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet '$(CURDIR)/(core|puzzle|engine|platform|applib|services|coins|screens|app|tools)/'
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -3,6 +3,7 @@
 #include "app/DemoScene.h"
 #include "app/GameScenes.h"
 #include "app/Options.h"
+#include "applib/DialogNotification.h"
 #include "core/Random.h"
 #include "engine/AppInfo.h"
 #include "engine/Application.h"
@@ -35,6 +36,8 @@ void report(const std::string& file, const engine::ScriptFailure& f) {
 // Everything the run set up, undone in reverse whichever way the run ends.
 struct Session {
     ~Session() {
+        // While the last scene is still loaded, so its components can react.
+        engine::Application::notifyQuitting();
         engine::SceneManager::reset();
         engine::WebRequest::shutdown();
         engine::Sound::shutdown();
@@ -97,6 +100,8 @@ int run(const std::vector<std::string>& args) {
         }
     }
     engine::Prefs::open();
+    if (o.notificationUrl)
+        applib::DialogNotification::configure(*o.notificationUrl);
 
     registerGameScenes();
     registerDemoScene();

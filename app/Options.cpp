@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "applib/DialogNotification.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -50,7 +52,8 @@ std::string usage() {
            "  --scene NAME           open this scene first\n"
            "  --stand-in SWITCH      turn on a failure of the local game services or ad network:\n"
            "                         gameservices-refuse-signin, gameservices-fail-reports,\n"
-           "                         gameservices-fail-loads, ads-fail-loads, ads-fail-shows\n";
+           "                         gameservices-fail-loads, ads-fail-loads, ads-fail-shows\n"
+           "  --notification-url URL the notification service (http or https, no query); \"\" for none\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -66,8 +69,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.version = true;
             continue;
         }
-        static const char* const kWithValue[] = {"--data-dir", "--seed",   "--backend", "--size",
-                                                 "--lang",     "--script", "--scene",   "--stand-in"};
+        static const char* const kWithValue[] = {"--data-dir", "--seed",     "--backend",
+                                                 "--size",     "--lang",     "--script",
+                                                 "--scene",    "--stand-in", "--notification-url"};
         if (std::find(std::begin(kWithValue), std::end(kWithValue), a) == std::end(kWithValue))
             return fail("unknown option " + a);
         if (i + 1 >= args.size())
@@ -102,6 +106,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.scene = v;
         } else if (a == "--stand-in") {
             o.standIns.push_back(v);
+        } else if (a == "--notification-url") {
+            if (!v.empty() && !applib::DialogNotification::isServiceAddress(v))
+                return fail("--notification-url needs an http or https address without query or fragment, not " + v);
+            o.notificationUrl = v;
         }
     }
     return {o, {}};

@@ -22,6 +22,9 @@ struct Options {
     std::string script;
     std::string scene; // empty: MainScene, or the demo until it exists
     std::vector<std::string> standIns; // failure switches of the local stand-ins
+    // The notification service for this run: an http or https address, or empty for none;
+    // unset: the one in applib::AppConfig.
+    std::optional<std::string> notificationUrl;
 };
 
 struct ParsedOptions {

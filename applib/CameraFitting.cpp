@@ -29,6 +29,11 @@ void AspectUtility::awake() {
     SetCamera();
 }
 
+void AspectUtility::update() {
+    if (cam && engine::Screen::size() != fittedScreen)
+        SetCamera();
+}
+
 void AspectUtility::setColorbackground(engine::Color color) {
     for (engine::Camera* c : engine::Camera::allCameras())
         c->backgroundColor = color;
@@ -38,6 +43,7 @@ void AspectUtility::SetCamera() {
     engine::Camera* camera = cam.get();
     if (!camera || engine::Screen::height() <= 0)
         return;
+    fittedScreen = engine::Screen::size();
     const float current = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
     if (twoDecimals(current) == twoDecimals(wantedAspectRatio)) {
         camera->rect = {0, 0, 1, 1};
@@ -55,12 +61,12 @@ void AspectUtility::SetCamera() {
     }
     if (!backgroundCam) {
         engine::GameObject* object = engine::GameObject::create("BackgroundCam");
-        auto* bg = object->addComponent<engine::Camera>();
-        bg->depth = INT_MIN; // cleared first, under every other camera
-        bg->clearSolidColor = true;
-        bg->backgroundColor = color;
-        bg->cullingMask = 0;
-        backgroundCam = bg;
+        backgroundCam = object->addComponent<engine::Camera>([](engine::Camera& bg) {
+            bg.depth = INT_MIN; // cleared first, under every other camera
+            bg.clearSolidColor = true;
+            bg.backgroundColor = color;
+            bg.cullingMask = 0;
+        });
     }
 }
 

@@ -17,6 +17,8 @@ public:
 
     // Takes the camera on this object, else the main one, and fits it.
     void awake() override;
+    // Fits again when the screen has changed size since the last fit (a resized window).
+    void update() override;
 
     // Every active camera of the loaded scene clears to color.
     static void setColorbackground(engine::Color color);
@@ -31,6 +33,7 @@ private:
     static inline engine::Ref<engine::Camera> cam;
     static inline engine::Ref<engine::Camera> backgroundCam;
     static inline engine::Color color = engine::Color::black();
+    static inline engine::Size fittedScreen; // the screen the last fit was made for
 };
 
 } // namespace applib

@@ -23,7 +23,7 @@ engine::GameObject* CanvasToast::build(engine::GameObject* parent) {
     panel->rect.anchor = {0.5f, 0.14f};
     panel->rect.size = {900, 170};
     auto* background = panel->addComponent<engine::ui::Image>();
-    background->color = {0.13f, 0.13f, 0.13f, 0.88f};
+    background->color = {0.13f, 0.13f, 0.13f, kBackingAlpha};
     background->cornerRadius = 40;
     background->raycastTarget = false;
 
@@ -33,7 +33,22 @@ engine::GameObject* CanvasToast::build(engine::GameObject* parent) {
     text->color = engine::Color::white();
     text->fontSize = 52;
     text->raycastTarget = false;
+    panel->addComponent<ToastPlacement>();
     return root;
+}
+
+ToastSlot* ToastSlot::current() {
+    const std::vector<ToastSlot*> slots = engine::SceneManager::activeScene().findObjectsOfType<ToastSlot>();
+    return slots.empty() ? nullptr : slots.back();
+}
+
+void ToastPlacement::awake() { follow(); }
+
+void ToastPlacement::update() { follow(); }
+
+void ToastPlacement::follow() {
+    if (const ToastSlot* slot = ToastSlot::current())
+        gameObject()->setPosition(slot->gameObject()->position());
 }
 
 } // namespace applib

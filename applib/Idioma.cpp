@@ -1,10 +1,15 @@
 #include "applib/Idioma.h"
 
+#include "applib/TextScript.h"
+#include "applib/TranslationColumn.h"
 #include "core/TextLines.h"
 #include "core/TextReplace.h"
 #include "engine/AppInfo.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 #include <unicode/ucasemap.h>
 #include <unicode/utypes.h>
@@ -18,14 +23,6 @@ std::string Idioma::stringName = "string";
 std::unordered_map<std::string, std::string> Idioma::translations;
 
 namespace {
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 enum class Case { Upper, Lower };
 
@@ -65,28 +62,12 @@ void Idioma::start() {
     updateTranslations();
 }
 
-int Idioma::getPosicioIdioma(std::string_view txt, std::string_view idioma) {
-    const auto fields = core::splitFields(txt, '\t');
-    const std::string wanted = lowerAscii(idioma);
-    for (std::size_t i = 1; i < fields.size(); ++i)
-        if (lowerAscii(fields[i]) == wanted)
-            return static_cast<int>(i);
-    return 1;
-}
-
 void Idioma::updateTranslations() {
     const std::optional<std::string> text = engine::Resources::findText(stringName);
     if (!text)
         return;
-    const std::vector<std::string> lines = core::splitLines(*text);
-    if (lines.empty())
-        return;
-    const auto col = static_cast<std::size_t>(getPosicioIdioma(lines.front(), getIdioma()));
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const auto fields = core::splitFields(lines[i], '\t');
-        if (col < fields.size())
-            translations.insert_or_assign(std::string(core::trim(fields[0])), std::string(fields[col]));
-    }
+    for (Translation& entry : readTranslationColumn(*text, getIdioma()))
+        translations.insert_or_assign(std::move(entry.tag), std::move(entry.text));
 }
 
 std::string Idioma::getText(std::string_view tag) {
@@ -114,6 +95,17 @@ bool Idioma::isSavedIdioma() {
 void Idioma::saveIdioma(std::string_view idioma) {
     engine::Prefs::setString(IDIOMA, idioma);
     updateTranslations();
+}
+
+void Idioma::changeLanguageStatic(std::string_view lang) {
+    saveIdioma(lang);
+    engine::Scene& scene = engine::SceneManager::activeScene();
+    for (engine::ui::Text* label : scene.findObjectsOfType<engine::ui::Text>())
+        for (TextScript* script : label->gameObject()->getComponents<TextScript>())
+            script->setLenguage();
+    for (engine::ui::Button* button : scene.findObjectsOfType<engine::ui::Button>())
+        for (TextScript* script : button->gameObject()->getComponents<TextScript>())
+            script->setLenguage();
 }
 
 void Idioma::saveIdioma() {

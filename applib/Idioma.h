@@ -55,6 +55,14 @@ public:
     // nothing.
     static void updateTranslations();
 
+    // The language switch: saveIdioma(lang), then every active label or button of the
+    // loaded scene whose object carries a TextScript rewrites its text. TextScriptNew
+    // labels, inactive objects and texts that screens set by code show the new language
+    // the next time they are shown or set.
+    static void changeLanguageStatic(std::string_view lang);
+    // The same, as an action a screen's button can be bound to.
+    void changeLanguage(std::string_view lang) { changeLanguageStatic(lang); }
+
     // Full Unicode case mapping by the current language's rules (ICU): accented Latin and
     // Cyrillic letters included, and a mapping may lengthen the text ("straße" ->
     // "STRASSE"). Bytes that are not well-formed UTF-8 pass through unchanged.
@@ -66,9 +74,6 @@ public:
 
 private:
     friend class IdiomaTestAccess;
-
-    // The column of idioma in the header line; 1 when no header cell names it.
-    static int getPosicioIdioma(std::string_view txt, std::string_view idioma);
 
     static std::string stringName;
     static constexpr const char* IDIOMA = "IDIOMA";

@@ -48,6 +48,8 @@ inline constexpr const char* globalBoard = "global_board"; // the global leaderb
 inline constexpr const char* score = "score";
 inline constexpr const char* rank = "rank";
 inline constexpr const char* next = "next";
+inline constexpr const char* noEntryYet = "no_entry_yet"; // a board that holds no entry of the player's
+inline constexpr const char* notSignedIn = "not_signed_in"; // a board that cannot be read while signed out
 
 // Menu
 inline constexpr const char* modeEasy = "mode_easy";
@@ -132,5 +134,17 @@ inline constexpr const char* sendBug = "send_bug";
 inline constexpr const char* myApps = "my_apps";
 inline constexpr const char* about = "about";
 inline constexpr const char* chooseLanguage = "choose_language";
+
+// Speech: what the game screen and the menu's speech switch say aloud. A finished line is
+// read "100 plus 2 is 102": value, sign word, value, speech_equals, result, in that order
+// in every language.
+inline constexpr const char* speechOn = "speech_on"; // the switch has just turned speech on
+inline constexpr const char* speechTarget = "speech_target"; // "{n}": the target of the puzzle shown
+inline constexpr const char* speechPlus = "speech_plus";
+inline constexpr const char* speechMinus = "speech_minus";
+inline constexpr const char* speechTimes = "speech_times";
+inline constexpr const char* speechDivided = "speech_divided";
+inline constexpr const char* speechEquals = "speech_equals";
+inline constexpr const char* speechWin = "speech_win"; // the exact result
 
 } // namespace applib::tags

@@ -21,8 +21,6 @@
 namespace applib {
 namespace {
 
-constexpr const char* kOtherStoreLink = "market://search?q=Tarvo Games";
-
 void openUrl(const std::string& url) { platform::os::Launcher::current().openUrl(url); }
 
 engine::Sequence removeToastsAfter(double seconds) {
@@ -83,13 +81,19 @@ void Util::goToRateApp() { goToRateApp(engine::AppInfo::identifier()); }
 void Util::goToRateThisApp() { goToRateApp(engine::AppInfo::identifier()); }
 
 void Util::goToRateApp(std::string_view pakage) {
+    // pakage may come from a server's notification record: escaped, it stays one value of
+    // the link whatever it holds, and a real identifier (letters, digits, dots) is unchanged.
+    const std::string value = MyEscapeURL(pakage);
     if (Platform::isAndroid()) {
         const bool amazon = engine::AppInfo::installerName().find("amazon") != std::string::npos;
-        openUrl((amazon ? "amzn://apps/android?p=" : "market://details?id=") + std::string(pakage));
+        openUrl((amazon ? "amzn://apps/android?p=" : "market://details?id=") + value);
     } else if (Platform::isIPhone()) {
-        openUrl(std::string("itms-apps://") + AppConfig::appleStoreHost + "/app/id" + IphoneId::getIphoneId(pakage));
+        openUrl(std::string("itms-apps://") + AppConfig::appleStoreHost + "/app/id" +
+                MyEscapeURL(IphoneId::getIphoneId(pakage)));
     } else {
-        openUrl(kOtherStoreLink);
+        // The desktop has no store app that reads market: links; the store's web page opens
+        // in the browser.
+        openUrl(std::string("https://") + AppConfig::androidStoreHost + "/store/apps/details?id=" + value);
     }
 }
 
@@ -99,7 +103,7 @@ void Util::goToMyAPPs() {
     else if (Platform::isIPhone())
         openUrl(AppConfig::appleDeveloperPage);
     else
-        openUrl(kOtherStoreLink);
+        openUrl(AppConfig::androidDeveloperPage);
 }
 
 std::string Util::getDownloadLink() {

@@ -23,9 +23,12 @@ public:
     static void SendEmail();
     static void SendEmail(std::string_view txtAdd);
 
+    // The app's store page: a market: or amzn: link on Android, itms-apps: on Apple, the
+    // Android store's https page on the desktop. pakage is escaped as one link value.
     static void goToRateApp();
     static void goToRateThisApp();
     static void goToRateApp(std::string_view pakage);
+    // The maker's list of apps; on the desktop its https page in the Android store.
     static void goToMyAPPs();
 
     // The "compartir_punts" text with "#appname" as the product name.
@@ -40,7 +43,7 @@ public:
     [[nodiscard]] static bool isAppIsntalled(std::string_view package);
 
     // Shows text in the toast template unless a toast is showing (then the text is
-    // dropped). mb runs the removal after seconds of game time; without mb (null, or being
+    // dropped), on the screen's ToastSlot (applib/CanvasToast.h). mb runs the removal after seconds of game time; without mb (null, or being
     // destroyed) the toast stays until its scene closes.
     static void showToast(engine::Component* mb, std::string_view text, float seconds);
 

@@ -42,28 +42,31 @@ GameObject* CanvasToastDailyCoins::build(GameObject* parent) {
     root->tag = applib::CanvasToast::kTag;
     root->addComponent<engine::ui::Canvas>()->sortingOrder = kSortingOrder;
 
-    GameObject* panel = place("Toast", root, {0.5f, 0.5f}, 0, -120, 900, 560);
+    // One band: the message over the pack and its count, low enough to fit a screen's
+    // toast slot above its controls.
+    GameObject* panel = place("Toast", root, {0.5f, 0.5f}, 0, -120, 900, 270);
     auto* background = panel->addComponent<engine::ui::Image>();
-    background->color = {0.13f, 0.13f, 0.13f, 0.94f};
+    background->color = {0.13f, 0.13f, 0.13f, applib::CanvasToast::kBackingAlpha};
     background->cornerRadius = 48;
     background->raycastTarget = false;
+    panel->addComponent<applib::ToastPlacement>();
 
-    GameObject* message = place("TextToast", panel, {0.5f, 1}, 0, -110, 820, 170);
-    addLabel(message, 58, engine::Color::white());
+    GameObject* message = place("TextToast", panel, {0.5f, 1}, 0, -60, 840, 100);
+    addLabel(message, 52, engine::Color::white());
 
-    GameObject* pack = place("CoinsPack", panel, {0.5f, 0}, 0, 180, 820, 260);
-    GameObject* picture = place("paquetCoin", pack, {0.5f, 0.5f}, -90, 0, 240, 240);
+    GameObject* pack = place("CoinsPack", panel, {0.5f, 0}, 0, 85, 820, 140);
+    GameObject* picture = place("paquetCoin", pack, {0.5f, 0.5f}, -70, 0, 140, 140);
     auto* packImage = picture->addComponent<engine::ui::Image>();
     packImage->setSprite("paquetCoin");
     if (!packImage->sprite) {
         packImage->color = engine::Color::rgba8(255, 160, 0);
-        packImage->cornerRadius = 40;
+        packImage->cornerRadius = 30;
     }
     packImage->raycastTarget = false;
-    GameObject* count = place("TextCoinDown", picture, {1, 0.5f}, 150, 0, 220, 120);
-    auto* countText = addLabel(count, 80, engine::Color::rgba8(255, 213, 79));
+    GameObject* count = place("TextCoinDown", picture, {1, 0.5f}, 130, 0, 200, 110);
+    auto* countText = addLabel(count, 76, engine::Color::rgba8(255, 213, 79));
     countText->hAlign = engine::ui::HAlign::Left;
-    GameObject* release = place("coinsNewCoins", pack, {0.5f, 0.5f}, -90, 0, 10, 10);
+    GameObject* release = place("coinsNewCoins", pack, {0.5f, 0.5f}, -70, 0, 10, 10);
 
     auto* effect = pack->addComponent<CoinsEffect>();
     effect->coinsNewCoins = release;

@@ -11,7 +11,7 @@ namespace coins {
 // pack "CoinsPack" carrying a CoinsEffect. Like every toast it catches no pointer.
 //
 //   CanvasToastDailyCoins            tag "Toast", Canvas
-//     Toast                          the panel
+//     Toast                          the panel, on the screen's toast slot (ToastPlacement)
 //       TextToast                    the message
 //       CoinsPack                    CoinsEffect
 //         paquetCoin                 the pack picture, hidden when the last coin has left

@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
@@ -36,7 +37,7 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
         {"type", {0, true}},           {"expect-text", {1, true}},      {"expect-active", {1, false}},
         {"expect-inactive", {1, false}}, {"expect-scene", {1, false}},  {"pref-int", {2, false}},
         {"pref-float", {2, false}},    {"pref-string", {1, true}},      {"now", {1, false}},
-        {"screenshot", {1, false}},    {"dump", {1, false}},
+        {"screenshot", {1, false}},    {"dump", {1, false}},            {"expect-sprite", {2, false}},
     };
     return s;
 }
@@ -240,14 +241,17 @@ std::optional<Automation> Automation::parse(std::string_view text, ScriptFailure
         ++lineNo;
         std::size_t at = 0;
         std::string error;
-        auto command = nextWord(line, at, &error);
-        if (!command)
-            continue;
         auto fail = [&](std::string why) {
             if (failure)
                 *failure = {lineNo, std::move(why)};
             return std::nullopt;
         };
+        auto command = nextWord(line, at, &error);
+        if (!command) {
+            if (error.empty())
+                continue; // blank or a comment
+            return fail(error);
+        }
         const auto shape = shapes().find(*command);
         if (shape == shapes().end())
             return fail("unknown step \"" + *command + "\"");
@@ -409,6 +413,16 @@ std::optional<ScriptFailure> Automation::runStep(const ScriptStep& step, GameLoo
             return fail("has no text");
         if (*shown != args[1])
             return fail("text differs: expected " + quoted(args[1]) + ", found " + quoted(*shown));
+    } else if (c == "expect-sprite") {
+        GameObject* o = activeObject(args[0]);
+        if (!o)
+            return fail(why);
+        const auto* image = o->getComponent<ui::Image>();
+        if (!image)
+            return fail("has no image");
+        const std::string shown = image->sprite ? image->sprite->name() : "none";
+        if (shown != args[1])
+            return fail("picture differs: expected " + quoted(args[1]) + ", found " + quoted(shown));
     } else if (c == "expect-active") {
         if (!activeObject(args[0]))
             return fail(why);

@@ -39,6 +39,7 @@ struct ScriptFailure {
 //   type TEXT             text input to the focused field, then a frame
 //   expect-text PATH TEXT the value of PATH's input field, else its label, else the first
 //                         active label below it
+//   expect-sprite PATH NAME  PATH's image shows the picture NAME ("none": no picture)
 //   expect-active PATH    active in the hierarchy
 //   expect-inactive PATH  exists and is not active in the hierarchy
 //   expect-scene NAME

@@ -10,7 +10,7 @@ namespace engine {
 Camera* Camera::main() {
     Scene& scene = SceneManager::activeScene();
     for (GameObject* o : scene.findAllWithTag("MainCamera"))
-        if (auto* c = o->getComponent<Camera>(); c && c->isActiveAndEnabled())
+        if (auto* c = o->getComponent<Camera>(); c && c->isEnabledInHierarchy())
             return c;
     auto all = scene.findObjectsOfType<Camera>();
     return all.empty() ? nullptr : all.front();

@@ -10,7 +10,9 @@ namespace engine {
 
 // Cameras clear their viewport to their background colour, lowest depth first. The UI is
 // drawn in the main camera's viewport: the camera on the object tagged "MainCamera", else
-// the first active camera. A culling mask of 0 draws nothing but the clear.
+// the first active camera. A culling mask of 0 draws nothing but the clear. Both lookups
+// count a camera as active once it is enabled in the hierarchy, so they see the cameras of
+// a scene still being built.
 class Camera final : public Component {
 public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};

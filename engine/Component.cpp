@@ -6,20 +6,13 @@
 
 #include <cstdlib>
 #include <cxxabi.h>
-#include <exception>
 #include <memory>
 #include <typeinfo>
 
 namespace engine {
 
-void detail::guardedCall(Component* component, const char* callback, void (*call)(Component*)) {
-    try {
-        call(component);
-    } catch (const std::exception& e) {
-        // Nothing crosses a frame as an exception: report it and carry on with the frame.
-        core::Logs::write(core::LogLevel::Exception, std::string(callback) + " of " + component->typeName() + " on " +
-                                                         component->gameObject()->path() + ": " + e.what());
-    }
+std::string detail::callbackContext(const Component* component, const char* callback) {
+    return std::string(callback) + " of " + component->typeName() + " on " + component->gameObject()->path();
 }
 
 Component::~Component() { SequenceScheduler::stopOwnedBy(this); }
@@ -39,7 +32,7 @@ void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
-    if (m_buildPending || m_destroying)
+    if (m_wakePending || m_destroying)
         return;
     if (enabled) {
         if (m_owner->activeInHierarchy())
@@ -50,8 +43,13 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
+bool Component::isEnabledInHierarchy() const {
+    return m_enabled && !m_destroying && m_owner->activeInHierarchy() && !m_owner->isDestroying();
+}
+
 void Component::activated() {
-    if (m_buildPending || m_destroying)
+    // An object being destroyed gets no more callbacks, even when it is reactivated.
+    if (m_wakePending || m_destroying || m_owner->isDestroying())
         return;
     if (!m_awoken) {
         m_awoken = true;
@@ -102,6 +100,9 @@ void Component::destroy(Component* component) {
     if (!component || component->m_destroying)
         return;
     component->m_destroying = true;
+    // Its sequences end now: the component stays until the flush, but a sequence whose
+    // wait ends later in this frame must not run for an owner that is going.
+    SequenceScheduler::stopOwnedBy(component);
     component->m_owner->scene()->queueDestroy(component);
 }
 

@@ -24,8 +24,8 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-    // Pointer events reach the first component, from the hit object up through its
-    // parents, whose handlesPointer() is true.
+    // Pointer events reach every component whose handlesPointer() is true on the first
+    // object, from the hit object up through its parents, that has one (ui::EventSystem).
     [[nodiscard]] virtual bool handlesPointer() const { return false; }
     virtual void onPointerDown(const PointerEvent&) {}
     virtual void onPointerUp(const PointerEvent&) {}
@@ -37,6 +37,11 @@ public:
     [[nodiscard]] bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     [[nodiscard]] bool isActiveAndEnabled() const { return m_enabledState; }
+    // Enabled, on an object active in the hierarchy, neither being destroyed: what the
+    // scene's searches (Scene::findObjectsOfType, Camera::main) count as active. Unlike
+    // isActiveAndEnabled it already holds before onEnable has run, so a scene builder finds
+    // the camera it has just made.
+    [[nodiscard]] bool isEnabledInHierarchy() const;
     [[nodiscard]] bool isDestroying() const { return m_destroying; }
     [[nodiscard]] std::string typeName() const; // the C++ class name, without namespaces
 
@@ -68,7 +73,7 @@ private:
     bool m_awoken = false;
     bool m_started = false;
     bool m_destroying = false;
-    bool m_buildPending = false; // added inside a build; wakes when the build ends
+    bool m_wakePending = false; // added but not woken yet: in a build until it ends, or while configured
 };
 
 } // namespace engine

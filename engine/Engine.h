@@ -14,15 +14,21 @@
 //                deactivated, destroyed, or its scene unloaded
 //   onDestroy    once, when it or its object is destroyed or its scene unloaded, if awake ran
 // Components added while a scene or template is built (SceneManager::build) get awake and
-// onEnable only after the builder returns, so builders wire fields first. Deactivating an
-// object disables its components and ends their sequences. Destroy is deferred to the end
-// of the frame; until then the object still exists but gets no more callbacks and is not
-// found by Scene::find / findWithTag.
+// onEnable only after the builder returns, so builders wire fields first; at run time
+// GameObject::addComponent(configure) gives the same chance. While a build runs, the
+// scene's searches (find, findObjectsOfType, Camera::main) already see what it has made.
+// Deactivating an object disables its components and ends their sequences. Destroy is
+// deferred to the end of the frame; until then the object still exists but gets no more
+// callbacks and is not found by Scene::find / findWithTag, and its sequences have ended at
+// the destroy call. Every callback into game code (a component's, a pointer handler's, a
+// sequence, a main-thread task, a web answer's, a scene builder) runs under one guard: an
+// exception is logged once and goes no further than that callback.
 //
 // Frame order (GameLoop::frame):
 //   1. clocks advance: the virtual clock by exactly 1/60 s, the window's by the real time
 //   2. the main-thread queue is drained (answers of worker threads)
-//   3. input events: pointer events through hit testing, keys (escape is the back key), text
+//   3. input events: pointer events through hit testing to every handler on the target
+//      object, keys (escape is the back key), text
 //   4. start of components that have not started
 //   5. fixed steps due, each calling fixedUpdate
 //   6. update

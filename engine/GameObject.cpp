@@ -24,20 +24,35 @@ void GameObject::destroy(GameObject* object) {
     object->collectPreorder(all);
     for (GameObject* o : all)
         o->m_destroying = true;
+    // The sequences of everything going end now, not in the flush (see Component::destroy).
+    for (GameObject* o : all)
+        for (const auto& c : o->m_components)
+            SequenceScheduler::stopOwnedBy(c.get());
     object->m_scene->queueDestroy(object);
 }
 
-Component* GameObject::attach(std::unique_ptr<Component> component) {
+Component* GameObject::attachAsleep(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->m_owner = this;
+    c->m_wakePending = true; // setEnabled flips only the flag until it wakes
     m_components.push_back(std::move(component));
     m_scene->registerComponent(c);
-    if (SceneManager::building()) {
-        c->m_buildPending = true;
-        detail::deferWake(c);
-    } else if (m_activeInHierarchy)
-        c->activated();
     return c;
+}
+
+void GameObject::wake(Component* c) {
+    if (SceneManager::building()) {
+        detail::deferWake(c);
+        return;
+    }
+    c->m_wakePending = false;
+    if (m_activeInHierarchy)
+        c->activated();
+}
+
+void GameObject::configureFailed(Component* c) {
+    // Never woken, so it gets no callback; it goes in the flush like any destroyed one.
+    Component::destroy(c);
 }
 
 void GameObject::setActive(bool active) {

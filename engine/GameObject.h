@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 #include "engine/ui/RectTransform.h"
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@ namespace engine {
 
 class Component;
 class Scene;
+
+// A callable that configures a new T before it wakes (see GameObject::addComponent); never
+// one T could be constructed from, so the constructing overload keeps those.
+template <typename F, typename T>
+concept ConfiguresComponent = std::invocable<F&, T&> && !std::is_constructible_v<T, F&&>;
 
 // A node of the loaded scene: name, tag, active flag, parent and children, transform and
 // components. Objects are owned by their parent (roots by the scene) and deleted only in
@@ -61,8 +67,19 @@ public:
     [[nodiscard]] Vec2 rectSize() const; // size in its own units (stretch resolved)
     [[nodiscard]] Rect worldRect() const;
 
+    // Adds a component, constructed from args. Outside a build it wakes at once (awake, and
+    // onEnable when its object is active), before this returns; inside one, when the build
+    // ends (SceneManager::build).
     template <typename T, typename... Args>
     T* addComponent(Args&&... args);
+    // Adds a default-constructed component and runs configure on it before it wakes, the
+    // way a scene builder wires fields before awake, also at run time:
+    //   o->addComponent<Toast>([&](Toast& t) { t.text = message; });
+    // configure may call setEnabled (no callbacks then) and read gameObject(). When it
+    // throws, the component never wakes, goes in the end-of-frame flush, and the exception
+    // goes on to the caller.
+    template <typename T, ConfiguresComponent<T> Configure>
+    T* addComponent(Configure&& configure);
     template <typename T>
     [[nodiscard]] T* getComponent() const;
     template <typename T>
@@ -81,7 +98,11 @@ private:
     friend class Scene;
 
     GameObject(std::string objectName, Scene* scene) : name(std::move(objectName)), m_scene(scene) {}
-    Component* attach(std::unique_ptr<Component> component);
+    // Adds the component without waking it; wake() then wakes it now, or at the end of the
+    // build under way.
+    Component* attachAsleep(std::unique_ptr<Component> component);
+    void wake(Component* component);
+    void configureFailed(Component* component);
     void refreshHierarchy(bool active);
     void collectPreorder(std::vector<GameObject*>& out);
     [[nodiscard]] Vec2 anchorOffset() const; // anchor point relative to the parent's pivot
@@ -108,7 +129,23 @@ T* GameObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
-    attach(std::move(component));
+    wake(attachAsleep(std::move(component)));
+    return raw;
+}
+
+template <typename T, ConfiguresComponent<T> Configure>
+T* GameObject::addComponent(Configure&& configure) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>();
+    T* raw = component.get();
+    Component* added = attachAsleep(std::move(component));
+    try {
+        configure(*raw);
+    } catch (...) {
+        configureFailed(added);
+        throw;
+    }
+    wake(added);
     return raw;
 }
 

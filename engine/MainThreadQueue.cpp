@@ -1,5 +1,9 @@
 #include "engine/MainThreadQueue.h"
 
+#include "engine/Guard.h"
+
+#include <string>
+
 namespace engine {
 
 MainThreadQueue& MainThreadQueue::instance() {
@@ -18,8 +22,9 @@ void MainThreadQueue::drain() {
         std::lock_guard lock(m_mutex);
         batch.swap(m_tasks);
     }
+    // Each task on its own: one that throws costs neither the tasks after it nor the frame.
     for (auto& task : batch)
-        task();
+        guarded(task, [] { return std::string("main-thread task"); });
 }
 
 bool MainThreadQueue::empty() const {

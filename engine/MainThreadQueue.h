@@ -8,7 +8,8 @@ namespace engine {
 
 // The only way other threads (web worker, game-services answers, speech worker) reach the
 // main thread: they post a task, and the game loop runs the queued tasks at the start of
-// every frame, before input. Tasks posted while draining run in the next frame.
+// every frame, before input. Tasks posted while draining run in the next frame. A task that
+// throws is logged, like a component's callback, and the tasks after it still run.
 class MainThreadQueue final {
 public:
     static MainThreadQueue& instance();

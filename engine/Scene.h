@@ -29,6 +29,8 @@ public:
     [[nodiscard]] GameObject* findPath(std::string_view path) const;
     [[nodiscard]] GameObject* findWithTag(std::string_view tag) const;
     [[nodiscard]] std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // Components of type T, depth first; without includeInactive only those enabled in the
+    // hierarchy (Component::isEnabledInHierarchy), which in a build are the ones just added.
     template <typename T>
     [[nodiscard]] std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
     // Every object depth first, roots in order (draw order within a canvas).
@@ -64,7 +66,7 @@ std::vector<T*> Scene::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (GameObject* o : allObjects(includeInactive))
         for (T* t : o->getComponents<T>())
-            if (includeInactive || static_cast<Component*>(t)->isActiveAndEnabled())
+            if (includeInactive || static_cast<Component*>(t)->isEnabledInHierarchy())
                 out.push_back(t);
     return out;
 }

@@ -29,18 +29,29 @@ State& state() {
 void detail::deferWake(Component* component) { state().toWake.emplace_back(component); }
 
 void SceneManager::build(const std::function<void()>& fn) {
+    // Ends this level of build; the outermost wakes what the builds added.
+    auto endBuild = [] {
+        if (--state().buildDepth > 0)
+            return;
+        std::vector<Ref<Component>> wake;
+        wake.swap(state().toWake);
+        for (const auto& ref : wake)
+            if (Component* c = ref.get())
+                c->m_wakePending = false;
+        for (const auto& ref : wake)
+            if (Component* c = ref.get(); c && c->gameObject()->activeInHierarchy())
+                c->activated();
+    };
     ++state().buildDepth;
-    fn();
-    if (--state().buildDepth > 0)
-        return;
-    std::vector<Ref<Component>> wake;
-    wake.swap(state().toWake);
-    for (const auto& ref : wake)
-        if (Component* c = ref.get())
-            c->m_buildPending = false;
-    for (const auto& ref : wake)
-        if (Component* c = ref.get(); c && c->gameObject()->activeInHierarchy())
-            c->activated();
+    try {
+        fn();
+    } catch (...) {
+        // What was made before the throw wakes as usual, and later components are not
+        // left waiting for a build that never ends.
+        endBuild();
+        throw;
+    }
+    endBuild();
 }
 
 bool SceneManager::building() { return state().buildDepth > 0; }
@@ -80,7 +91,8 @@ bool SceneManager::loadSceneNow(const std::string& name) {
     old.reset();
     Scene& scene = *state().current;
     const SceneBuilder builder = it->second;
-    build([&] { builder(scene); });
+    // The load runs in the end-of-frame flush, outside every component's guard.
+    guarded([&] { build([&] { builder(scene); }); }, [&] { return "builder of scene \"" + name + "\""; });
     return true;
 }
 
@@ -102,7 +114,9 @@ GameObject* SceneManager::instantiate(std::string_view name, GameObject* parent)
     }
     const TemplateBuilder builder = it->second;
     GameObject* root = nullptr;
-    build([&] { root = builder(parent); });
+    // A template that fails to build gives no root; what it made before stays in the scene.
+    guarded([&] { build([&] { root = builder(parent); }); },
+            [&] { return "builder of template \"" + std::string(name) + "\""; });
     return root;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Guard.h"
 #include "engine/Scene.h"
 
 #include <functional>
@@ -33,7 +34,9 @@ public:
     static GameObject* instantiate(std::string_view name, GameObject* parent = nullptr);
 
     // Runs fn as a build: components added meanwhile wake when it returns. Scene loads and
-    // instantiate use it; nested builds wake with the outermost.
+    // instantiate use it; nested builds wake with the outermost. When fn throws, what it
+    // made wakes all the same and the exception goes on to the caller; a scene's or a
+    // template's builder that throws is logged, and the load goes on with what was built.
     static void build(const std::function<void()>& fn);
     [[nodiscard]] static bool building();
 
@@ -48,6 +51,12 @@ public:
 namespace engine::detail {
 // GameObject::addComponent inside a build: the component wakes when the build ends.
 void deferWake(Component* component);
-// Runs one callback of a component; an exception is logged with the object's path.
-void guardedCall(Component* component, const char* callback, void (*call)(Component*));
+// "<callback> of <type> on <object path>": what a failed callback is logged with.
+std::string callbackContext(const Component* component, const char* callback);
+// Runs call(component) for one callback of it; an exception is logged with the object's
+// path (see engine::guarded).
+template <typename Call>
+void guardedCall(Component* component, const char* callback, Call&& call) {
+    guarded([&] { call(component); }, [&] { return callbackContext(component, callback); });
+}
 } // namespace engine::detail

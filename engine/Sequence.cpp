@@ -1,13 +1,12 @@
 #include "engine/Sequence.h"
 
-#include "core/Logs.h"
+#include "engine/Guard.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <exception>
 #include <unordered_map>
 #include <vector>
 
@@ -72,15 +71,7 @@ bool isDue(const Waiting& w) {
 
 } // namespace
 
-void Sequence::promise_type::unhandled_exception() noexcept {
-    try {
-        std::rethrow_exception(std::current_exception());
-    } catch (const std::exception& e) {
-        core::Logs::write(core::LogLevel::Exception, std::string("sequence: ") + e.what());
-    } catch (...) {
-        core::Logs::write(core::LogLevel::Exception, "sequence: unknown exception");
-    }
-}
+void Sequence::promise_type::unhandled_exception() noexcept { detail::logCaughtException("sequence"); }
 
 void detail::suspendOn(Sequence::Handle h, WaitKind kind, double seconds, std::function<bool()> until) {
     auto it = table().running.find(h.promise().id);

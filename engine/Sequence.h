@@ -15,8 +15,10 @@ class WebRequest;
 // resumed in the sequence phase of a later frame when its wait is over. It ends at its
 // last statement, or with its owner: when the owner is destroyed, its object deactivated,
 // or the scene unloaded, the coroutine frame is destroyed at its suspension point (locals
-// are destroyed, nothing after the co_await runs). An exception that escapes is logged
-// and ends the sequence.
+// are destroyed, nothing after the co_await runs). That happens at the destroy call, not in
+// the end-of-frame flush, so a wait that ends later in the same frame never resumes it; a
+// sequence that destroys its own owner runs on to its next co_await and ends there. An
+// exception that escapes is logged and ends the sequence.
 //
 // Waits that end in the same frame resume in the order the waits began.
 class [[nodiscard]] Sequence {

@@ -107,6 +107,27 @@ void Time::setNow(const LocalDateTime& when) {
 
 void Time::clearNow() { clocks().wallBaseSeconds.reset(); }
 
+std::int64_t Time::unixSeconds() {
+    const Clocks& c = clocks();
+    if (!c.wallBaseSeconds) {
+        using namespace std::chrono;
+        return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    }
+    // The set moment through the zone's rules: mktime reads the fields as local time and
+    // finds daylight saving itself (tm_isdst -1).
+    const LocalDateTime base = civilFromSeconds(*c.wallBaseSeconds);
+    std::tm tm{};
+    tm.tm_year = base.year - 1900;
+    tm.tm_mon = base.month - 1;
+    tm.tm_mday = base.day;
+    tm.tm_hour = base.hour;
+    tm.tm_min = base.minute;
+    tm.tm_sec = base.second;
+    tm.tm_isdst = -1;
+    const std::int64_t utcBase = static_cast<std::int64_t>(std::mktime(&tm));
+    return utcBase + (c.unscaled - c.wallBaseUnscaled) / 1'000'000;
+}
+
 std::optional<LocalDateTime> Time::parseDateTime(const char* text) {
     LocalDateTime t;
     char tail = 0;

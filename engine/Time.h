@@ -46,6 +46,10 @@ public:
     [[nodiscard]] static LocalDateTime now();
     static void setNow(const LocalDateTime& when);
     static void clearNow(); // back to the system clock
+    // Whole seconds from 1970-01-01 00:00:00 UTC to the wall clock's moment, the fraction
+    // cut off. A set wall clock is local time, so its UTC moment is found through the
+    // process's time zone (TZ), and it then runs on with the unscaled clock like now().
+    [[nodiscard]] static std::int64_t unixSeconds();
     // "YYYY-MM-DDTHH:MM:SS"; empty when malformed or not a real date.
     [[nodiscard]] static std::optional<LocalDateTime> parseDateTime(const char* text);
 

@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include "engine/Guard.h"
 #include "engine/MainThreadQueue.h"
 
 namespace engine {
@@ -240,7 +241,7 @@ void WebRequest::complete(Answer answer) {
     auto callbacks = std::move(m_callbacks);
     m_callbacks.clear();
     for (auto& callback : callbacks)
-        callback(*this);
+        guarded([&] { callback(*this); }, [this] { return "answer callback of " + m_url; });
 }
 
 void WebRequest::onDone(std::function<void(const WebRequest&)> callback) {

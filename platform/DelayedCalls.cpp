@@ -1,5 +1,6 @@
 #include "platform/DelayedCalls.h"
 
+#include "engine/Guard.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Time.h"
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -41,8 +43,10 @@ void pump(std::uint64_t generation) {
     for (auto it = s.calls.begin(); it != end; ++it)
         due.push_back(std::move(it->second));
     s.calls.erase(s.calls.begin(), end);
+    // Each call on its own, as the queue runs its tasks: one that throws is logged and costs
+    // neither the calls after it nor the pump that carries the later ones.
     for (auto& call : due)
-        call();
+        engine::guarded(call, [] { return std::string("delayed call"); });
     if (!s.calls.empty() && !s.pumpQueued)
         queuePump();
 }

@@ -9,8 +9,9 @@ namespace platform {
 // main-thread queue's drain of the first frame whose unscaled time has reached its due
 // time, the way a real SDK's answer comes back a little later. Calls due in the same frame
 // run in the order they were posted; a call posted while others run waits for a later
-// frame even with no delay. Unscaled time, because a paused game (time scale 0) still
-// hears from its SDKs; under the virtual clock the frame of every answer is fixed.
+// frame even with no delay. A call that throws is logged and the others still run.
+// Unscaled time, because a paused game (time scale 0) still hears from its SDKs; under the
+// virtual clock the frame of every answer is fixed.
 //
 // The calls do not belong to a scene: they survive scene changes, so a call that touches
 // a scene object must hold it through an engine::Ref. Main thread only.

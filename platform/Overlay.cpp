@@ -1,6 +1,7 @@
 #include "platform/Overlay.h"
 
 #include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -61,6 +62,30 @@ engine::ui::Button* button(engine::GameObject* parent, const std::string& name, 
     t->bold = true;
     t->raycastTarget = false;
     return b;
+}
+
+bool ClosesOnBack::closeTopmost() {
+    ClosesOnBack* top = nullptr;
+    int topOrder = 0;
+    for (ClosesOnBack* layer : engine::SceneManager::activeScene().findObjectsOfType<ClosesOnBack>()) {
+        engine::GameObject* o = layer->gameObject();
+        if (o->isDestroying() || layer->isDestroying())
+            continue;
+        const auto* canvas = o->getComponentInParent<engine::ui::Canvas>();
+        const int order = canvas ? canvas->sortingOrder : 0;
+        // Scene order is draw order within a canvas: of equal orders the later one is on top.
+        if (!top || order >= topOrder) {
+            top = layer;
+            topOrder = order;
+        }
+    }
+    if (!top)
+        return false;
+    if (top->close)
+        top->close();
+    else
+        top->gameObject()->setActive(false);
+    return true;
 }
 
 } // namespace platform::overlay

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/ui/Text.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -56,5 +58,18 @@ engine::ui::Text* label(engine::GameObject* parent, const std::string& name, con
 // A rounded button with a centred label named "Text".
 engine::ui::Button* button(engine::GameObject* parent, const std::string& name, const Place& place,
                            const std::string& text, engine::Color color, engine::Color textColor);
+
+// Marks a layer that the back key closes before the screen under it takes the key: such a
+// screen, or a dialog of the game's. Toasts are no such layer. A screen's back action asks
+// closeTopmost() first, and goes back only when no layer was up.
+class ClosesOnBack final : public engine::Component {
+public:
+    std::function<void()> close; // empty: the layer's object is hidden
+
+    // Closes the layer drawn on top of every other that is up (active and not being
+    // destroyed): the one under the canvas of the highest sorting order, and of one canvas
+    // the last in the scene. False when no layer is up.
+    static bool closeTopmost();
+};
 
 } // namespace platform::overlay

@@ -8,16 +8,15 @@
 #include "coins/CoinsHelper.h"
 #include "core/TextReplace.h"
 #include "engine/AppInfo.h"
+#include "platform/gameservices/GameServices.h"
 #include "screens/CanvasGameNumbers.h"
+#include "screens/DisplayText.h"
 #include "screens/GamePref.h"
 #include "screens/WinRecord.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "services/PlayGames.h"
 
-#include <unicode/dcfmtsym.h>
-#include <unicode/locid.h>
-
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -32,23 +31,12 @@ std::string CanvasFinishNumbers::numberText(int value) {
     return CanvasGameNumbers::scoreCulture(value, applib::Idioma::getIdioma());
 }
 
-std::string CanvasFinishNumbers::timeText(float time, std::string_view decimalSeparator) {
-    // The shortest text that reads back as the same float: a value stored as 83456 shows
-    // 83.456, not 83.4560012817.
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, time / 1000.f);
-    std::string seconds = ec == std::errc() ? std::string(buffer, end) : std::string("0");
-    return core::replaceAll(seconds, ".", decimalSeparator) + "\"";
-}
-
-std::string CanvasFinishNumbers::deviceDecimalSeparator() {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DecimalFormatSymbols symbols(icu::Locale(engine::AppInfo::systemLanguage().c_str()), status);
-    if (U_FAILURE(status))
-        return ".";
-    std::string separator;
-    symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(separator);
-    return separator.empty() ? "." : separator;
+double CanvasFinishNumbers::elapsedSeconds(float time) {
+    const auto value = static_cast<long long>(time > 0 ? time : 0);
+    const long long counted = value / 1000;
+    // The hundredths never exceed 100; a larger remainder is no value the clock makes.
+    const long long left = std::min<long long>(value % 1000, 100);
+    return std::max(0.0, static_cast<double>(counted) - static_cast<double>(left) / 100);
 }
 
 void CanvasFinishNumbers::onEnable() {
@@ -75,6 +63,10 @@ void CanvasFinishNumbers::onEnable() {
         if (auto picture = header->modePicture(GamePref::getGameMode()))
             imageMode->sprite = std::move(picture);
 
+    if (textNoEntry)
+        textNoEntry->gameObject()->setActive(false);
+    if (textNoEntryGlobal)
+        textNoEntryGlobal->gameObject()->setActive(false);
     if (const OptionalScore& mode = PlayGamesLoadScores::scoreGameModeAnterior) {
         if (textScoreValue)
             textScoreValue->setText(numberText(static_cast<std::int32_t>(mode->value)));
@@ -88,8 +80,10 @@ void CanvasFinishNumbers::onEnable() {
             textScoreRankGlobal->setText(numberText(global->rank));
     }
 
-    if (textTemps)
-        textTemps->setText(timeText(GamePref::getTime(), deviceDecimalSeparator()));
+    if (textTemps) {
+        const double played = win && win->seconds ? *win->seconds : elapsedSeconds(GamePref::getTime());
+        textTemps->setText(DisplayText::seconds(played, DisplayText::decimalSign()));
+    }
     if (const auto& game = CanvasGameNumbers::numberGame) {
         if (textObjectiu)
             textObjectiu->setText(std::to_string(game->winNumber));
@@ -97,7 +91,22 @@ void CanvasFinishNumbers::onEnable() {
             textCifras->setText(game->getGameNumbersstring());
     }
     if (textUserAnswer)
-        textUserAnswer->setText(CanvasGameNumbers::textUser);
+        textUserAnswer->setText(DisplayText::lines(CanvasGameNumbers::textUser));
+
+    // Signed out, every report is refused and every load finds nothing: no answer will
+    // bring an entry, so nothing is awaited, and a row without an entry to show says why.
+    m_signedOut = !platform::gameservices::GameServices::isAuthenticated();
+    if (m_signedOut) {
+        for (const auto& [row, previous] : {std::pair{modeRow(), PlayGamesLoadScores::scoreGameModeAnterior},
+                                            std::pair{globalRow(), PlayGamesLoadScores::scoreGlobalAnterior}}) {
+            if (!previous)
+                showNote(row, applib::tags::notSignedIn);
+            else if (row.load)
+                row.load->setActive(false);
+        }
+    } else {
+        startSequence(stopWaiting());
+    }
 
     const int won = win ? win->wonLevel : 0;
     if (win) {
@@ -129,42 +138,84 @@ services::ScoreCallback CanvasFinishNumbers::toScreen(void (CanvasFinishNumbers:
     };
 }
 
-void CanvasFinishNumbers::showNewEntry(const OptionalScore& entry, const OptionalScore& previous,
-                                       engine::ui::Text* value, engine::ui::Text* rank, engine::GameObject* valueUp,
-                                       engine::GameObject* rankUp, engine::GameObject* load) {
-    // Without an entry before the game there is nothing to compare with; a load that found
-    // no entry changes nothing either.
-    if (!previous || !entry)
+CanvasFinishNumbers::Row CanvasFinishNumbers::modeRow() const {
+    return {textScoreValue.get(), textScoreRank.get(), textNoEntry.get(),
+            imageValueUp.get(),   imageRankUp.get(),   imageLoad.get()};
+}
+
+CanvasFinishNumbers::Row CanvasFinishNumbers::globalRow() const {
+    return {textScoreValueGlobal.get(), textScoreRankGlobal.get(), textNoEntryGlobal.get(),
+            imageValueUpGlobal.get(),   imageRankUpGlobal.get(),   imageLoadGlobal.get()};
+}
+
+void CanvasFinishNumbers::showNote(const Row& row, const char* tag) {
+    if (row.load)
+        row.load->setActive(false);
+    if (!row.noEntry)
         return;
-    if (entry->value > previous->value) {
-        if (value)
-            value->color = colorTaronja;
-        if (valueUp)
-            valueUp->setActive(true);
+    row.noEntry->setText(applib::Idioma::getText(tag));
+    row.noEntry->gameObject()->setActive(true);
+    if (row.value)
+        row.value->gameObject()->setActive(false);
+    if (row.rank)
+        row.rank->gameObject()->setActive(false);
+}
+
+void CanvasFinishNumbers::showNewEntry(const OptionalScore& entry, const OptionalScore& previous, const Row& row) {
+    // Whatever the answer says, it has come.
+    if (row.load)
+        row.load->setActive(false);
+    if (!entry) {
+        if (m_signedOut) // a refused load: the row says why already
+            return;
+        // A board without the player's entry: the entry before the game stays shown if
+        // there was one; else the row says there is none yet.
+        if (!previous)
+            showNote(row, applib::tags::noEntryYet);
+        return;
     }
-    // A larger rank number, as the leaderboard markers have always read it.
-    if (entry->rank > previous->rank) {
-        if (rank)
-            rank->color = colorTaronja;
-        if (rankUp)
-            rankUp->setActive(true);
+    if (row.noEntry)
+        row.noEntry->gameObject()->setActive(false);
+    if (row.value)
+        row.value->gameObject()->setActive(true);
+    if (row.rank)
+        row.rank->gameObject()->setActive(true);
+    // Without an entry before the game there is nothing to compare with: no marker.
+    if (previous) {
+        if (entry->value > previous->value) {
+            if (row.value)
+                row.value->color = colorTaronja;
+            if (row.valueUp)
+                row.valueUp->setActive(true);
+        }
+        // Rank 1 is the best: a smaller rank number is a better place.
+        if (entry->rank < previous->rank) {
+            if (row.rank)
+                row.rank->color = colorTaronja;
+            if (row.rankUp)
+                row.rankUp->setActive(true);
+        }
     }
-    if (load)
-        load->setActive(false);
-    if (value)
-        value->setText(numberText(static_cast<std::int32_t>(entry->value)));
-    if (rank)
-        rank->setText(numberText(entry->rank));
+    if (row.value)
+        row.value->setText(numberText(static_cast<std::int32_t>(entry->value)));
+    if (row.rank)
+        row.rank->setText(numberText(entry->rank));
+}
+
+engine::Sequence CanvasFinishNumbers::stopWaiting() {
+    co_await engine::waitSeconds(kAnswerWaitSeconds);
+    // An answer this late is shown when it comes; the markers only stop claiming it is near.
+    for (engine::GameObject* load : {imageLoad.get(), imageLoadGlobal.get()})
+        if (load)
+            load->setActive(false);
 }
 
 void CanvasFinishNumbers::actualitzarResultatsGameMode(const OptionalScore& entry) {
-    showNewEntry(entry, PlayGamesLoadScores::scoreGameModeAnterior, textScoreValue.get(), textScoreRank.get(),
-                 imageValueUp.get(), imageRankUp.get(), imageLoad.get());
+    showNewEntry(entry, PlayGamesLoadScores::scoreGameModeAnterior, modeRow());
 }
 
 void CanvasFinishNumbers::actualitzarResultatsGLobal(const OptionalScore& entry) {
-    showNewEntry(entry, PlayGamesLoadScores::scoreGlobalAnterior, textScoreValueGlobal.get(), textScoreRankGlobal.get(),
-                 imageValueUpGlobal.get(), imageRankUpGlobal.get(), imageLoadGlobal.get());
+    showNewEntry(entry, PlayGamesLoadScores::scoreGlobalAnterior, globalRow());
 }
 
 void CanvasFinishNumbers::openAchivements() { PlayGames::showArchivementsStatic(); }

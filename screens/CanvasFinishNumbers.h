@@ -13,7 +13,6 @@
 #include "services/PlayGamesLoadScores.h"
 
 #include <string>
-#include <string_view>
 
 namespace screens {
 
@@ -52,8 +51,11 @@ public:
     engine::Ref<engine::GameObject> imageValueUpGlobal;
     engine::Ref<engine::GameObject> imageRankUp;
     engine::Ref<engine::GameObject> imageValueUp;
-    engine::Ref<engine::GameObject> imageLoad;
+    engine::Ref<engine::GameObject> imageLoad; // a WaitMarker: it moves while it is up
     engine::Ref<engine::GameObject> imageLoadGlobal;
+    // Across a board's score and rank: why there is no entry to show (none yet, not signed in).
+    engine::Ref<engine::ui::Text> textNoEntry;
+    engine::Ref<engine::ui::Text> textNoEntryGlobal;
     engine::Ref<engine::ui::Text> textCoinDown;
     engine::Ref<engine::ui::Image> imageMode;
     engine::Ref<ModeSuperior> modeSuperior;
@@ -76,20 +78,37 @@ public:
 
     // Whole numbers grouped in threes: "," in English, "." in every other language.
     [[nodiscard]] static std::string numberText(int value);
-    // The stored elapsed-time value in seconds with the seconds sign: 83456 reads
-    // 83.456" with the separator ".", 5000 reads 5".
-    [[nodiscard]] static std::string timeText(float time, std::string_view decimalSeparator);
-    // The decimal separator of the device's locale (its system language).
-    [[nodiscard]] static std::string deviceDecimalSeparator();
+    // The real play time of a stored elapsed-time value (see Timer::getMilisToFinish):
+    // whole seconds counted times 1000 plus the hundredths left in the running second,
+    // so 1051 is 0.49 s of play and 3001 is 2.99 s. A running second is counted from its
+    // start, hence e - h / 100.
+    [[nodiscard]] static double elapsedSeconds(float time);
+    // Seconds a board answer may take before the screen stops waiting for it: a refused
+    // report never answers the screen.
+    static constexpr double kAnswerWaitSeconds = 10;
 
     [[nodiscard]] int getFinishCoins() const { return finishCoins; }
 
 private:
     // The callback that passes a board's new entry to this screen while it still exists.
     services::ScoreCallback toScreen(void (CanvasFinishNumbers::*update)(const services::OptionalScore&));
-    void showNewEntry(const services::OptionalScore& entry, const services::OptionalScore& previous,
-                      engine::ui::Text* value, engine::ui::Text* rank, engine::GameObject* valueUp,
-                      engine::GameObject* rankUp, engine::GameObject* load);
+    // One board's row of the screen.
+    struct Row {
+        engine::ui::Text* value;
+        engine::ui::Text* rank;
+        engine::ui::Text* noEntry;
+        engine::GameObject* valueUp;
+        engine::GameObject* rankUp;
+        engine::GameObject* load;
+    };
+    [[nodiscard]] Row modeRow() const;
+    [[nodiscard]] Row globalRow() const;
+    void showNewEntry(const services::OptionalScore& entry, const services::OptionalScore& previous, const Row& row);
+    // The row says why it has no entry (a tag's text) in place of its score and rank.
+    static void showNote(const Row& row, const char* tag);
+    engine::Sequence stopWaiting();
+
+    bool m_signedOut = false; // at the show: no board can answer with an entry
 
     int coinsToUp = 0; // the reward the shown win stored
     int finishCoins = 0; // the balance the reward brought the purse to; 0 without a reward

@@ -27,6 +27,13 @@ void CanvasGameLevel::start() {
         [mode](const OptionalScore& entry) { GetSavedLeaderboard::saveLevelNumbers(mode, entry); });
 }
 
+void CanvasGameLevel::onDisable() {
+    // Leaving the scene from here (back, or the menu) plays nothing: the screen may sleep
+    // again. Start hides this screen after enabling the game screen, which keeps it lit.
+    if (!CGN || !CGN->isActiveAndEnabled())
+        applib::Util::screenOff();
+}
+
 void CanvasGameLevel::buttonClickStartGame() {
     if (CGN)
         CGN->setEnabled(true);

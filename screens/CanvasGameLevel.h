@@ -28,6 +28,7 @@ public:
     std::shared_ptr<const engine::Sprite> ImageInsane;
 
     void start() override;
+    void onDisable() override; // releases the keep-lit request unless the game screen took it over
     void buttonClickStartGame();
 
     // The mode's picture: 4 insane, 3 hard, 2 medium, any other value easy.

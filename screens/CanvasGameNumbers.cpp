@@ -2,6 +2,7 @@
 
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
+#include "applib/TextToSpeechTarvo.h"
 #include "applib/Util.h"
 #include "coins/CoinsHelper.h"
 #include "core/Logs.h"
@@ -11,7 +12,9 @@
 #include "engine/Resources.h"
 #include "engine/Sound.h"
 #include "puzzle/Dealt.h"
+#include "screens/DisplayText.h"
 #include "screens/GamePref.h"
+#include "screens/GameSpeech.h"
 #include "screens/WinRecord.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "services/PlayGames.h"
@@ -23,6 +26,22 @@
 namespace screens {
 
 using puzzle::Params;
+
+namespace {
+
+// The player's complete lines are a prefix of the records; the last of them, or null.
+const puzzle::Operation* lastFinishedLine(const puzzle::NumberGame& game, int* count) {
+    const puzzle::Operation* last = nullptr;
+    *count = 0;
+    for (const puzzle::Operation& op : game.arrayOperations)
+        if (op.positionCursor == Params::CURSOR_FINISH) {
+            last = &op;
+            ++*count;
+        }
+    return last;
+}
+
+} // namespace
 
 std::vector<std::string>& CanvasGameNumbers::getListNivells() {
     if (!list.empty())
@@ -81,6 +100,7 @@ void CanvasGameNumbers::onEnable() {
         textBestResult->setText("0");
     operationsRefresh();
     buttonsRefresh();
+    applib::TextToSpeechTarvo::instance()->read(GameSpeech::target(numberGame->winNumber));
 
     // mn is replaced before its thread starts, so only this puzzle's solver can release
     // this puzzle's help button. The thread's own reference keeps the solver alive after
@@ -91,15 +111,13 @@ void CanvasGameNumbers::onEnable() {
 
     // The entries this game starts from, which the results screen compares with.
     services::PlayGamesLoadScores::initializeScoreGameMode();
-    // Outside the easy mode the accumulated label shows the running total of points, the
-    // player's value on the global board, once it is known.
-    engine::Ref<engine::ui::Text> accumulated = textAcumulat;
+    // The global board's entry raises the known total before this callback runs.
     services::PlayGamesLoadScores::loadScoreGoogle(
-        services::PlayGames::getLeaderBoardIdGlobal(), [accumulated](const services::OptionalScore& entry) {
+        services::PlayGames::getLeaderBoardIdGlobal(),
+        [self = engine::Ref<CanvasGameNumbers>(this)](const services::OptionalScore& entry) {
             services::PlayGamesLoadScores::setScoreGlobal(entry);
-            if (entry && GamePref::getGameMode() != GamePref::NUMBERS_NIVELLS_EASY)
-                if (engine::ui::Text* t = accumulated.get())
-                    setScoreCulture(*t, static_cast<int>(std::clamp<std::int64_t>(entry->value, INT32_MIN, INT32_MAX)));
+            if (CanvasGameNumbers* screen = self.get())
+                screen->showKnownTotal();
         });
     services::PlayGamesLoadScores::loadScoreGoogle(services::PlayGames::getLeaderBoardId(),
                                                    services::PlayGamesLoadScores::setScoreGameMode);
@@ -152,6 +170,8 @@ void CanvasGameNumbers::OmplirNumerosJoc() {
 void CanvasGameNumbers::buttonClickNumber(int posButton) {
     if (isGameOver)
         return;
+    int linesBefore = 0;
+    (void)lastFinishedLine(*numberGame, &linesBefore);
     if (numberGame->putNumber(posButton))
         buttonsRefresh();
     else
@@ -159,6 +179,14 @@ void CanvasGameNumbers::buttonClickNumber(int posButton) {
     operationsRefresh();
     if (numberGame->bestResult == numberGame->winNumber)
         finish();
+    // One utterance for the line and the win it brings: a second one would cut the first.
+    int linesAfter = 0;
+    const puzzle::Operation* line = lastFinishedLine(*numberGame, &linesAfter);
+    std::string spoken = line && linesAfter > linesBefore ? GameSpeech::line(*line) : std::string();
+    if (isGameOver)
+        spoken += (spoken.empty() ? "" : ". ") + GameSpeech::win();
+    if (!spoken.empty())
+        applib::TextToSpeechTarvo::instance()->read(spoken);
 }
 
 void CanvasGameNumbers::buttonClickSigne(int signe) {
@@ -186,7 +214,7 @@ void CanvasGameNumbers::operationsRefresh() {
     int lastFilled = -1;
     for (int i = 0; i < kRows && static_cast<std::size_t>(i) < operacions.size(); ++i) {
         const puzzle::Operation& op = numberGame->arrayOperations[static_cast<std::size_t>(i)];
-        const char* sign = op.getSignString() ? op.getSignString() : "";
+        const std::string sign(DisplayText::sign(op.sign)); // as the sign buttons show it
         std::string row;
         switch (op.positionCursor) {
         case Params::CURSOR_SIGN: row = std::to_string(op.value1); break;
@@ -321,7 +349,7 @@ void CanvasGameNumbers::buttonClickShowSolution(int nLinies) {
     const std::size_t count = nLinies == 4 ? lines.size() : static_cast<std::size_t>(std::max(nLinies, 0));
     std::string text;
     for (std::size_t k = 0; k < count && k < lines.size(); ++k)
-        text += lines[k].ToString() + "\n";
+        text += DisplayText::lines(lines[k].ToString()) + "\n";
     // A solution without lines means a dealt number is itself the nearest value: say which.
     if (lines.empty())
         text = std::to_string(mn->bestNumber) + "\n";
@@ -370,6 +398,8 @@ engine::Sequence CanvasGameNumbers::finishGame() {
     // Stored now, not when the results screen shows: leaving during the pause keeps it.
     WinRecord::last = WinRecord::record(static_cast<float>(userTime), puntuation);
     WinRecord::last->held = coins::CoinsHelper::holdCoins(WinRecord::last->coins);
+    WinRecord::last->seconds = timer->getPlayedSeconds();
+    showKnownTotal(); // the win's points are in it now
     co_await engine::waitSeconds(kFinishSeconds);
     SceneManagerTarvo::openSceneStatic(SceneManagerTarvo::finishScene);
 }
@@ -393,7 +423,16 @@ void CanvasGameNumbers::setPoints() {
             setScoreCulture(*textAcumulat, GamePref::getLevelNumbers());
         if (textAcumulatTitol)
             textAcumulatTitol->setText(applib::Idioma::getText(applib::tags::level));
+    } else {
+        showKnownTotal();
     }
+}
+
+void CanvasGameNumbers::showKnownTotal() {
+    // Outside the easy mode the label is the running total of points as this device knows
+    // it: signed out or before the board answers it is the total of the wins stored here.
+    if (textAcumulat && GamePref::getGameMode() != GamePref::NUMBERS_NIVELLS_EASY)
+        setScoreCulture(*textAcumulat, services::PlayGamesLoadScores::getKnownTotal());
 }
 
 char CanvasGameNumbers::scoreSeparator(const std::string& idioma) {

@@ -135,6 +135,7 @@ private:
     // Every control that changes the puzzle or spends coins stops taking presses, and
     // shows it; the handlers refuse on their own too, whoever calls them.
     void freezeControls();
+    void showKnownTotal();
     void setNumberPicture(int i, const std::shared_ptr<const engine::Sprite>& sprite);
     [[nodiscard]] engine::ui::Text* numberLabel(int i) const;
 };

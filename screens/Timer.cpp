@@ -1,6 +1,7 @@
 #include "screens/Timer.h"
 
 #include "engine/Time.h"
+#include "screens/DisplayText.h"
 
 #include <cmath>
 
@@ -14,13 +15,16 @@ void Timer::update() {
             miliseconds = 100;
         }
         miliseconds -= 100.0f * static_cast<float>(engine::Time::deltaTime());
+        m_playedSeconds += engine::Time::deltaTime();
     }
     if (seconds < 0 && !isTimeFinish) {
         isTimeFinish = true;
         if (engine::ui::Text* label = textTime.get())
-            label->setText(kRunOutText);
+            label->setText(runOutText(DisplayText::decimalSign()));
     }
 }
+
+std::string Timer::runOutText(std::string_view decimalSign) { return "0" + std::string(decimalSign) + "0\""; }
 
 void Timer::startTime() {
     resetTime();
@@ -36,6 +40,7 @@ void Timer::resetTime() {
     isTimeFinish = false;
     seconds = static_cast<float>(timeSeconds);
     miliseconds = 0;
+    m_playedSeconds = 0;
 }
 
 void Timer::pause() { isPauseTime = true; }

@@ -5,12 +5,16 @@
 #include "engine/Sequence.h"
 #include "engine/ui/Text.h"
 
+#include <string>
+#include <string_view>
+
 namespace screens {
 
 // The countdown of a puzzle, in game time. Created paused; startTime() loads it and lets it
 // run 0.1 s later. A second begins with the tick that finds the hundredths used up, so the
 // first running frame already drops seconds to timeSeconds - 1. When the time runs out,
-// textTime shows 0,0" once and the clock stays at -1; play goes on.
+// textTime shows the run-out text (0.0" in English, 0,0" in the other languages) once and
+// the clock stays at -1; play goes on.
 class Timer final : public engine::Component {
 public:
     float seconds = 0; // whole seconds left; stops at -1
@@ -20,7 +24,8 @@ public:
     int timeSeconds = 200; // the countdown's length
     engine::Ref<engine::ui::Text> textTime; // receives the run-out text; may be absent
 
-    static constexpr const char* kRunOutText = "0,0\"";
+    // Zero seconds and tenths with the seconds sign, in the given decimal sign.
+    [[nodiscard]] static std::string runOutText(std::string_view decimalSign);
 
     void update() override;
 
@@ -36,6 +41,12 @@ public:
     [[nodiscard]] int getSecondsToFinish() const;
     // The share of the countdown still left, 1 at the start, 0 or just below at the end.
     [[nodiscard]] float getAmount() const;
+    // The game time the clock has run since it was loaded, in seconds; it goes on after
+    // the run-out, where getMilisToFinish stops.
+    [[nodiscard]] double getPlayedSeconds() const { return m_playedSeconds; }
+
+private:
+    double m_playedSeconds = 0;
 };
 
 } // namespace screens

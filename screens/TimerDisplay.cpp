@@ -1,6 +1,7 @@
 #include "screens/TimerDisplay.h"
 
 #include "engine/GameObject.h"
+#include "screens/DisplayText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +11,15 @@ namespace screens {
 void TimerDisplay::awake() {
     if (engine::ui::Image* b = bar.get())
         m_fullWidth = b->gameObject()->rect.size.x;
+    m_decimalSign = DisplayText::decimalSign();
 }
 
-std::string TimerDisplay::timeText(float seconds, float miliseconds) {
+std::string TimerDisplay::timeText(float seconds, float miliseconds, std::string_view decimalSign) {
     if (seconds < 0)
-        return Timer::kRunOutText;
+        return Timer::runOutText(decimalSign);
     const int whole = static_cast<int>(seconds);
     const int tenths = std::clamp(static_cast<int>(std::fabs(miliseconds)) / 10, 0, 9);
-    return std::to_string(whole) + "," + std::to_string(tenths) + "\"";
+    return std::to_string(whole) + std::string(decimalSign) + std::to_string(tenths) + "\"";
 }
 
 void TimerDisplay::update() {
@@ -25,7 +27,7 @@ void TimerDisplay::update() {
     if (!t)
         return;
     if (engine::ui::Text* l = label.get(); l && t->seconds >= 0)
-        l->setText(timeText(t->seconds, t->miliseconds));
+        l->setText(timeText(t->seconds, t->miliseconds, m_decimalSign));
     if (engine::ui::Image* b = bar.get())
         b->gameObject()->rect.size.x = m_fullWidth * std::clamp(t->getAmount(), 0.0f, 1.0f);
 }

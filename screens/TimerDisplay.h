@@ -7,11 +7,13 @@
 #include "screens/Timer.h"
 
 #include <string>
+#include <string_view>
 
 namespace screens {
 
-// Shows a Timer on the game screen: the time left as seconds and tenths ("12,3\"", the
-// form of the run-out text) in a label, and a bar whose width follows getAmount(). The
+// Shows a Timer on the game screen: the time left as seconds and tenths in the decimal
+// sign of the game's language ("12.3\"" in English, "12,3\"" in German: the form of the
+// run-out text) in a label, and a bar whose width follows getAmount(). The
 // bar shrinks toward its pivot, so a bar pivoted on its left edge empties to the left.
 // While the clock is past its end the label is left alone and keeps the run-out text.
 class TimerDisplay final : public engine::Component {
@@ -20,15 +22,17 @@ public:
     engine::Ref<engine::ui::Text> label;
     engine::Ref<engine::ui::Image> bar;
 
-    void awake() override; // takes the bar's width as its full width
+    void awake() override; // takes the bar's width as its full width, and the decimal sign
     void update() override;
 
-    // "<seconds>,<tenths>\"" for a clock state; seconds below 0 gives the run-out text.
-    [[nodiscard]] static std::string timeText(float seconds, float miliseconds);
+    // "<seconds><decimal sign><tenths>\"" for a clock state; seconds below 0 gives the
+    // run-out text.
+    [[nodiscard]] static std::string timeText(float seconds, float miliseconds, std::string_view decimalSign);
     [[nodiscard]] float fullWidth() const { return m_fullWidth; }
 
 private:
     float m_fullWidth = 0;
+    std::string m_decimalSign = "."; // the game's language's, taken once: a label each frame
 };
 
 } // namespace screens

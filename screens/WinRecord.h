@@ -18,6 +18,9 @@ struct WinRecord {
     int wonLevel = 0; // the mode's level after the advance less one: what its board takes
     int coins = 0; // the reward stored with the win: coinsToUp, or 0 below 2 points
     coins::CoinsHold held; // the reward kept off the counter while the game screen is up
+    // The real play time in seconds, for the results screen to show; not stored. Empty
+    // when the game screen did not hand it over.
+    std::optional<double> seconds;
 
     // time: the elapsed-time value of the solved puzzle (milliseconds), as GamePref keeps it.
     static WinRecord record(float time, int points);

@@ -9,6 +9,8 @@ public:
     explicit NullBackend(Size size = {540, 960}) : m_size(size) {}
     [[nodiscard]] BackendKind kind() const override { return BackendKind::None; }
     [[nodiscard]] Size screenSize() const override { return m_size; }
+    // What a resized window does: the next frame's screen has this size.
+    void resize(Size size) { m_size = size; }
 
 private:
     Size m_size;

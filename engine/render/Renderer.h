@@ -29,6 +29,9 @@ public:
     virtual void fill(const Rect& px, Color color, float radiusPx) = 0;
     virtual void sprite(const Sprite& sprite, const Rect& px, Color tint) = 0;
     virtual void text(const std::string& utf8, const TextLayout& layout, const Rect& px, Color color) = 0;
+    // Keeps later drawing inside px, rounded to whole pixels as fills are; none: the whole
+    // output. Each frame begins without one.
+    virtual void setClip(const std::optional<Rect>& px) = 0;
     // The frame drawn so far, before it is presented.
     [[nodiscard]] virtual std::optional<ImageData> readPixels() = 0;
     virtual void present() = 0;

@@ -42,6 +42,9 @@ void SceneRenderer::draw(Renderer& renderer) {
     const Vec2 shake = Device::shakeOffset();
     const ui::CanvasMapping mapping = ui::Canvas::mapping();
     const float scale = mapping.scale;
+    // The camera draws only inside its viewport: what lies beyond the canvas (a panel
+    // sliding in, a coin flying off) never paints over the bars.
+    renderer.setClip(mapping.viewport);
     for (GameObject* o : ui::EventSystem::drawOrder()) {
         const Rect px = offset(mapping.toScreen(o->worldRect()), shake);
         for (const auto& c : o->components()) {
@@ -68,6 +71,7 @@ void SceneRenderer::draw(Renderer& renderer) {
             }
         }
     }
+    renderer.setClip(std::nullopt);
 }
 
 } // namespace engine::render

@@ -1,6 +1,7 @@
 #include "engine/render/SdlRenderer.h"
 
 #include "core/Logs.h"
+#include "engine/ui/TextWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,7 @@ Size SdlRenderer::outputSize() const {
 
 void SdlRenderer::beginFrame(bool clear) {
     ++m_frame;
+    setClip(std::nullopt);
     if (clear) {
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
         SDL_RenderClear(m_renderer);
@@ -93,6 +95,20 @@ void SdlRenderer::fill(const Rect& px, Color color, float radiusPx) {
         SDL_RenderCopy(m_renderer, disc, &from[i], &to[i]);
 }
 
+void SdlRenderer::setClip(const std::optional<Rect>& px) {
+    if (!px) {
+        m_clip.reset();
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    const int x0 = static_cast<int>(std::lround(px->x));
+    const int y0 = static_cast<int>(std::lround(px->y));
+    const int x1 = static_cast<int>(std::lround(px->x + px->w));
+    const int y1 = static_cast<int>(std::lround(px->y + px->h));
+    m_clip = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(m_renderer, &*m_clip);
+}
+
 void SdlRenderer::fillRects(const SDL_Rect* rects, int count, SDL_Color c) {
     if (c.a < 255 || !m_surface) {
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
@@ -105,7 +121,10 @@ void SdlRenderer::fillRects(const SDL_Rect* rects, int count, SDL_Color c) {
     // fill. What the renderer has queued is drawn first, to keep the order.
     SDL_RenderFlush(m_renderer);
     const Uint32 pixel = SDL_MapRGBA(m_surface->format, c.r, c.g, c.b, c.a);
-    const SDL_Rect bounds{0, 0, m_surface->w, m_surface->h};
+    const SDL_Rect surfaceBounds{0, 0, m_surface->w, m_surface->h};
+    SDL_Rect bounds = surfaceBounds;
+    if (m_clip && !SDL_IntersectRect(&surfaceBounds, &*m_clip, &bounds))
+        return;
     if (SDL_MUSTLOCK(m_surface))
         SDL_LockSurface(m_surface);
     for (int i = 0; i < count; ++i) {
@@ -223,18 +242,41 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         TTF_Font* f = font(layout.bold, size);
         if (!f)
             return;
-        TTF_SetFontWrappedAlign(f, layout.hAlign == ui::HAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                   : layout.hAlign == ui::HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                        : TTF_WRAPPED_ALIGN_CENTER);
         // A single line that fits is rendered unwrapped: its surface is then only as wide
         // as its letters, where the wrapped one may span the whole wrap width.
         int oneLine = 0;
         const bool fits = utf8.find('\n') == std::string::npos &&
                           TTF_SizeUTF8(f, utf8.c_str(), &oneLine, nullptr) == 0 &&
                           (wrapWidth == 0 || oneLine <= wrapWidth);
-        SDL_Surface* surface =
-            fits ? TTF_RenderUTF8_Blended(f, utf8.c_str(), ink)
-                 : TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), ink, static_cast<Uint32>(wrapWidth));
+        std::string broken = utf8;
+        if (!fits && wrapWidth > 0) {
+            // Words are never cut: a label whose widest word is wider than its rect is
+            // drawn smaller until that word fits, then broken at blanks only.
+            const auto measure = [&f](std::string_view part) {
+                int w = 0;
+                return TTF_SizeUTF8(f, std::string(part).c_str(), &w, nullptr) == 0 ? static_cast<float>(w) : 0.f;
+            };
+            int drawn = size;
+            for (float widest = ui::TextWrap::widestWord(utf8, measure); widest > wrapWidth && drawn > 1;
+                 widest = ui::TextWrap::widestWord(utf8, measure)) {
+                // Glyph widths scale about linearly; hinting may leave it a pixel wide.
+                drawn = std::clamp(static_cast<int>(static_cast<float>(drawn) * wrapWidth / widest), 1, drawn - 1);
+                TTF_Font* smaller = font(layout.bold, drawn);
+                if (!smaller)
+                    break;
+                f = smaller;
+            }
+            const std::vector<std::string> lines = ui::TextWrap::lines(utf8, static_cast<float>(wrapWidth), measure);
+            broken = lines.front();
+            for (std::size_t i = 1; i < lines.size(); ++i)
+                broken += "\n" + lines[i];
+        }
+        TTF_SetFontWrappedAlign(f, layout.hAlign == ui::HAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                   : layout.hAlign == ui::HAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                        : TTF_WRAPPED_ALIGN_CENTER);
+        // Wrapped at the line breaks alone (width 0): the words are placed already.
+        SDL_Surface* surface = fits ? TTF_RenderUTF8_Blended(f, utf8.c_str(), ink)
+                                    : TTF_RenderUTF8_Blended_Wrapped(f, broken.c_str(), ink, 0);
         if (!surface)
             return;
         CachedTexture t;

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -28,6 +29,7 @@ public:
     void fill(const Rect& px, Color color, float radiusPx) override;
     void sprite(const Sprite& sprite, const Rect& px, Color tint) override;
     void text(const std::string& utf8, const TextLayout& layout, const Rect& px, Color color) override;
+    void setClip(const std::optional<Rect>& px) override;
     [[nodiscard]] std::optional<ImageData> readPixels() override;
     void present() override;
 
@@ -56,6 +58,7 @@ private:
     std::map<std::string, CachedTexture> m_texts;
     std::map<const ImageData*, CachedTexture> m_sprites;
     std::map<std::uint64_t, CachedTexture> m_discs; // by radius in pixels and colour
+    std::optional<SDL_Rect> m_clip; // honoured by SDL's drawing and by the direct fills
     std::uint64_t m_frame = 0;
     bool m_fontWarned = false;
 };

@@ -12,9 +12,15 @@
 namespace engine::ui {
 namespace {
 
+// The components that took an enter or a down, held so the matching exit or up reaches the
+// same ones even if they have been disabled since.
+using Handlers = std::vector<Ref<Component>>;
+
 struct State {
-    Ref<Component> hovered;
-    Ref<Component> pressed;
+    Ref<GameObject> hovered; // the object whose handlers took the enter
+    Handlers hoveredHandlers;
+    Ref<GameObject> pressed;
+    Handlers pressedHandlers;
     Ref<GameObject> selected;
     Ref<Component> focused;
 };
@@ -34,6 +40,38 @@ void collect(GameObject* o, std::vector<GameObject*>& out) {
         collect(o->child(i), out);
 }
 
+bool takesPointer(const Component* c) { return c->handlesPointer() && c->isActiveAndEnabled() && !c->isDestroying(); }
+
+using Call = void (*)(Component*, const PointerEvent&);
+void callEnter(Component* c, const PointerEvent& e) { c->onPointerEnter(e); }
+void callExit(Component* c, const PointerEvent& e) { c->onPointerExit(e); }
+void callDown(Component* c, const PointerEvent& e) { c->onPointerDown(e); }
+void callUp(Component* c, const PointerEvent& e) { c->onPointerUp(e); }
+void callClick(Component* c, const PointerEvent& e) { c->onPointerClick(e); }
+
+// One callback to each handler; a handler that throws is logged and the others still get
+// theirs. The opening events (enter, down, click) skip a handler that an earlier one of the
+// same event has disabled or destroyed; the closing ones (exit, up) reach every handler
+// that is still there, so they pair with what was opened. Returns the handlers reached.
+Handlers deliver(const Handlers& handlers, bool opening, const char* callback, Call call, const PointerEvent& ev) {
+    Handlers reached;
+    for (const Ref<Component>& ref : handlers) {
+        Component* c = ref.get();
+        if (!c || (opening && !takesPointer(c)))
+            continue;
+        reached.push_back(ref);
+        engine::detail::guardedCall(c, callback, [&](Component* x) { call(x, ev); });
+    }
+    return reached;
+}
+
+Handlers handlersOn(GameObject* target) {
+    Handlers out;
+    for (Component* c : EventSystem::pointerHandlers(target))
+        out.emplace_back(c);
+    return out;
+}
+
 } // namespace
 
 std::vector<GameObject*> EventSystem::drawOrder() {
@@ -50,8 +88,11 @@ std::vector<GameObject*> EventSystem::drawOrder() {
 }
 
 GameObject* EventSystem::raycast(Vec2 screen) {
-    const auto order = drawOrder();
     const CanvasMapping mapping = Canvas::mapping();
+    // Nothing is drawn outside the main camera's viewport, so nothing there is hit.
+    if (!mapping.viewport.contains(screen))
+        return nullptr;
+    const auto order = drawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* o = *it;
         if (o->isDestroying())
@@ -63,12 +104,21 @@ GameObject* EventSystem::raycast(Vec2 screen) {
     return nullptr;
 }
 
-Component* EventSystem::pointerHandler(GameObject* hit) {
+GameObject* EventSystem::pointerTarget(GameObject* hit) {
     for (GameObject* o = hit; o; o = o->parent())
         for (const auto& c : o->components())
-            if (c->handlesPointer() && c->isActiveAndEnabled() && !c->isDestroying())
-                return c.get();
+            if (takesPointer(c.get()))
+                return o;
     return nullptr;
+}
+
+std::vector<Component*> EventSystem::pointerHandlers(GameObject* target) {
+    std::vector<Component*> out;
+    if (target)
+        for (const auto& c : target->components())
+            if (takesPointer(c.get()))
+                out.push_back(c.get());
+    return out;
 }
 
 Vec2 EventSystem::screenPosition(const GameObject* object) {
@@ -84,53 +134,56 @@ void EventSystem::refreshLayout() {
 
 void EventSystem::pointerMove(Vec2 screen) {
     GameObject* hit = raycast(screen);
-    Component* handler = pointerHandler(hit);
-    Component* old = state().hovered.get();
-    if (handler == old)
+    GameObject* target = pointerTarget(hit);
+    if (target == state().hovered.get())
         return;
-    state().hovered = handler;
+    const Handlers old = std::move(state().hoveredHandlers);
+    state().hoveredHandlers.clear();
+    state().hovered = target;
     const PointerEvent ev = makeEvent(screen, hit);
-    if (old)
-        old->onPointerExit(ev);
-    if (handler)
-        handler->onPointerEnter(ev);
+    deliver(old, false, "onPointerExit", callExit, ev);
+    state().hoveredHandlers = deliver(handlersOn(target), true, "onPointerEnter", callEnter, ev);
 }
 
 void EventSystem::pointerDown(Vec2 screen) {
     pointerMove(screen);
     GameObject* hit = raycast(screen);
-    Component* handler = pointerHandler(hit);
-    state().pressed = handler;
-    state().selected = handler ? handler->gameObject() : nullptr;
+    GameObject* target = pointerTarget(hit);
+    state().pressed = target;
+    state().pressedHandlers.clear();
+    state().selected = target;
     // Pressing anywhere but the focused field takes the focus away from it.
-    if (Component* f = state().focused.get(); f && f != handler)
+    if (Component* f = state().focused.get(); f && f->gameObject() != target)
         setFocus(nullptr);
-    if (handler)
-        handler->onPointerDown(makeEvent(screen, hit));
+    state().pressedHandlers = deliver(handlersOn(target), true, "onPointerDown", callDown, makeEvent(screen, hit));
 }
 
 void EventSystem::pointerUp(Vec2 screen) {
     pointerMove(screen);
     GameObject* hit = raycast(screen);
-    Component* handler = pointerHandler(hit);
-    Component* pressed = state().pressed.get();
+    GameObject* target = pointerTarget(hit);
+    GameObject* pressed = state().pressed.get();
+    const Handlers handlers = std::move(state().pressedHandlers);
+    state().pressedHandlers.clear();
     state().pressed.reset();
-    if (!pressed)
-        return;
     const PointerEvent ev = makeEvent(screen, hit);
-    pressed->onPointerUp(ev);
-    if (handler == pressed && pressed->isActiveAndEnabled())
-        pressed->onPointerClick(ev);
+    deliver(handlers, false, "onPointerUp", callUp, ev);
+    // A click needs the release over the object that was pressed; each handler that got
+    // the down and still takes pointers gets it (an up may have disabled one).
+    if (pressed && target == pressed)
+        deliver(handlers, true, "onPointerClick", callClick, ev);
 }
 
 void EventSystem::text(const std::string& utf8) {
-    if (auto* r = dynamic_cast<TextReceiver*>(state().focused.get()))
-        r->onTextInput(utf8);
+    Component* f = state().focused.get();
+    if (auto* r = dynamic_cast<TextReceiver*>(f))
+        engine::detail::guardedCall(f, "onTextInput", [&](Component*) { r->onTextInput(utf8); });
 }
 
 void EventSystem::key(Key key) {
-    if (auto* r = dynamic_cast<TextReceiver*>(state().focused.get()))
-        r->onKeyInput(key);
+    Component* f = state().focused.get();
+    if (auto* r = dynamic_cast<TextReceiver*>(f))
+        engine::detail::guardedCall(f, "onKeyInput", [&](Component*) { r->onKeyInput(key); });
 }
 
 GameObject* EventSystem::selected() { return state().selected.get(); }
@@ -143,7 +196,7 @@ void EventSystem::setFocus(Component* receiver) {
         return;
     state().focused = receiver;
     if (auto* r = dynamic_cast<TextReceiver*>(old))
-        r->onFocusLost();
+        engine::detail::guardedCall(old, "onFocusLost", [&](Component*) { r->onFocusLost(); });
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         if (receiver)
             SDL_StartTextInput();

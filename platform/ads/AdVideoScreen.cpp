@@ -63,10 +63,13 @@ AdVideoScreen* AdVideoScreen::open(double seconds, Finished onFinished, std::fun
         screen->m_countdown = countdown;
         screen->m_rewardLine = rewardLine;
         screen->m_progress = bar;
-        skipButton->onClick.addListener([ref = engine::Ref<AdVideoScreen>(screen)] {
+        auto skip = [ref = engine::Ref<AdVideoScreen>(screen)] {
             if (AdVideoScreen* s = ref.get())
                 s->skip();
-        });
+        };
+        skipButton->onClick.addListener(skip);
+        // Backing out of a video is skipping it.
+        root->addComponent<ov::ClosesOnBack>()->close = skip;
         countdown->text = std::to_string(wholeSeconds(screen->m_seconds));
         rewardLine->text = rewardIn(screen->m_seconds);
     });

@@ -20,8 +20,8 @@ enum class CompletionState;
 // The countdown "video" of the local ad network: an opaque screen over everything with a
 // big count of the seconds left, a progress bar, the same count as a sentence and a skip
 // button. It runs on unscaled time. It reports once: Completed at the end, Skipped on the
-// skip button, or nothing (an empty state) when it is destroyed before either, by a scene
-// change.
+// skip button or the back key, or nothing (an empty state) when it is destroyed before
+// either, by a scene change.
 class AdVideoScreen final : public engine::Component {
 public:
     static constexpr const char* kRootName = "AdVideoScreen";

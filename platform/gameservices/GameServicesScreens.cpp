@@ -50,6 +50,7 @@ void openScreen(float panelHeight, const std::string& title, const std::function
         fill(panel);
         ov::button(panel, "ButtonClose", ov::fromBottom(30, 480, 120), standInText("close", "Close"), kButton, kText)
             ->onClick.addListener([] { GameServicesScreens::close(); });
+        root->addComponent<ov::ClosesOnBack>()->close = [] { GameServicesScreens::close(); };
         current() = root;
     });
 }

@@ -12,7 +12,7 @@ namespace platform::gameservices {
 
 // The services' own screens: every board with the player's entry, one board's rows, the
 // achievements. One is open at a time, as the root "GameServicesScreen" of the loaded
-// scene (see platform/Overlay.h); its "Panel/ButtonClose" closes it, a board row of the
+// scene (see platform/Overlay.h); its "Panel/ButtonClose" and the back key close it, a board row of the
 // list ("Panel/BoardEasy" and so on, by the board's key) opens that board. GameServices
 // opens them only while signed in. Their texts are in the device's language once a
 // lookup is installed (platform/StandInTexts.h).

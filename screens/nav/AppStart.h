@@ -13,7 +13,7 @@ class App final : public engine::Component {
 public:
     static constexpr int kFirstRunGift = 250;
 
-    bool isDebugTarvo = true;
+    bool isDebugTarvo = false; // the log's switch; off in a release build
 
     void awake() override;
     // The creation steps: the debug switch, and the first language if none is stored.

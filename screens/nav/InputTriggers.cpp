@@ -3,6 +3,7 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "platform/Overlay.h"
 #include "screens/nav/SceneManagerTarvo.h"
 
 namespace screens {
@@ -13,7 +14,8 @@ void BackButton::start() {
 }
 
 void BackButton::update() {
-    if (engine::Input::getKeyDown(engine::Key::Escape))
+    // The key closes what lies over the screen first, one layer a press.
+    if (engine::Input::getKeyDown(engine::Key::Escape) && !platform::overlay::ClosesOnBack::closeTopmost())
         DoBack();
 }
 

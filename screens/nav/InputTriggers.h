@@ -10,7 +10,9 @@
 namespace screens {
 
 // The back action of a screen: the back key (escape), or an optional on-screen button,
-// quits or opens a scene.
+// quits or opens a scene. While a dialog or an overlay is up (platform::overlay::
+// ClosesOnBack) the key closes the topmost of them instead; the on-screen button, which
+// such a layer covers, always goes back.
 class BackButton final : public engine::Component {
 public:
     bool isQuitOnBack = false;

@@ -8,26 +8,26 @@
 //   PanelPoints               TextPointsTitle, TextPunts, ImageClock, TextTemps, paquetCoin/TextCoinDown
 //   PanelPuzzle               TextObjectiu, TextCifras, TextUserAnswer and their titles
 //   PanelBoards               RowMode and RowGlobal: a board button, score and rank with
-//                             their up markers, and the wait marker
+//                             their up markers, the moving wait marker, and the note
+//                             for a row without an entry (TextNoEntry)
 //   PanelButtons              ButtonShare, ButtonNext, ButtonAchievements
 //   CoinsRelease              where the coins leave, over the pack; last, so they fly on top
-#include "applib/CameraFitting.h"
+#include "applib/CanvasToast.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
 #include "applib/UnsavedProgressNotice.h"
 #include "coins/CoinsHelper.h"
-#include "engine/Camera.h"
 #include "engine/SceneManager.h"
 #include "engine/Sprite.h"
 #include "screens/CanvasFinishNumbers.h"
 #include "screens/GamePref.h"
 #include "screens/ModeSuperior.h"
+#include "screens/WaitMarker.h"
 #include "screens/nav/InputTriggers.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/UiKit.h"
 
-#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -63,24 +63,6 @@ Text* label(GameObject* parent, const std::string& name, engine::Vec2 anchor, fl
 Text* caption(GameObject* parent, const std::string& name, engine::Vec2 anchor, float x, float y, float w,
               const char* tag, HAlign align = HAlign::Center) {
     return label(parent, name, anchor, x, y, w, 60, applib::Idioma::getText(tag), 40, ui::palette::inkSoft, align);
-}
-
-// A wrapping title whose longest word must fit one line: the font shrinks for it
-// ("Gesamtrangliste"). Words are mostly lower-case letters, narrower than the digits and
-// capitals FitText allows for: about 0.62 of the size in DejaVu Sans Bold.
-void fitLongestWord(Text* t, float width) {
-    constexpr float kWordAdvance = 0.62f;
-    std::size_t longest = 0, run = 0;
-    for (char c : t->text + " ") {
-        if (c == ' ') {
-            longest = std::max(longest, run);
-            run = 0;
-        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++run;
-        }
-    }
-    if (longest > 0)
-        t->fontSize = std::min(t->fontSize, width / (static_cast<float>(longest) * kWordAdvance));
 }
 
 GameObject* card(const std::string& name, GameObject* canvas, float y, float h) {
@@ -132,6 +114,8 @@ void buildHeader(GameObject* canvas, CanvasFinishNumbers* screen) {
     screen->modeSuperior = mode;
 
     screen->textMode = label(canvas, "TextMode", kTop, 0, -425, 900, 70, "", 50, Color{1, 1, 1, 0.92f});
+    // Toasts cover the header, under the coin counter and above the cards.
+    ui::place("ToastSlot", canvas, kTop, 0, -320, 960, 200)->addComponent<applib::ToastSlot>();
 }
 
 void buildPoints(GameObject* canvas, CanvasFinishNumbers* screen) {
@@ -184,6 +168,7 @@ struct BoardRow {
     GameObject* valueUp;
     GameObject* rankUp;
     GameObject* load;
+    Text* noEntry;
 };
 
 // One board across the card: its button (icon and title), the score and the rank, an up
@@ -200,8 +185,7 @@ BoardRow boardRow(GameObject* panel, const std::string& name, float y, const cha
     ui::addPicture(ui::place("Image", b, {0, 0.5f}, 60, 0, 80, 80), icon);
     Text* title = ui::addText(ui::place("Text", b, {0, 0.5f}, 110 + titleWidth / 2, 0, titleWidth, 120),
                               applib::Idioma::getText(titleTag), 36, Color::white(), true);
-    title->hAlign = HAlign::Left;
-    fitLongestWord(title, titleWidth);
+    title->hAlign = HAlign::Left; // wraps at blanks; a word too long for a line shrinks the title
 
     caption(row, "TextScoreTitle", {0, 0.5f}, 580, 40, 230, applib::tags::score);
     r.value = label(row, "TextScoreValue", {0, 0.5f}, 580, -25, 230, 90, kPlaceholder, 60, ui::palette::ink);
@@ -212,8 +196,11 @@ BoardRow boardRow(GameObject* panel, const std::string& name, float y, const cha
     r.rank = label(row, "TextScoreRank", {0, 0.5f}, 850, -25, 170, 90, kPlaceholder, 60, ui::palette::ink);
     r.rankUp = ui::place("ImageRankUp", row, {0, 0.5f}, 958, -25, 56, 56);
     ui::addPicture(r.rankUp, "imageUp");
-    r.load = ui::place("ImageLoad", row, {0, 0.5f}, 958, -25, 60, 60);
-    ui::addPicture(r.load, "imageLoad");
+    r.load = ui::place("ImageLoad", row, {0, 0.5f}, 958, -25, 64, 64);
+    r.load->addComponent<WaitMarker>();
+    // Across the score and the rank, for a row without an entry.
+    r.noEntry = label(row, "TextNoEntry", {0, 0.5f}, 700, -25, 470, 90, "", 44, ui::palette::inkSoft);
+    r.noEntry->gameObject()->setActive(false);
 
     r.valueUp->setActive(false);
     r.rankUp->setActive(false);
@@ -235,11 +222,13 @@ void buildBoards(GameObject* canvas, CanvasFinishNumbers* screen) {
     screen->imageValueUp = mode.valueUp;
     screen->imageRankUp = mode.rankUp;
     screen->imageLoad = mode.load;
+    screen->textNoEntry = mode.noEntry;
     screen->textScoreValueGlobal = global.value;
     screen->textScoreRankGlobal = global.rank;
     screen->imageValueUpGlobal = global.valueUp;
     screen->imageRankUpGlobal = global.rankUp;
     screen->imageLoadGlobal = global.load;
+    screen->textNoEntryGlobal = global.noEntry;
 }
 
 void buildButtons(GameObject* canvas, CanvasFinishNumbers* screen) {
@@ -263,8 +252,7 @@ void buildButtons(GameObject* canvas, CanvasFinishNumbers* screen) {
 
 void build(engine::Scene&) {
     GameObject* canvas = ui::screenRoot("Canvas", GamePref::getGameColor());
-    if (engine::Camera* cam = engine::Camera::main())
-        cam->gameObject()->addComponent<applib::AspectUtility>()->_wantedAspectRatio = 1080.f / 1920.f;
+    ui::fitMainCamera(ui::palette::bars);
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<applib::UnsavedProgressNotice>();
     auto* back = canvas->addComponent<BackButton>(); // to the menu, by key or button

@@ -24,7 +24,7 @@ engine::ui::Text* addLabel(engine::GameObject* parent, const char* name, float f
 
 } // namespace
 
-GetSavedLeaderboard* buildLevelPicker(engine::GameObject* parent) {
+GetSavedLeaderboard* buildLevelPicker(engine::GameObject* parent, std::function<void()> play) {
     engine::GameObject* root = engine::GameObject::create("LevelPicker", parent);
     root->rect.size = {900, 330};
 
@@ -65,9 +65,14 @@ GetSavedLeaderboard* buildLevelPicker(engine::GameObject* parent) {
     auto* picker = root->addComponent<GetSavedLeaderboard>();
     picker->inputField = field;
     picker->tMaxLevel = limitText;
-    button->onClick.addListener([picker = engine::Ref<GetSavedLeaderboard>(picker)] {
-        if (GetSavedLeaderboard* p = picker.get())
-            p->buttonClicksaveLevel();
+    button->onClick.addListener([picker = engine::Ref<GetSavedLeaderboard>(picker), play = std::move(play)] {
+        GetSavedLeaderboard* p = picker.get();
+        if (!p)
+            return;
+        const bool accepted = p->typedLevel().has_value();
+        p->buttonClicksaveLevel();
+        if (accepted && play)
+            play();
     });
     return picker;
 }

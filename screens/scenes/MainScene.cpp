@@ -1,19 +1,24 @@
 // "MainScene": the menu. Four mode buttons, the coin counter, the daily gift, the video
-// button, the game-services corner and the quitting back key.
-#include "applib/CameraFitting.h"
+// button, the game-services corner, the language flag and the speech switch with the
+// language dialog, the notification and rate-us dialogs and the quitting back key. Every
+// label whose words come from a tag is a TextScript label, so a language chosen in the
+// dialog shows at once.
+#include "applib/CanvasToast.h"
 #include "applib/ColorUtil.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
+#include "applib/TextScript.h"
 #include "applib/UnsavedProgressNotice.h"
 #include "coins/CoinsHelper.h"
 #include "engine/AppInfo.h"
-#include "engine/Camera.h"
 #include "engine/SceneManager.h"
 #include "screens/GamePref.h"
 #include "screens/nav/AppStart.h"
 #include "screens/nav/InputTriggers.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "screens/scenes/DailyGiftAndVideo.h"
+#include "screens/scenes/LanguageDialog.h"
+#include "screens/scenes/MenuDialogs.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/SignInPanel.h"
 #include "screens/scenes/UiKit.h"
@@ -40,6 +45,12 @@ constexpr std::array<ModeButton, 4> kModes{{
     {GamePref::NUMBERS_NIVELLS_INSANE, "ButtonInsane", applib::tags::modeInsane, "ImageInsane"},
 }};
 
+// The label shows the tag's text, rewritten at once when the language changes.
+engine::ui::Text* translated(engine::ui::Text* label, const char* tag) {
+    label->gameObject()->addComponent<applib::TextScript>()->tagName = tag;
+    return label;
+}
+
 // The menu's column, top to bottom in canvas units from the centre: title 630, modes
 // 440 to -484, the game-services row around -650, the video row around -845.
 void buildModes(GameObject* canvas) {
@@ -56,14 +67,15 @@ void buildModes(GameObject* canvas) {
 
         GameObject* picture = ui::place("Image", o, {0, 0.5f}, 125, 0, 165, 165);
         ui::addPicture(picture, m.picture);
-        GameObject* title = ui::place("Text", o, {0, 0.5f}, 250 + 300, 34, 600, 100);
-        auto* t = ui::addText(title, applib::Idioma::getText(m.tag), 66, Color::white(), true);
-        t->hAlign = engine::ui::HAlign::Left;
-        GameObject* level = ui::place("TextLevel", o, {0, 0.5f}, 250 + 300, -52, 600, 70);
-        auto* l = ui::addText(
-            level, applib::Idioma::getText(applib::tags::level) + " " + std::to_string(GamePref::getLevelNumbers(mode)),
-            46, Color{1, 1, 1, 0.9f});
-        l->hAlign = engine::ui::HAlign::Left;
+        GameObject* title = ui::place("Text", o, {0, 0.5f}, 250 + 220, 0, 440, 120);
+        translated(ui::fitWidth(ui::addText(title, "", 66, Color::white(), true)), m.tag)->hAlign =
+            engine::ui::HAlign::Left;
+        // The level at the right: its word above its number, so the word alone follows the
+        // language.
+        GameObject* levelTitle = ui::place("TextLevelTitle", o, {0, 0.5f}, 795, 40, 190, 56);
+        translated(ui::fitWidth(ui::addText(levelTitle, "", 38, Color{1, 1, 1, 0.9f})), applib::tags::level);
+        GameObject* level = ui::place("TextLevel", o, {0, 0.5f}, 795, -26, 190, 84);
+        ui::fitWidth(ui::addText(level, std::to_string(GamePref::getLevelNumbers(mode)), 68, Color::white(), true));
         y -= 238;
     }
 }
@@ -72,7 +84,7 @@ void buildHeader(GameObject* canvas) {
     GameObject* title = ui::place("TextTitle", canvas, {0.5f, 1}, 0, -330, 1000, 170);
     ui::addText(title, engine::AppInfo::productName(), 120, ui::palette::ink, true);
     GameObject* subtitle = ui::place("TextSubtitle", canvas, {0.5f, 1}, 0, -440, 1000, 80);
-    ui::addText(subtitle, applib::Idioma::getText(applib::tags::numbersMode), 56, ui::palette::inkSoft);
+    translated(ui::addText(subtitle, "", 56, ui::palette::inkSoft), applib::tags::numbersMode);
 }
 
 void buildCoins(GameObject* canvas) {
@@ -88,21 +100,25 @@ void buildCoins(GameObject* canvas) {
 
 void build(engine::Scene&) {
     GameObject* canvas = ui::screenRoot("Canvas", ui::palette::background);
-    if (engine::Camera* cam = engine::Camera::main())
-        cam->gameObject()->addComponent<applib::AspectUtility>()->_wantedAspectRatio = 1080.f / 1920.f;
+    ui::fitMainCamera(ui::palette::bars);
     canvas->addComponent<applib::Idioma>();
     auto* app = canvas->addComponent<App>();
-    app->isDebugTarvo = true;
+    app->isDebugTarvo = false; // a release build: no log lines, no level's solution in them
     App::applyCreation(app->isDebugTarvo);
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<applib::UnsavedProgressNotice>();
     canvas->addComponent<BackButton>()->isQuitOnBack = true;
 
     buildHeader(canvas);
+    // Toasts (the daily gift) cover the title, under the coin counter they fly to.
+    ui::place("ToastSlot", canvas, {0.5f, 1}, 0, -330, 960, 280)->addComponent<applib::ToastSlot>();
     buildCoins(canvas);
     buildModes(canvas);
     buildDailyGiftAndVideo(canvas);
     buildSignIn(canvas);
+    buildLanguageAndSpeechButtons(canvas);
+    buildLanguageDialog();
+    buildMenuDialogs();
 }
 
 } // namespace

@@ -10,17 +10,19 @@
 //     PanelLines              Line0..Line4, ImageExact
 //     PanelUserNumbers        Number0..Number5
 //     PanelSigns              ButtonAddition..ButtonDivision, ButtonBackOne, ButtonDeleteAll
-//     DialogHelp              Card: TextDialogHelp, Buttons/ButtonHelp1..4, ButtonClose
-#include "applib/CameraFitting.h"
+//     DialogHelp              Card (as tall as its content): TextTitle, TextDialogHelp,
+//                             Buttons/ButtonHelp1..4, ButtonClose; ToastSlot above the card
+#include "applib/CanvasToast.h"
 #include "applib/ColorUtil.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
 #include "applib/UnsavedProgressNotice.h"
 #include "coins/CoinsHelper.h"
-#include "engine/Camera.h"
+#include "core/TextLines.h"
 #include "engine/SceneManager.h"
 #include "engine/Sprite.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "platform/Overlay.h"
 #include "puzzle/Params.h"
 #include "screens/CanvasGameLevel.h"
 #include "screens/CanvasGameNumbers.h"
@@ -99,6 +101,8 @@ CanvasGameLevel* buildLevelScreen(GameObject* canvas) {
     const char* modeTag = mode >= 1 && mode <= 4 ? kModeTags[static_cast<std::size_t>(mode - 1)] : kModeTags[0];
     GameObject* title = ui::place("TextMode", level, {0.5f, kTop}, 0, -300, 900, 140);
     ui::addText(title, applib::Idioma::getText(modeTag), 96, modeColor, true);
+    // Toasts cover the mode's name, between the top row and the mode's picture.
+    ui::place("ToastSlot", level, {0.5f, kTop}, 0, -290, 960, 170)->addComponent<applib::ToastSlot>();
 
     GameObject* picture = ui::place("ImageButton", level, {0.5f, kTop}, 0, -500, 240, 240);
     controller->imageButton = ui::addPicture(picture, "imageEasy");
@@ -121,7 +125,11 @@ CanvasGameLevel* buildLevelScreen(GameObject* canvas) {
     });
 
     GameObject* pickerArea = ui::place("PanelPicker", level, {0.5f, 0}, 0, 300, 980, 400);
-    buildLevelPicker(pickerArea);
+    // A picked level is played at once, as start plays the stored one.
+    buildLevelPicker(pickerArea, [c = engine::Ref<CanvasGameLevel>(controller)] {
+        if (CanvasGameLevel* l = c.get())
+            l->buttonClickStartGame();
+    });
 
     controller->imageEasy = engine::Sprite::load("imageEasy");
     controller->imageMedium = engine::Sprite::load("imageMedium");
@@ -140,7 +148,7 @@ void buildTopBar(GameObject* game, CanvasGameNumbers* g) {
     GameObject* title = ui::place("TextAcumulatTitol", acc, {0.5f, kTop}, 0, -30, 520, 60);
     g->textAcumulatTitol = ui::addText(title, "", 42, Color::white(), true);
     GameObject* value = ui::place("TextAcumulat", acc, {0.5f, 0}, 0, 45, 520, 90);
-    // Unknown until the global board answers (or for good when signed out).
+    // The level or the known total is written when the game starts.
     Text* v = ui::fitWidth(ui::addText(value, "\u2013", 72, Color::white(), true));
     g->textAcumulat = v;
 
@@ -201,6 +209,8 @@ void buildLines(GameObject* game, CanvasGameNumbers* g) {
         t->hAlign = engine::ui::HAlign::Left;
         g->operacions.emplace_back(t);
     }
+    // Toasts during play cover the last two rows, which the fewest solutions reach.
+    ui::place("ToastSlot", panel, {0.5f, 0}, 0, 90, 960, 170)->addComponent<applib::ToastSlot>();
     GameObject* exact = ui::place("ImageExact", panel, {1, kTop}, -100, -65, 110, 110);
     ui::addPicture(exact, "imageExact");
     exact->setActive(false);
@@ -262,23 +272,81 @@ void buildSigns(GameObject* game, CanvasGameNumbers* g) {
     });
 }
 
+// The help card is as tall as what it holds, top to bottom: the title, the bought lines
+// (none before a purchase), the purchase buttons still on offer, the close button. The
+// card's stack places them; this sizes the stack and the card from what is up.
+class HelpCardLayout final : public engine::Component {
+public:
+    static constexpr float kPadding = 70;
+    static constexpr float kSpacing = 36;
+    static constexpr float kLineHeight = 84; // a line of the 64-unit hint text
+    static constexpr float kToastGap = 130; // from the card's top edge to the toast slot's centre
+
+    engine::Ref<Text> lines;
+    engine::Ref<GameObject> buttons;
+    engine::Ref<GameObject> toastSlot; // beside the card, not in its stack
+
+    void update() override {
+        if (Text* t = lines.get()) {
+            int count = 0;
+            for (const std::string& line : core::splitLines(t->text))
+                count += line.empty() ? 0 : 1;
+            t->gameObject()->setActive(count > 0);
+            t->gameObject()->rect.size.y = static_cast<float>(count) * kLineHeight;
+        }
+        if (GameObject* b = buttons.get()) {
+            const float height = stackHeight(b, b->getComponent<engine::ui::VerticalLayoutGroup>()->spacing);
+            b->setActive(height > 0);
+            b->rect.size.y = height;
+        }
+        const float height = 2 * kPadding + stackHeight(gameObject(), kSpacing);
+        gameObject()->rect.size.y = height;
+        if (GameObject* slot = toastSlot.get())
+            slot->localPosition = {0, height / 2 + kToastGap, 0};
+    }
+
+private:
+    // The active children's heights and the spacing between them.
+    static float stackHeight(const GameObject* o, float spacing) {
+        float height = 0;
+        int shown = 0;
+        for (GameObject* c : o->children())
+            if (c->activeSelf()) {
+                height += c->rect.size.y;
+                ++shown;
+            }
+        return shown > 0 ? height + spacing * static_cast<float>(shown - 1) : 0;
+    }
+};
+
 void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
     GameObject* dialog = ui::fill("DialogHelp", game);
     ui::addPanel(dialog, Color{0, 0, 0, 0.55f}); // catches the pointer: the board is out of reach
+    dialog->addComponent<platform::overlay::ClosesOnBack>(); // the back key hides it
     g->dialogHelp = dialog;
 
-    GameObject* card = ui::place("Card", dialog, {0.5f, 0.5f}, 0, 0, 960, 1500);
+    GameObject* card = ui::place("Card", dialog, {0.5f, 0.5f}, 0, 0, 960, 1200);
     ui::addPanel(card, ui::palette::card, 48);
+    auto* stack = card->addComponent<engine::ui::VerticalLayoutGroup>();
+    stack->controlChildWidth = false;
+    stack->paddingTop = stack->paddingBottom = HelpCardLayout::kPadding;
+    stack->spacing = HelpCardLayout::kSpacing;
+    auto* layout = card->addComponent<HelpCardLayout>();
+    // Toasts (too few coins) go above the card, over the shaded screen, off every button.
+    GameObject* slot = ui::place("ToastSlot", dialog, {0.5f, 0.5f}, 0, 0, 960, 170);
+    slot->addComponent<applib::ToastSlot>();
+    layout->toastSlot = slot;
 
-    GameObject* title = ui::place("TextTitle", card, {0.5f, kTop}, 0, -100, 820, 120);
+    GameObject* title = ui::place("TextTitle", card, {0.5f, kTop}, 0, 0, 820, 110);
     ui::addText(title, applib::Idioma::getText(applib::tags::helpTitle), 64, ui::palette::ink, true);
 
-    GameObject* lines = ui::place("TextDialogHelp", card, {0.5f, kTop}, 0, -380, 820, 420);
+    GameObject* lines = ui::place("TextDialogHelp", card, {0.5f, kTop}, 0, 0, 820, 0);
     g->textDialogHelp = ui::fitWidth(ui::addText(lines, "", 64, ui::palette::ink, true));
+    layout->lines = g->textDialogHelp;
 
-    GameObject* buttons = ui::place("Buttons", card, {0.5f, 0}, 0, 460, 840, 680);
-    auto* stack = buttons->addComponent<engine::ui::VerticalLayoutGroup>();
-    stack->spacing = 20;
+    GameObject* buttons = ui::place("Buttons", card, {0.5f, 0}, 0, 0, 840, 0);
+    buttons->addComponent<engine::ui::VerticalLayoutGroup>()->spacing = 20;
+    layout->buttons = buttons;
     static constexpr std::array<const char*, 4> kTitles{applib::tags::helpOneLine, applib::tags::helpTwoLines,
                                                         applib::tags::helpThreeLines, applib::tags::helpSolution};
     static constexpr std::array<int, 4> kCosts{10, 20, 30, 50};
@@ -309,7 +377,7 @@ void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
     g->buttonHelp3 = made[2];
     g->buttonHelp4 = made[3];
 
-    engine::ui::Button* close = ui::textButton("ButtonClose", card, {0.5f, 0}, 0, 130, 560, 150,
+    engine::ui::Button* close = ui::textButton("ButtonClose", card, {0.5f, 0}, 0, 0, 560, 150,
                                                applib::Idioma::getText(applib::tags::close), ui::palette::inkSoft, 56);
     close->onClick.addListener([d = engine::Ref<GameObject>(dialog)] {
         if (GameObject* o = d.get())
@@ -320,8 +388,7 @@ void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
 
 void build(engine::Scene&) {
     GameObject* canvas = ui::screenRoot("Canvas", ui::palette::background);
-    if (engine::Camera* cam = engine::Camera::main())
-        cam->gameObject()->addComponent<applib::AspectUtility>()->_wantedAspectRatio = 1080.f / 1920.f;
+    ui::fitMainCamera(ui::palette::bars);
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<applib::UnsavedProgressNotice>();
     canvas->addComponent<BackButton>(); // the back key opens the menu

@@ -2,6 +2,7 @@
 
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
+#include "applib/TextScript.h"
 #include "platform/gameservices/GameServices.h"
 #include "screens/scenes/UiKit.h"
 #include "services/PlayGames.h"
@@ -28,9 +29,11 @@ GameObject* coloredButton(const std::string& name, GameObject* parent, float x, 
     return o;
 }
 
+// A TextScript label: a language chosen on the menu shows at once.
 engine::ui::Text* label(GameObject* parent, float x, float y, float w, float h, const char* tag, float size) {
-    return ui::addText(ui::place("Text", parent, {0.5f, 0.5f}, x, y, w, h), applib::Idioma::getText(tag), size,
-                       Color::white(), true);
+    GameObject* o = ui::place("Text", parent, {0.5f, 0.5f}, x, y, w, h);
+    o->addComponent<applib::TextScript>()->tagName = tag;
+    return ui::addText(o, applib::Idioma::getText(tag), size, Color::white(), true);
 }
 
 // The sign-in button: icon at the left, the label beside it.

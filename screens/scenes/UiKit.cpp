@@ -1,9 +1,11 @@
 #include "screens/scenes/UiKit.h"
 
+#include "applib/CameraFitting.h"
 #include "engine/Camera.h"
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace screens::ui {
 
@@ -118,6 +120,16 @@ GameObject* screenRoot(const std::string& canvasName, Color background) {
     GameObject* canvas = GameObject::create(canvasName);
     canvas->addComponent<engine::ui::Canvas>();
     return canvas;
+}
+
+void fitMainCamera(Color bars) {
+    engine::Camera* cam = engine::Camera::main();
+    assert(cam && "screenRoot makes the camera first");
+    if (!cam)
+        return;
+    auto* fit = cam->gameObject()->addComponent<applib::AspectUtility>();
+    fit->_wantedAspectRatio = engine::ui::Canvas::kReference.x / engine::ui::Canvas::kReference.y;
+    fit->colorFons = bars;
 }
 
 } // namespace screens::ui

@@ -20,6 +20,8 @@ inline const engine::Color paper = engine::Color::rgba8(250, 250, 250);
 inline const engine::Color card = engine::Color::rgba8(255, 255, 255);
 inline const engine::Color background = engine::Color::rgba8(236, 239, 241);
 inline const engine::Color gold = engine::Color::rgba8(255, 193, 7);
+// The bars beside or above a canvas kept at its shape: a shade deeper than background.
+inline const engine::Color bars = engine::Color::rgba8(207, 216, 220);
 } // namespace palette
 
 // An object of the given size whose pivot sits at (x, y) from the anchor.
@@ -60,5 +62,8 @@ engine::ui::Text* fitWidth(engine::ui::Text* t);
 // A screen root: an object with a Canvas, and a camera object tagged "MainCamera" that
 // clears to the background colour.
 engine::GameObject* screenRoot(const std::string& canvasName, engine::Color background);
+// Keeps the main camera's viewport at the reference canvas's 9:16 on any screen, with bars
+// of colour bars filling the rest (applib::AspectUtility); called from a scene's builder.
+void fitMainCamera(engine::Color bars);
 
 } // namespace screens::ui

@@ -35,6 +35,10 @@ TEST(Options, AcceptedCommandLines) {
     EXPECT_EQ(app::parseOptions({"--backend", "none"}).options->backend, BackendKind::None);
     EXPECT_EQ(app::parseOptions({"--stand-in", "ads-fail-loads", "--stand-in", "ads-fail-shows"}).options->standIns,
               (std::vector<std::string>{"ads-fail-loads", "ads-fail-shows"}));
+    EXPECT_FALSE(defaults.options->notificationUrl) << "unset: the configured default";
+    EXPECT_EQ(app::parseOptions({"--notification-url", "http://127.0.0.1:8080/notification"}).options->notificationUrl,
+              "http://127.0.0.1:8080/notification");
+    EXPECT_EQ(app::parseOptions({"--notification-url", ""}).options->notificationUrl, "") << "none this run";
     EXPECT_TRUE(app::parseOptions({"--help"}).options->help);
     EXPECT_TRUE(app::parseOptions({"--version"}).options->version);
 }
@@ -57,6 +61,12 @@ TEST(Options, RefusedCommandLines) {
         {{"--lang", "es_ES"}, "--lang needs a lower-case language code"},
         {{"--lang", "ES"}, "--lang needs a lower-case language code"},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--notification-url", "ftp://host/n"}, "--notification-url needs an http or https address"},
+        {{"--notification-url", "file:///etc/passwd"}, "--notification-url needs an http or https address"},
+        {{"--notification-url", "https://"}, "--notification-url needs an http or https address"},
+        {{"--notification-url", "https://host/n?key=1"}, "without query or fragment"},
+        {{"--notification-url", "https://host/n#top"}, "without query or fragment"},
+        {{"--notification-url", "https://host/a b"}, "--notification-url needs an http or https address"},
     };
     for (const Case& c : cases) {
         const auto parsed = app::parseOptions(c.args);

@@ -73,21 +73,59 @@ TEST_F(AspectUtilityTest, RefitToAMatchingScreenRemovesTheBars) {
 
     engine::Screen::setSize({750, 1000});
     AspectUtility::SetCamera();
-    loop->frame();
     EXPECT_EQ(scene().find("BackgroundCam"), nullptr);
     EXPECT_EQ(AspectUtility::backgroundCamera(), nullptr);
     EXPECT_EQ(Camera::main()->rect, (engine::Rect{0, 0, 1, 1}));
 }
 
-TEST_F(AspectUtilityTest, FitsTheMainCameraWhenItsObjectHasNone) {
-    Camera* main = nullptr;
-    load("S", [&](engine::Scene&) {
-        GameObject* camObject = GameObject::create("Main Camera");
-        camObject->tag = "MainCamera";
-        main = camObject->addComponent<Camera>();
-        GameObject::create("Fitter")->addComponent<AspectUtility>()->_wantedAspectRatio = 1.125f;
+TEST_F(AspectUtilityTest, AResizedWindowIsFittedAgainBeforeItsNextFrameIsDrawn) {
+    load("S", [](engine::Scene&) {
+        GameObject* o = GameObject::create("Main Camera");
+        o->addComponent<Camera>();
+        o->addComponent<AspectUtility>()->_wantedAspectRatio = 0.75f;
     });
-    EXPECT_NEAR(main->rect.y, (1 - 0.5625f / 1.125f) / 2, 1e-6);
+    auto& window = dynamic_cast<engine::render::NullBackend&>(loop->backend());
+    struct Step {
+        const char* why;
+        engine::Size screen;
+        engine::Rect viewport;
+        bool bars;
+    };
+    const Step steps[] = {
+        {"the wanted shape: the whole screen", {750, 1000}, {0, 0, 1, 1}, false},
+        {"wider: bars left and right", {1000, 500}, {0.3125f, 0, 0.375f, 1}, true},
+        {"taller again: bars above and below", {540, 960}, {0, 0.125f, 1, 0.75f}, true},
+    };
+    for (const Step& s : steps) {
+        window.resize(s.screen);
+        loop->frame();
+        const engine::Rect r = Camera::main()->rect;
+        EXPECT_NEAR(r.x, s.viewport.x, 1e-5) << s.why;
+        EXPECT_NEAR(r.y, s.viewport.y, 1e-5) << s.why;
+        EXPECT_NEAR(r.w, s.viewport.w, 1e-5) << s.why;
+        EXPECT_NEAR(r.h, s.viewport.h, 1e-5) << s.why;
+        EXPECT_EQ(scene().find("BackgroundCam") != nullptr, s.bars) << s.why;
+    }
+}
+
+TEST_F(AspectUtilityTest, FitsTheMainCameraWhenItsObjectHasNone) {
+    // Made after the fitter in the same build, the camera is still found when it wakes.
+    for (const bool cameraFirst : {true, false}) {
+        Camera* main = nullptr;
+        load("S", [&](engine::Scene&) {
+            auto addCamera = [&] {
+                GameObject* camObject = GameObject::create("Main Camera");
+                camObject->tag = "MainCamera";
+                main = camObject->addComponent<Camera>();
+            };
+            if (cameraFirst)
+                addCamera();
+            GameObject::create("Fitter")->addComponent<AspectUtility>()->_wantedAspectRatio = 1.125f;
+            if (!cameraFirst)
+                addCamera();
+        });
+        EXPECT_NEAR(main->rect.y, (1 - 0.5625f / 1.125f) / 2, 1e-6) << "camera first: " << cameraFirst;
+    }
     EXPECT_EQ(logCount("No camera available"), 0);
 }
 

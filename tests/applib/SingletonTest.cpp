@@ -28,6 +28,18 @@ TEST_F(SingletonTest, TheOnlyActiveInstanceInTheSceneIsTheOne) {
     EXPECT_EQ(scene().find("Jukebox"), nullptr) << "nothing new is made";
 }
 
+TEST_F(SingletonTest, ABuilderReadingItFindsTheOneItHasJustPlaced) {
+    Jukebox* placed = nullptr;
+    Jukebox* read = nullptr;
+    load("S", [&](engine::Scene&) {
+        placed = GameObject::create("Music")->addComponent<Jukebox>();
+        read = Jukebox::instance(); // not awake yet, but already in the scene
+    });
+    EXPECT_EQ(read, placed);
+    EXPECT_EQ(scene().find("Jukebox"), nullptr) << "no second one is made";
+    EXPECT_EQ(logCount(kDuplicates), 0);
+}
+
 TEST_F(SingletonTest, WithoutOneAnObjectNamedAfterTheTypeIsMadeOnce) {
     load("S", [](engine::Scene&) {
         GameObject* hidden = GameObject::create("Hidden");

@@ -106,7 +106,8 @@ TEST_F(UtilTest, StoreLinksFollowThePlatformAndTheInstaller) {
          "market://search?q=pub:Tarvo+Games"},
         {"Apple", RunningPlatform::IPhonePlayer, "", "itms-apps://apps.apple.com/app/id" + kAppleId,
          applib::AppConfig::appleDeveloperPage},
-        {"desktop", RunningPlatform::LinuxPlayer, "", "market://search?q=Tarvo Games", "market://search?q=Tarvo Games"},
+        {"desktop: the store's web pages, which a browser opens", RunningPlatform::LinuxPlayer, "",
+         "https://play.google.com/store/apps/details?id=" + kId, applib::AppConfig::androidDeveloperPage},
     };
     for (const LinkCase& c : cases) {
         AppInfo::setPlatform(c.platform);
@@ -126,6 +127,23 @@ TEST_F(UtilTest, RateLinkOfAnotherAppKeepsItsIdentifier) {
     Util::goToRateApp("com.tarvo.other");
     EXPECT_EQ(launcher.openedUrls, (std::vector<std::string>{"itms-apps://apps.apple.com/app/idcom.tarvo.other",
                                                              "market://details?id=com.tarvo.other"}));
+}
+
+TEST_F(UtilTest, RateLinkKeepsAForeignIdentifierOneValueOfTheLink) {
+    // An identifier from a server's record must not add query keys or leave the path.
+    const std::string pakage = "x&referrer=evil#/../y z";
+    const std::string escaped = "x%26referrer%3Devil%23%2F..%2Fy%20z";
+    const std::pair<RunningPlatform, std::string> cases[] = {
+        {RunningPlatform::Android, "market://details?id=" + escaped},
+        {RunningPlatform::IPhonePlayer, "itms-apps://apps.apple.com/app/id" + escaped},
+        {RunningPlatform::LinuxPlayer, "https://play.google.com/store/apps/details?id=" + escaped},
+    };
+    for (const auto& [platform, link] : cases) {
+        AppInfo::setPlatform(platform);
+        launcher.openedUrls.clear();
+        Util::goToRateApp(pakage);
+        EXPECT_EQ(launcher.openedUrls, std::vector<std::string>{link}) << AppInfo::platformName();
+    }
 }
 
 TEST_F(UtilTest, StoreNumberOnlyForThisAppOnApple) {

@@ -140,11 +140,10 @@ TEST_F(CoinsHelperTest, RewardsWithAToast) {
 TEST_F(CoinsHelperTest, TheSharedLabelIsTheLastCounterAndMayBeGone) {
     Text* first = counterScreen("A");
     Text* second = nullptr;
-    engine::SceneManager::build([&] { // wired before it wakes, as a scene builder does
-        GameObject* counter = GameObject::create("Second");
-        second = counter->addComponent<Text>();
-        counter->addComponent<CoinsHelper>()->TextCoins = second;
-    });
+    GameObject* counter = GameObject::create("Second");
+    second = counter->addComponent<Text>();
+    // Wired before it wakes, as a scene builder wires it.
+    counter->addComponent<CoinsHelper>([&](CoinsHelper& purse) { purse.TextCoins = second; });
     EXPECT_EQ(second->text, "0");
     CoinsHelper::upCoins(4);
     EXPECT_EQ(second->text, "4");

@@ -52,6 +52,7 @@ TEST(AutomationParse, BadStepsFailWithTheirLineBeforeAnythingRuns) {
         {"frames 2.5\n", 1, "frames needs a whole number, 0 or more"},
         {"\n\nkey space\n", 3, "unknown key \"space\""},
         {"tap \"Canvas/B\n", 1, "a quote is not closed"},
+        {"frames 1\n  \"tap Canvas/B\nframes 1\n", 2, "a quote is not closed"},
         {"tap Canvas/A Canvas/B\n", 1, "unexpected \"Canvas/B\" after tap"},
         {"pref-int coins 3000000000\n", 1, "pref-int needs a 32-bit integer value"},
         {"pref-float time fast\n", 1, "pref-float needs a number value"},
@@ -157,6 +158,18 @@ TEST_F(AutomationTest, TapsGoThroughHitTestingAndChecksPass) {
     EXPECT_EQ(field->text(), "Grüß");
 }
 
+TEST_F(AutomationTest, ExpectSpriteReadsTheNameThePictureWasLoadedBy) {
+    SceneManager::loadSceneNow("Menu");
+    auto pixels = std::make_shared<const ImageData>(ImageData{1, 1, {0, 0, 0, 255}});
+    button->gameObject()->getComponent<ui::Image>()->sprite =
+        std::make_shared<const Sprite>(pixels, Vec2{0.5f, 0.5f}, "flagCA");
+    ScriptFailure f;
+    auto script = Automation::parse("expect-sprite Canvas/Button flagCA\n", &f);
+    ASSERT_TRUE(script) << f.message;
+    const auto failure = script->run(*loop);
+    EXPECT_FALSE(failure) << failure->message;
+}
+
 TEST_F(AutomationTest, PressHoldsUntilRelease) {
     const auto failure = run("press Canvas/Button\nframes 3\n");
     ASSERT_FALSE(failure) << failure->message;
@@ -187,6 +200,9 @@ TEST_F(AutomationTest, AFailingStepSaysWhereAndWhyAndStopsTheScript) {
         {"expect-inactive Canvas/Gone\n", 1, "expect-inactive Canvas/Gone: not found"},
         {"expect-scene Game\n", 1, "expect-scene Game: the loaded scene is Menu"},
         {"screenshot x.png\n", 1, "no picture: the none backend draws nothing"},
+        {"expect-sprite Canvas/Button flagES\n", 1,
+         "expect-sprite Canvas/Button: picture differs: expected \"flagES\", found \"none\""},
+        {"expect-sprite Canvas/Button/Label flagES\n", 1, "expect-sprite Canvas/Button/Label: has no image"},
     };
     for (const Case& c : cases) {
         const auto failure = run(std::string(c.script) + "tap Canvas/Button\n");

@@ -1,4 +1,5 @@
 #include "Probe.h"
+#include "engine/MainThreadQueue.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -15,6 +16,30 @@ public:
 class Thrower : public Component {
 public:
     void update() override { throw std::runtime_error("boom"); }
+};
+
+// Throws something that is no std::exception.
+class OddThrower : public Component {
+public:
+    void update() override { throw 42; }
+};
+
+// Default-constructible, so the configuring addComponent can make it; notes its callbacks
+// with the value its fields had then.
+class Configured : public Component {
+public:
+    Log* log = nullptr;
+    int value = 0;
+    void awake() override { note("awake " + std::to_string(value)); }
+    void onEnable() override { note("onEnable"); }
+    void onDisable() override { note("onDisable"); }
+    void onDestroy() override { note("onDestroy"); }
+
+private:
+    void note(const std::string& what) {
+        if (log)
+            log->push_back("c:" + what);
+    }
 };
 
 TEST_F(EngineTest, ActiveAndInactiveObjectsAtLoadThenFirstFrames) {
@@ -48,6 +73,119 @@ TEST_F(EngineTest, BuilderWiresFieldsBeforeAwake) {
     Wired* later = GameObject::create("B")->addComponent<Wired>();
     later->value = 9;
     EXPECT_EQ(later->seenInAwake, 0);
+}
+
+enum class Setting { RunTime, DisabledInConfigure, InactiveObject, InBuild };
+struct ConfigureCase {
+    const char* why;
+    Setting setting;
+    Log expected;
+};
+const ConfigureCase kConfigures[] = {
+    {"fields set before awake, then onEnable", Setting::RunTime, {"configure", "c:awake 7", "c:onEnable", "returned"}},
+    {"awake without onEnable", Setting::DisabledInConfigure, {"configure", "c:awake 7", "returned"}},
+    {"on an inactive object nothing wakes yet", Setting::InactiveObject, {"configure", "returned"}},
+    {"wakes when the build ends", Setting::InBuild, {"configure", "returned", "c:awake 7", "c:onEnable"}},
+};
+
+TEST_F(EngineTest, AddComponentWithConfigureWiresFieldsBeforeItWakes) {
+    for (const ConfigureCase& c : kConfigures) {
+        load("S", [](Scene&) { GameObject::create("A"); });
+        take(); // the last case's component leaving with its scene
+        GameObject* a = SceneManager::activeScene().find("A");
+        a->setActive(c.setting != Setting::InactiveObject);
+        auto add = [&] {
+            Configured* made = a->addComponent<Configured>([&](Configured& x) {
+                x.log = &log;
+                x.value = 7;
+                log.push_back("configure");
+                if (c.setting == Setting::DisabledInConfigure)
+                    x.setEnabled(false);
+            });
+            log.push_back("returned");
+            EXPECT_EQ(made, a->getComponent<Configured>()) << c.why;
+        };
+        if (c.setting == Setting::InBuild)
+            SceneManager::build(add);
+        else
+            add();
+        EXPECT_EQ(take(), c.expected) << c.why;
+    }
+}
+
+TEST_F(EngineTest, AConfigureThatThrowsLeavesTheComponentAsleepAndGone) {
+    load("S", [](Scene&) { GameObject::create("A"); });
+    GameObject* a = SceneManager::activeScene().find("A");
+    EXPECT_THROW(a->addComponent<Configured>([&](Configured& x) {
+        x.log = &log;
+        throw std::runtime_error("bad wiring");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(a->getComponent<Configured>(), nullptr);
+    loop->frame();
+    EXPECT_EQ(take(), Log{}) << "never woken, so no callback at all";
+    EXPECT_TRUE(a->components().empty());
+    // Later components still wake at once: nothing is left half-open.
+    a->addComponent<Probe>(&log, "p");
+    EXPECT_EQ(take(), (Log{"p:awake", "p:onEnable"}));
+}
+
+TEST_F(EngineTest, ABuilderThatThrowsIsLoggedAndWhatItMadeStillWakes) {
+    LogCapture logs;
+    SceneManager::registerTemplate("Broken", [&](GameObject* parent) -> GameObject* {
+        GameObject::create("Part", parent)->addComponent<Probe>(&log, "part");
+        throw std::runtime_error("template half built");
+    });
+    load("S", [&](Scene&) {
+        GameObject::create("A")->addComponent<Probe>(&log, "a");
+        throw std::runtime_error("scene half built");
+    });
+    EXPECT_EQ(take(), (Log{"a:awake", "a:onEnable"}));
+    EXPECT_EQ(SceneManager::instantiate("Broken"), nullptr);
+    EXPECT_EQ(take(), (Log{"part:awake", "part:onEnable"}));
+    EXPECT_EQ(logs.exceptions,
+              (Log{"builder of scene \"S\": scene half built", "builder of template \"Broken\": template half built"}));
+    EXPECT_FALSE(SceneManager::building());
+    GameObject::create("B")->addComponent<Probe>(&log, "b");
+    EXPECT_EQ(take(), (Log{"b:awake", "b:onEnable"})) << "a run-time component wakes at once again";
+}
+
+TEST_F(EngineTest, ABuilderFindsTheObjectsAndComponentsItHasJustMade) {
+    Camera* made = nullptr;
+    Camera* mainInBuild = nullptr;
+    std::vector<Camera*> camerasInBuild;
+    std::vector<Probe*> probesInBuild;
+    load("S", [&](Scene& scene) {
+        GameObject* cam = GameObject::create("Main Camera");
+        cam->tag = "MainCamera";
+        made = cam->addComponent<Camera>();
+        GameObject::create("Off")->addComponent<Camera>()->setEnabled(false);
+        GameObject* hidden = GameObject::create("Hidden");
+        hidden->setActive(false);
+        hidden->addComponent<Camera>();
+        GameObject::create("P")->addComponent<Probe>(&log, "p");
+        mainInBuild = Camera::main();
+        camerasInBuild = scene.findObjectsOfType<Camera>();
+        probesInBuild = scene.findObjectsOfType<Probe>();
+    });
+    EXPECT_EQ(mainInBuild, made);
+    EXPECT_EQ(camerasInBuild, (std::vector<Camera*>{made})) << "neither the disabled nor the inactive one";
+    EXPECT_EQ(probesInBuild.size(), 1u);
+    EXPECT_EQ(take(), (Log{"p:awake", "p:onEnable"})) << "found, yet woken only after the build";
+    // A component being destroyed is no longer found.
+    Component::destroy(made);
+    EXPECT_EQ(SceneManager::activeScene().findObjectsOfType<Camera>(), std::vector<Camera*>{});
+}
+
+TEST_F(EngineTest, AnObjectBeingDestroyedIsNotWokenAgainByReactivation) {
+    Probe* p = nullptr;
+    load("S", [&](Scene&) { p = GameObject::create("A")->addComponent<Probe>(&log, "p"); });
+    take();
+    GameObject::destroy(p->gameObject());
+    p->gameObject()->setActive(false); // its onDisable comes now instead of in the flush
+    p->gameObject()->setActive(true);
+    loop->frame();
+    EXPECT_EQ(take(), (Log{"p:onDisable", "p:onDestroy"}));
 }
 
 TEST_F(EngineTest, EnableDisablePairsAndNeverRepeatsAwakeOrStart) {
@@ -246,14 +384,32 @@ TEST_F(EngineTest, WorldAndLocalPositionsWithAnchorsPivotsAndScale) {
 }
 
 TEST_F(EngineTest, AnExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
-    Probe* after = nullptr;
+    LogCapture logs;
     load("S", [&](Scene&) {
         GameObject::create("T")->addComponent<Thrower>();
-        after = GameObject::create("P")->addComponent<Probe>(&log, "p");
+        GameObject::create("Odd")->addComponent<OddThrower>();
+        GameObject::create("P")->addComponent<Probe>(&log, "p");
     });
     take();
     loop->frame();
     EXPECT_EQ(take(), (Log{"p:start", "p:update"}));
+    EXPECT_EQ(logs.exceptions,
+              (Log{"update of Thrower on T: boom", "update of OddThrower on Odd: an exception of unknown type"}));
+}
+
+TEST_F(EngineTest, AQueuedTaskThatThrowsIsLoggedAndTheOthersAndTheFrameGoOn) {
+    LogCapture logs;
+    load("S", [&](Scene&) { GameObject::create("P")->addComponent<Probe>(&log, "p"); });
+    take();
+    auto& queue = MainThreadQueue::instance();
+    queue.post([&] { log.push_back("first"); });
+    queue.post([] { throw std::runtime_error("bad answer"); });
+    queue.post([] { throw 7; });
+    queue.post([&] { log.push_back("last"); });
+    loop->frame();
+    EXPECT_EQ(take(), (Log{"first", "last", "p:start", "p:update"}));
+    EXPECT_EQ(logs.exceptions, (Log{"main-thread task: bad answer", "main-thread task: an exception of unknown type"}));
+    EXPECT_TRUE(queue.empty());
 }
 
 TEST_F(EngineTest, ComponentsAddedDuringUpdateStartNextFrame) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Logs.h"
 #include "engine/Engine.h"
 #include "engine/render/NullBackend.h"
 
@@ -60,5 +61,20 @@ protected:
 };
 
 using Log = std::vector<std::string>;
+
+// Holds every log line written while it lives (main thread only), then gives the sink back.
+class LogCapture {
+public:
+    LogCapture() {
+        core::Logs::setSink([this](core::LogLevel level, std::string_view line) {
+            if (level == core::LogLevel::Exception)
+                exceptions.emplace_back(line);
+        });
+    }
+    ~LogCapture() { core::Logs::setSink({}); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    Log exceptions; // the exception lines, in order
+};
 
 } // namespace enginetest

@@ -152,6 +152,48 @@ TEST_F(RenderTest, CamerasClearTheirViewportsWithBarsLowestDepthFirst) {
     EXPECT_EQ(at(img, 270, 480), (Rgba{255, 0, 0, 255}));
 }
 
+TEST_F(RenderTest, NothingOfTheCanvasPaintsOverTheBars) {
+    auto* bars = GameObject::create("BackgroundCam")->addComponent<Camera>();
+    bars->backgroundColor = {1, 0, 0, 1};
+    bars->depth = -100;
+    bars->cullingMask = 0;
+    camera->rect = {0, 0.125f, 1, 0.75f}; // the viewport is y 120..840; 0.375 pixels a unit
+    // Each straddles the viewport's top edge (canvas y 960), 200 units high: pixels 82..157.
+    auto straddle = [&](const char* name, float x) {
+        GameObject* o = GameObject::create(name, canvas);
+        o->rect.size = {200, 200};
+        o->localPosition = {x, 960, 0};
+        return o;
+    };
+    straddle("Opaque", -500)->addComponent<ui::Image>()->color = {0, 1, 0, 1};
+    straddle("Blended", -170)->addComponent<ui::Image>()->color = {0, 1, 0, 0.5f};
+    auto* rounded = straddle("Rounded", 170)->addComponent<ui::Image>();
+    rounded->color = {0, 1, 0, 1};
+    rounded->cornerRadius = 60;
+    ui::Text* text = label("HHH", 400, 200, 180);
+    text->gameObject()->localPosition = {500, 960, 0};
+    text->color = {0, 0, 0, 1};
+    const ImageData img = shot();
+    struct Column {
+        const char* why;
+        int x;
+        Rgba inside;
+    };
+    const Column columns[] = {
+        {"an opaque fill", 83, {0, 255, 0, 255}},
+        {"a blended fill", 206, {128, 255, 128, 255}},
+        {"a rounded fill", 334, {0, 255, 0, 255}},
+    };
+    for (const Column& c : columns) {
+        EXPECT_EQ(at(img, c.x, 100), (Rgba{255, 0, 0, 255})) << c.why << " stays out of the bar";
+        EXPECT_TRUE(near(at(img, c.x, 140), c.inside)) << c.why << " is drawn in the viewport";
+    }
+    EXPECT_EQ(inkBox(img, {390, 0, 140, 120}).w, 0) << "a label stays out of the bar";
+    EXPECT_GT(inkBox(img, {390, 120, 140, 40}).w, 0) << "and shows in the viewport";
+    EXPECT_EQ(ui::EventSystem::raycast({83, 100}), nullptr) << "what is not drawn is not hit";
+    EXPECT_EQ(ui::EventSystem::raycast({83, 140}), canvas->findChild("Opaque"));
+}
+
 TEST_F(RenderTest, SolidAndRoundedRectangles) {
     GameObject* square = GameObject::create("Square", canvas);
     square->rect.size = {200, 200};
@@ -261,6 +303,27 @@ TEST_F(RenderTest, TextWrapsAtSpacesToTheRectWidthUnlessTurnedOff) {
     t->text = "один\nдва";
     img = shot();
     EXPECT_GT(inkBox(img, pixels(t)).h, 23 + 10);
+}
+
+// A word wider than its label is never cut in two: the label is drawn smaller until the
+// word fits one line ("Gesamtrangliste" on a narrow button).
+TEST_F(RenderTest, AWordTooWideForTheRectShrinksTheLabelInsteadOfBreakingIt) {
+    ui::Text* t = label("Gesamtrangliste", 200, 400, 40); // 100 x 200 pixels; the word is about 190 wide
+    t->bold = true;
+    ImageData img = shot();
+    Rect ink = inkBox(img, pixels(t));
+    EXPECT_LT(ink.h, 2 * 16) << "one line, the word whole";
+    EXPECT_LE(ink.w, 100);
+    EXPECT_GT(ink.w, 80) << "no smaller than it must be";
+    const float oneLine = ink.h;
+
+    // Among other words the long one still decides the size, and the lines break at blanks.
+    t->text = "Gesamtrangliste des Modus";
+    img = shot();
+    ink = inkBox(img, pixels(t));
+    EXPECT_LE(ink.w, 100);
+    EXPECT_GT(ink.h, 1.5f * oneLine) << "the blanks break the lines";
+    EXPECT_LT(ink.h, 3.5f * oneLine) << "three lines at most";
 }
 
 TEST_F(RenderTest, TextAlignsHorizontallyAndVertically) {

@@ -56,6 +56,16 @@ public:
         co_await nextFrame();
         throw std::runtime_error("inside a sequence");
     }
+    Sequence destroyOwnObject() {
+        GameObject::destroy(gameObject());
+        log->push_back("runs on to its next wait");
+        co_await nextFrame();
+        log->push_back("never");
+    }
+    Sequence thenDo(std::function<void()> action) {
+        co_await nextFrame();
+        action();
+    }
 };
 
 class SequenceTest : public EngineTest {
@@ -133,6 +143,61 @@ TEST_F(SequenceTest, SequenceEndsWhenItsOwnerIsDestroyed) {
     EXPECT_EQ(SequenceScheduler::runningCount(), 0u);
     loop->runFrames(10);
     EXPECT_EQ(take(), Log{});
+}
+
+// The owner goes in the frame its sequence's wait ends, before the sequence phase (in an
+// update) or during it (from a sequence that resumes first).
+struct OwnerGoneCase {
+    const char* why;
+    bool fromSequence;
+    void (*end)(Component* owner);
+};
+const OwnerGoneCase kOwnerGone[] = {
+    {"its object destroyed in an update", false, [](Component* o) { GameObject::destroy(o->gameObject()); }},
+    {"the component destroyed in an update", false, [](Component* o) { Component::destroy(o); }},
+    {"a parent destroyed in an update", false, [](Component* o) { GameObject::destroy(o->gameObject()->parent()); }},
+    {"its object destroyed by an earlier sequence", true, [](Component* o) { GameObject::destroy(o->gameObject()); }},
+    {"the component destroyed by an earlier sequence", true, [](Component* o) { Component::destroy(o); }},
+    {"its object deactivated by an earlier sequence", true, [](Component* o) { o->gameObject()->setActive(false); }},
+};
+
+TEST_F(SequenceTest, ASequenceNeverResumesOnceItsOwnerIsGoneInThatFrame) {
+    for (const OwnerGoneCase& c : kOwnerGone) {
+        Runner* victim = nullptr;
+        Runner* killer = nullptr;
+        Probe* updater = nullptr;
+        load("Gone", [&](Scene&) {
+            victim = GameObject::create("Victim", GameObject::create("Parent"))->addComponent<Runner>();
+            victim->log = &log;
+            killer = GameObject::create("Killer")->addComponent<Runner>();
+            updater = GameObject::create("Updater")->addComponent<Probe>(&log, "u");
+        });
+        auto end = [&c, victim] { c.end(victim); };
+        const std::string begun = "v-begin@" + std::to_string(Time::frameCount());
+        // Started first, so it resumes first when both waits end in frame 1.
+        if (c.fromSequence)
+            killer->startSequence(killer->thenDo(end));
+        victim->startSequence(victim->frames("v", 1));
+        if (!c.fromSequence)
+            updater->onUpdate = [&] {
+                end();
+                updater->onUpdate = nullptr;
+            };
+        loop->frame();
+        Log seen;
+        for (const std::string& line : take())
+            if (line.rfind("v", 0) == 0)
+                seen.push_back(line);
+        EXPECT_EQ(seen, (Log{begun})) << c.why;
+        EXPECT_EQ(SequenceScheduler::runningCount(), 0u) << c.why;
+    }
+}
+
+TEST_F(SequenceTest, ASequenceThatDestroysItsOwnerEndsAtItsNextWait) {
+    runner->startSequence(runner->destroyOwnObject());
+    EXPECT_EQ(SequenceScheduler::runningCount(), 0u);
+    loop->runFrames(2);
+    EXPECT_EQ(take(), (Log{"runs on to its next wait"}));
 }
 
 TEST_F(SequenceTest, SequenceEndsWhenItsObjectIsDeactivatedButNotWhenDisabled) {

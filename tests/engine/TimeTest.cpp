@@ -1,5 +1,11 @@
 #include "Probe.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 using namespace engine;
 using namespace enginetest;
 
@@ -77,6 +83,66 @@ TEST_F(TimeTest, SetWallClockRunsOnWithTheGameClock) {
     EXPECT_EQ(Time::now(), (LocalDateTime{2027, 1, 1, 0, 0, 0}));
     Time::clearNow();
     EXPECT_GE(Time::now().year, 2024);
+}
+
+// Poses the process in a time zone for one test; the zone strings are POSIX rules, so no
+// time zone database is needed.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* tz) {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+    ~ZoneScope() {
+        if (m_old)
+            ::setenv("TZ", m_old->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+TEST(TimeUnix, SetWallClockReadsAsUtcSecondsThroughTheZone) {
+    struct Case {
+        const char* why;
+        const char* tz;
+        LocalDateTime local;
+        std::int64_t micros; // unscaled time run after setting the clock
+        std::int64_t unix;
+    };
+    const Case cases[] = {
+        {"a day after the epoch, the fraction cut off", "UTC0", {1970, 1, 2, 0, 0, 0}, 999'000, 86400},
+        {"noon in UTC", "UTC0", {2026, 12, 23, 12, 0, 0}, 0, 1798027200},
+        {"CET in winter, an hour ahead", "CET-1CEST,M3.5.0,M10.5.0/3", {2026, 1, 15, 12, 0, 0}, 0, 1768474800},
+        {"CET in summer, two hours ahead", "CET-1CEST,M3.5.0,M10.5.0/3", {2026, 7, 15, 12, 0, 0}, 0, 1784109600},
+        {"three hours behind: the UTC date is the next day", "<-03>3", {2026, 12, 23, 21, 30, 0}, 0, 1798072200},
+        {"runs on with the unscaled clock", "UTC0", {2026, 12, 23, 12, 0, 0}, 90'500'000, 1798027200 + 90},
+    };
+    for (const Case& c : cases) {
+        const ZoneScope zone(c.tz);
+        Time::reset();
+        Time::setNow(c.local);
+        for (std::int64_t left = c.micros; left > 0; left -= Time::kMaxDeltaMicros)
+            Time::beginFrame(std::min(left, Time::kMaxDeltaMicros));
+        EXPECT_EQ(Time::unixSeconds(), c.unix) << c.why;
+    }
+    Time::reset();
+}
+
+TEST(TimeUnix, UnsetWallClockReadsTheSystemClock) {
+    Time::reset();
+    const auto before = static_cast<std::int64_t>(std::time(nullptr));
+    const std::int64_t read = Time::unixSeconds();
+    const auto after = static_cast<std::int64_t>(std::time(nullptr));
+    EXPECT_GE(read, before);
+    EXPECT_LE(read, after);
 }
 
 TEST(TimeParse, DateTimeTexts) {

@@ -10,11 +10,17 @@ class PointerProbe : public Component {
 public:
     PointerProbe(Log* log, std::string label) : m_log(log), m_label(std::move(label)) {}
     [[nodiscard]] bool handlesPointer() const override { return true; }
-    void onPointerDown(const PointerEvent& e) override { note("down", e); }
+    void onPointerDown(const PointerEvent& e) override {
+        note("down", e);
+        if (onDown)
+            onDown();
+    }
     void onPointerUp(const PointerEvent& e) override { note("up", e); }
     void onPointerClick(const PointerEvent& e) override { note("click", e); }
     void onPointerEnter(const PointerEvent& e) override { note("enter", e); }
     void onPointerExit(const PointerEvent& e) override { note("exit", e); }
+
+    std::function<void()> onDown; // runs after the down is noted
 
 private:
     void note(const char* what, const PointerEvent& e) {
@@ -125,6 +131,54 @@ TEST_F(UiTest, PointerEventsReachTheFirstHandlerFromTheHitUpward) {
     loop->frame();
     EXPECT_EQ(take(), (Log{"panel:exit@Label", "panel:up@Label"})) << "exit and up still pair with enter and down";
     (void)label;
+}
+
+TEST_F(UiTest, EveryHandlerOnTheTargetObjectGetsThePointer) {
+    LogCapture logs;
+    GameObject* card = box("Card", nullptr, 0, 0, 800, 800);
+    auto* button = card->addComponent<ui::Button>();
+    auto* first = card->addComponent<PointerProbe>(&log, "first");
+    auto* second = card->addComponent<PointerProbe>(&log, "second");
+    box("Label", card, 0, 0, 200, 200); // no handler: its parent's handlers take it
+    int clicks = 0;
+    button->onClick.addListener([&] { ++clicks; });
+    loop->frame();
+
+    tap(px(0, 0));
+    EXPECT_EQ(take(), (Log{"first:enter@Label", "second:enter@Label", "first:down@Label", "second:down@Label",
+                           "first:up@Label", "second:up@Label", "first:click@Label", "second:click@Label"}));
+    EXPECT_EQ(clicks, 1) << "the button beside them clicks too";
+
+    // A handler that throws costs the others nothing.
+    first->onDown = [] { throw std::runtime_error("bad press"); };
+    tap(px(0, 0));
+    EXPECT_EQ(take(), (Log{"first:down@Label", "second:down@Label", "first:up@Label", "second:up@Label",
+                           "first:click@Label", "second:click@Label"}));
+    EXPECT_EQ(logs.exceptions, (Log{"onPointerDown of PointerProbe on Canvas/Card: bad press"}));
+    EXPECT_EQ(clicks, 2);
+
+    // One disabled by the other during the down gets neither down nor up; one disabled
+    // between down and up gets its up but no click.
+    first->onDown = [&] { second->setEnabled(false); };
+    Input::pushPointerDown(px(0, 0));
+    loop->frame();
+    EXPECT_EQ(take(), (Log{"first:down@Label"}));
+    first->onDown = nullptr;
+    second->setEnabled(true);
+    first->setEnabled(false);
+    Input::pushPointerUp(px(0, 0));
+    loop->frame();
+    EXPECT_EQ(take(), (Log{"first:up@Label"})) << "second never got the down, so no up and no click";
+    EXPECT_EQ(clicks, 3) << "the button got the down, so it clicks";
+    first->setEnabled(true);
+    Input::pushPointerDown(px(0, 0));
+    loop->frame();
+    take();
+    first->setEnabled(false);
+    Input::pushPointerUp(px(0, 0));
+    loop->frame();
+    EXPECT_EQ(take(), (Log{"first:up@Label", "second:up@Label", "second:click@Label"}));
+    EXPECT_EQ(clicks, 4);
 }
 
 TEST_F(UiTest, ButtonColourStatesAndClickListeners) {

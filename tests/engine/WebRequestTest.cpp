@@ -1,5 +1,7 @@
 #include "engine/WebRequest.h"
 
+#include "core/Logs.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -189,6 +191,24 @@ TEST_F(WebRequestTest, TextAnswerArrivesOnTheMainThreadOnlyWhenTheQueueIsDrained
     bool late = false;
     req->onDone([&](const WebRequest&) { late = true; });
     EXPECT_TRUE(late) << "a callback added after the answer runs at once";
+}
+
+TEST_F(WebRequestTest, AnAnswerCallbackThatThrowsIsLoggedAndTheOthersStillRun) {
+    std::vector<std::string> exceptions;
+    core::Logs::setSink([&](core::LogLevel level, std::string_view line) {
+        if (level == core::LogLevel::Exception)
+            exceptions.emplace_back(line);
+    });
+    auto req = WebRequest::getText(url("/text"));
+    std::vector<std::string> calls;
+    req->onDone([&](const WebRequest&) { calls.push_back("first"); });
+    req->onDone([](const WebRequest&) { throw std::runtime_error("cannot parse"); });
+    req->onDone([&](const WebRequest&) { calls.push_back("third"); });
+    const bool done = waitDone(*req); // the drain is the game loop's: nothing may escape it
+    core::Logs::setSink({});
+    ASSERT_TRUE(done);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+    EXPECT_EQ(exceptions, (std::vector<std::string>{"answer callback of " + url("/text") + ": cannot parse"}));
 }
 
 struct AnswerCase {

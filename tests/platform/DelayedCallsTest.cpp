@@ -75,6 +75,19 @@ TEST_F(DelayedCallsTest, AClearedMainThreadQueueDoesNotStrandLaterCalls) {
     EXPECT_EQ(take(), (Log{"b@4", "dropped-pump@6"}));
 }
 
+TEST_F(DelayedCallsTest, ACallThatThrowsIsLoggedAndCostsNoOtherCall) {
+    enginetest::LogCapture logs;
+    note("before", 0.1);
+    DelayedCalls::post(0.1, [] { throw std::runtime_error("answer went wrong"); });
+    note("after", 0.1);
+    note("later", 0.3); // carried by the pump the failing frame queues again
+    loop->runFor(0.1); // an escaping exception would leave the frame here
+    EXPECT_EQ(take(), (Log{"before@6", "after@6"}));
+    loop->runFor(0.2);
+    EXPECT_EQ(take(), (Log{"later@18"}));
+    EXPECT_EQ(logs.exceptions, (Log{"delayed call: answer went wrong"}));
+}
+
 TEST_F(DelayedCallsTest, ClearDropsPendingCalls) {
     note("a", 0.1);
     note("b", 0);

@@ -4,7 +4,10 @@
 
 #include "engine/Input.h"
 #include "platform/gameservices/GameServicesScreens.h"
+#include "screens/WaitMarker.h"
 #include "screens/scenes/UiKit.h"
+
+#include <set>
 
 namespace {
 
@@ -245,19 +248,24 @@ TEST_F(CanvasFinishNumbersTest, WithNoLevelWonOnTheBoardsTheEntriesAreOnlyLoaded
     EXPECT_FALSE(shown(std::string(kModeRow) + "ImageLoad"));
 }
 
-TEST_F(CanvasFinishNumbersTest, SignedOutTheReportsAreRefusedAndTheScreenWaits) {
+TEST_F(CanvasFinishNumbersTest, SignedOutTheReportsAreRefusedAndTheRowsSaySoAtOnce) {
     levels(1, 20);
     engine::Prefs::setInt("game_coins", 0);
     wonGame(3000);
     show(1, 4);
-    settle();
-    EXPECT_EQ(engine::Prefs::getInt("LevelNumbers21", 0), 5) << "the level advances all the same";
-    for (const char* row : {kModeRow, kGlobalRow}) {
-        SCOPED_TRACE(row);
-        EXPECT_TRUE(shown(std::string(row) + "ImageLoad"));
-        EXPECT_EQ(textOf(std::string(row) + "TextScoreValue"), "-");
-        EXPECT_EQ(textOf(std::string(row) + "TextScoreRank"), "-");
+    for (bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "once the refusals are in" : "at the show");
+        for (const char* row : {kModeRow, kGlobalRow}) {
+            SCOPED_TRACE(row);
+            EXPECT_FALSE(shown(std::string(row) + "ImageLoad")) << "no answer will bring an entry";
+            EXPECT_TRUE(shown(std::string(row) + "TextNoEntry"));
+            EXPECT_EQ(textOf(std::string(row) + "TextNoEntry"), "Not signed in");
+            EXPECT_FALSE(shown(std::string(row) + "TextScoreValue"));
+            EXPECT_FALSE(shown(std::string(row) + "TextScoreRank"));
+        }
+        settle();
     }
+    EXPECT_EQ(engine::Prefs::getInt("LevelNumbers21", 0), 5) << "the level advances all the same";
     leave();
     EXPECT_EQ(CoinsHelper::getCoins(), 10);
 }
@@ -286,16 +294,17 @@ struct EntryCase {
     const char* rank;
 };
 const EntryCase kEntries[] = {
-    {"a higher score with a smaller rank number marks the score alone", entry(6, 40), entry(7, 38), true, false, "7",
-     "38"},
-    {"a larger rank number is marked as up", entry(6, 40), entry(6, 41), false, true, "6", "41"},
-    {"both up", entry(10, 3), entry(5000, 9), true, true, "5,000", "9"},
+    {"a higher score and a smaller rank number: both up", entry(6, 40), entry(7, 38), true, true, "7", "38"},
+    {"a smaller rank number is a better place", entry(6, 40), entry(6, 38), false, true, "6", "38"},
+    {"a larger rank number is a worse place, not marked", entry(6, 40), entry(6, 41), false, false, "6", "41"},
+    {"a higher score may come with a worse place", entry(10, 3), entry(5000, 9), true, false, "5,000", "9"},
     {"nothing changed", entry(12, 7), entry(12, 7), false, false, "12", "7"},
     {"a lower score is not marked", entry(12, 7), entry(11, 7), false, false, "11", "7"},
     {"values beyond 32 bits show as 32-bit integers", entry(1, 1), entry(4294967296LL + 42, 1), true, false, "42", "1"},
 };
 
 TEST_F(CanvasFinishNumbersTest, ANewEntryIsComparedWithThePreviousOne) {
+    ASSERT_TRUE(signIn());
     levels(1, 20);
     const engine::Color ink = screens::ui::palette::ink;
     for (const EntryCase& c : kEntries) {
@@ -329,28 +338,87 @@ TEST_F(CanvasFinishNumbersTest, ANewEntryIsComparedWithThePreviousOne) {
     }
 }
 
-TEST_F(CanvasFinishNumbersTest, WithoutAPreviousEntryOrANewOneNothingChanges) {
+// Every answer ends the wait, whatever it says: an entry shows even with none to compare
+// with, and a board without the player's entry says so.
+TEST_F(CanvasFinishNumbersTest, EveryAnswerEndsTheWaitWithWhatItSays) {
+    ASSERT_TRUE(signIn());
     levels(1, 20);
     struct Case {
         const char* why;
         OptionalScore before;
         OptionalScore after;
-        const char* value;
+        const char* value; // of the score label, or of the note when it shows
+        const char* rank;
+        bool note;
     };
     const Case kCases[] = {
-        {"no previous entry: whatever arrives", std::nullopt, entry(7, 38), "-"},
-        {"a load that found no entry", entry(6, 40), std::nullopt, "6"},
+        {"a first entry, nothing before it: shown, not marked", std::nullopt, entry(7, 38), "7", "38", false},
+        {"no entry before or after: none yet", std::nullopt, std::nullopt, "No entry yet", "-", true},
+        {"the entry before stays when the board finds none", entry(6, 40), std::nullopt, "6", "40", false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         PlayGamesLoadScores::scoreGlobalAnterior = c.before;
         wonGame(100);
         show();
+        ASSERT_TRUE(shown(std::string(kGlobalRow) + "ImageLoad"));
         results()->actualitzarResultatsGLobal(c.after);
-        EXPECT_EQ(textOf(std::string(kGlobalRow) + "TextScoreValue"), c.value);
-        EXPECT_TRUE(shown(std::string(kGlobalRow) + "ImageLoad"));
+        EXPECT_FALSE(shown(std::string(kGlobalRow) + "ImageLoad"));
+        EXPECT_EQ(shown(std::string(kGlobalRow) + "TextNoEntry"), c.note);
+        EXPECT_EQ(shown(std::string(kGlobalRow) + "TextScoreValue"), !c.note);
+        EXPECT_EQ(textOf(std::string(kGlobalRow) + (c.note ? "TextNoEntry" : "TextScoreValue")), c.value);
+        EXPECT_EQ(textOf(std::string(kGlobalRow) + "TextScoreRank"), c.rank);
         EXPECT_FALSE(shown(std::string(kGlobalRow) + "ImageValueUp"));
+        EXPECT_FALSE(shown(std::string(kGlobalRow) + "ImageRankUp"));
+        EXPECT_TRUE(shown(std::string(kModeRow) + "ImageLoad")) << "the other board still waits";
     }
+}
+
+// A player's first win of a mode: no entry before it, the board's answer brings the first.
+TEST_F(CanvasFinishNumbersTest, AFirstWinShowsTheFirstEntryOnceItArrives) {
+    ASSERT_TRUE(signIn());
+    levels(1, 20);
+    loadPreviousEntries();
+    ASSERT_FALSE(PlayGamesLoadScores::scoreGameModeAnterior.has_value());
+    wonGame(9847);
+    show(1, 1);
+    EXPECT_EQ(textOf(std::string(kModeRow) + "TextScoreValue"), "-");
+    settle();
+    EXPECT_FALSE(shown(std::string(kModeRow) + "ImageLoad"));
+    EXPECT_EQ(textOf(std::string(kModeRow) + "TextScoreValue"), "1");
+    const auto rows = GameServices::boardRows(GPSID::leaderboard_easy);
+    const auto mine = std::find_if(rows.begin(), rows.end(),
+                                   [](const auto& r) { return r.userId == platform::gameservices::config::kPlayerId; });
+    ASSERT_NE(mine, rows.end());
+    EXPECT_EQ(textOf(std::string(kModeRow) + "TextScoreRank"), std::to_string(mine->rank));
+}
+
+// The wait marker moves while an answer is awaited; one that never comes (a refused
+// report answers nobody) stops it after a while, and the labels keep what they had.
+TEST_F(CanvasFinishNumbersTest, TheWaitMarkerMovesAndStopsWhenNoAnswerComes) {
+    ASSERT_TRUE(signIn());
+    levels(1, 20);
+    GameServices::setFailReports(true);
+    wonGame(100);
+    show(1, 3);
+    const auto* marker = at(std::string(kModeRow) + "ImageLoad")->getComponent<screens::WaitMarker>();
+    ASSERT_NE(marker, nullptr);
+    std::set<int> lit;
+    std::set<float> alphas;
+    for (int i = 0; i < 20; ++i) {
+        loop->runFor(screens::WaitMarker::kStepSeconds);
+        lit.insert(marker->litDot());
+        alphas.insert(marker->dots().front().get()->color.a);
+    }
+    EXPECT_GE(lit.size(), static_cast<std::size_t>(screens::WaitMarker::kDots)) << "the lit dot goes round";
+    EXPECT_GT(alphas.size(), 2u) << "a dot's shade changes as it goes";
+    EXPECT_TRUE(shown(std::string(kModeRow) + "ImageLoad"));
+    runUntil(CanvasFinishNumbers::kAnswerWaitSeconds + 0.1);
+    for (const char* row : {kModeRow, kGlobalRow}) {
+        EXPECT_FALSE(shown(std::string(row) + "ImageLoad")) << row;
+        EXPECT_EQ(textOf(std::string(row) + "TextScoreValue"), "-") << row;
+    }
+    GameServices::setFailReports(false);
 }
 
 TEST_F(CanvasFinishNumbersTest, TheServicesAnswersUpdateTheBoardsAfterTheReports) {
@@ -375,7 +443,7 @@ TEST_F(CanvasFinishNumbersTest, TheServicesAnswersUpdateTheBoardsAfterTheReports
     const auto mine = std::find_if(rows.begin(), rows.end(), [](const auto& s) { return s.value == 3; });
     ASSERT_NE(mine, rows.end());
     EXPECT_EQ(textOf(std::string(kModeRow) + "TextScoreRank"), std::to_string(mine->rank));
-    EXPECT_EQ(shown(std::string(kModeRow) + "ImageRankUp"), mine->rank > modeBefore.rank);
+    EXPECT_EQ(shown(std::string(kModeRow) + "ImageRankUp"), mine->rank < modeBefore.rank);
 }
 
 TEST_F(CanvasFinishNumbersTest, AnAnswerAfterTheScreenHasGoneIsDropped) {
@@ -399,7 +467,8 @@ TEST_F(CanvasFinishNumbersTest, ThePuzzleTheLinesAndThePointsAreShown) {
     show();
     EXPECT_EQ(textOf("Canvas/PanelPuzzle/TextObjectiu"), "306");
     EXPECT_EQ(textOf("Canvas/PanelPuzzle/TextCifras"), "100 2 3 5 7 8 ");
-    EXPECT_EQ(textOf("Canvas/PanelPuzzle/TextUserAnswer"), "100 + 2 = 102\n102 * 3 = 306\n");
+    EXPECT_EQ(textOf("Canvas/PanelPuzzle/TextUserAnswer"), "100 + 2 = 102\n102 \u00D7 3 = 306\n")
+        << "the signs as the sign buttons show them";
     EXPECT_EQ(textOf("Canvas/PanelPoints/TextPunts"), "10,448");
 }
 
@@ -427,34 +496,46 @@ TEST_F(CanvasFinishNumbersTest, PointsAreGroupedWithCommasInEnglishAndDotsOtherw
 }
 
 struct TimeCase {
-    float stored;
-    const char* separator;
-    const char* text;
+    float stored; // the elapsed-time value
+    double seconds; // the play time it stands for
 };
 const TimeCase kTimes[] = {
-    {5000, ".", "5\""}, {83456, ".", "83.456\""},  {83456, ",", "83,456\""}, {13076, ".", "13.076\""},
-    {0, ".", "0\""},    {200050, ",", "200,05\""}, {1500, ",", "1,5\""},
+    {1051, 0.49}, // half a second of play: the first second counted, 51 hundredths left of it
+    {3001, 2.99}, // the third second counted, one hundredth left of it
+    {5000, 5.0}, // five seconds counted, none left: exactly five
+    {13076, 12.24}, {1099, 0.01}, {0, 0}, {201050, 200.5}, // past the run-out the clock stops counting
 };
 
-TEST_F(CanvasFinishNumbersTest, TheTimeIsInSecondsWithTheDevicesDecimalSeparator) {
-    for (const TimeCase& c : kTimes) {
-        SCOPED_TRACE(c.stored);
-        EXPECT_EQ(CanvasFinishNumbers::timeText(c.stored, c.separator), c.text);
-    }
+TEST_F(CanvasFinishNumbersTest, TheTimeIsThePlayTimeInSecondsAndHundredths) {
+    for (const TimeCase& c : kTimes)
+        EXPECT_NEAR(CanvasFinishNumbers::elapsedSeconds(c.stored), c.seconds, 1e-9) << c.stored;
     levels(1, 20);
-    struct Device {
+    struct Shown {
         const char* language;
+        const char* device;
         const char* text;
     };
-    for (const Device d :
-         {Device{"en", "83.456\""}, Device{"es", "83,456\""}, Device{"ru", "83,456\""}, Device{"de", "83,456\""}}) {
+    // The game's language decides the decimal sign, not the device's.
+    for (const Shown d : {Shown{"en", "de", "0.49\""}, Shown{"de", "en", "0,49\""}, Shown{"ru", "en", "0,49\""},
+                          Shown{"hu", "en", "0,49\""}}) {
         SCOPED_TRACE(d.language);
-        engine::AppInfo::setSystemLanguage(d.language);
-        wonGame(100, 83456);
+        engine::Prefs::setString("IDIOMA", d.language);
+        engine::AppInfo::setSystemLanguage(d.device);
+        wonGame(100, 1051);
         show();
         EXPECT_EQ(textOf("Canvas/PanelPoints/TextTemps"), d.text);
     }
     engine::AppInfo::setSystemLanguage("");
+    engine::Prefs::setString("IDIOMA", "en");
+
+    // The game screen hands over the time it measured, which goes on past the run-out.
+    wonGame(100, 201050);
+    engine::Prefs::setInt("LevelNumbers21", 1);
+    screens::WinRecord::last = screens::WinRecord::record(201050, 100);
+    screens::WinRecord::last->seconds = 250.372;
+    loadResults();
+    EXPECT_EQ(textOf("Canvas/PanelPoints/TextTemps"), "250.37\"");
+    EXPECT_FLOAT_EQ(GamePref::getTime(), 201050) << "the stored value stays as the scoring took it";
 }
 
 struct TitleCase {

@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Input.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "puzzle/MachineNumbers.h"
 #include "screens/WinRecord.h"
@@ -18,7 +19,10 @@ using screens::CanvasGameNumbers;
 
 namespace {
 
-class GameScreenTest : public GameScreenFixture {};
+class GameScreenTest : public GameScreenFixture {
+protected:
+    void expectCardFitsItsContent(const std::string& state);
+};
 
 bool loggedContaining(const std::vector<std::string>& lines, const std::string& part) {
     return std::any_of(lines.begin(), lines.end(),
@@ -57,6 +61,48 @@ TEST_F(GameScreenTest, LevelScreenWearsTheModesPictureAndColour) {
         EXPECT_EQ(level->imageNumber->color, applib::ColorUtil::hexToColor(c.colour));
         EXPECT_FALSE(game()->enabled()) << "the game screen waits for start";
     }
+}
+
+// The screen is kept lit while the game scene is up, and let go when it is left, from
+// either of its screens.
+TEST_F(GameScreenTest, TheScreenMaySleepAgainOnceTheGameSceneIsLeft) {
+    engine::SceneManager::registerScene(screens::SceneManagerTarvo::mainScene, [](engine::Scene&) {});
+    lines(1, {k306});
+    for (bool played : {false, true}) {
+        SCOPED_TRACE(played ? "left from the game screen" : "left from the level screen");
+        engine::Screen::setSleepTimeout(engine::Screen::kSystemSetting);
+        open();
+        EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::kNeverSleep);
+        if (played) {
+            tap(at("Canvas/CanvasLevel/ButtonStart"));
+            EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::kNeverSleep) << "start keeps it lit";
+            tap(at("Canvas/CanvasGame/ButtonBack"));
+        } else {
+            tap(at("Canvas/CanvasLevel/ButtonBack"));
+        }
+        ASSERT_EQ(engine::SceneManager::activeScene().name(), screens::SceneManagerTarvo::mainScene);
+        EXPECT_EQ(engine::Screen::sleepTimeout(), 1);
+    }
+}
+
+// The picker's play button plays the level typed, as start plays the stored one.
+TEST_F(GameScreenTest, ThePickersPlayButtonStartsThePickedLevel) {
+    lines(1, {k306, "x y 117;5;8;4;7;3;50", "x y 125;100;4;25;3;2;10"});
+    open(1, 3);
+    const std::string picker = "Canvas/CanvasLevel/PanelPicker/LevelPicker/";
+    tap(at(picker + "InputLevel"));
+    type("abc");
+    tap(at(picker + "ButtonGo"));
+    EXPECT_TRUE(at("Canvas/CanvasLevel")->activeSelf()) << "no level typed: nothing starts";
+    tap(at(picker + "InputLevel"));
+    for (int i = 0; i < 3; ++i)
+        engine::Input::pushKey(engine::Key::Backspace);
+    type("2");
+    tap(at(picker + "ButtonGo"));
+    EXPECT_FALSE(at("Canvas/CanvasLevel")->activeSelf());
+    EXPECT_TRUE(at("Canvas/CanvasGame")->activeSelf());
+    EXPECT_EQ(screens::GamePref::getLevelNumbers(), 2);
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextTarget"), "117") << "level 2's puzzle";
 }
 
 TEST_F(GameScreenTest, StartHandsOverToTheGameScreenInTheModeColour) {
@@ -152,9 +198,9 @@ TEST_F(GameScreenTest, WinningByTapsFreezesScoresAndOpensTheResults) {
     EXPECT_EQ(numberText(0), "");
     EXPECT_FALSE(at("Canvas/CanvasGame/PanelLines/ImageExact")->activeSelf());
     tapSign("ButtonMultiplication");
-    EXPECT_EQ(row(1), "102 *");
+    EXPECT_EQ(row(1), "102 \u00D7") << "the sign as its button shows it";
     tapNumber(2);
-    EXPECT_EQ(row(1), "102 * 3 = 306");
+    EXPECT_EQ(row(1), "102 \u00D7 3 = 306");
     EXPECT_EQ(row(2), "306");
 
     engine::GameObject* exact = at("Canvas/CanvasGame/PanelLines/ImageExact");
@@ -169,7 +215,7 @@ TEST_F(GameScreenTest, WinningByTapsFreezesScoresAndOpensTheResults) {
         EXPECT_FALSE(at("Canvas/CanvasGame/PanelUserNumbers/Number" + std::to_string(i))
                          ->getComponent<engine::ui::Button>()
                          ->interactable);
-    EXPECT_EQ(CanvasGameNumbers::textUser, "100 + 2 = 102\n102 * 3 = 306\n");
+    EXPECT_EQ(CanvasGameNumbers::textUser, "100 + 2 = 102\n102 * 3 = 306\n") << "the lines' text form";
     EXPECT_EQ(CanvasGameNumbers::bestResult, 306);
     const float time = screens::GamePref::getTime();
     EXPECT_FLOAT_EQ(time, static_cast<float>(clock()->getMilisToFinish()));
@@ -348,7 +394,7 @@ TEST_F(GameScreenTest, RunningOutOfTimeChangesOnlyTheClockAndTheWinStillScores) 
     const std::string rowBefore = row(0);
     loop->runFor(3.5);
     EXPECT_TRUE(clock()->isTimeFinish);
-    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTime/TextTime"), screens::Timer::kRunOutText);
+    EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTime/TextTime"), "0.0\"");
     EXPECT_EQ(row(0), rowBefore);
     EXPECT_EQ(numberText(1), "2");
     EXPECT_TRUE(at("Canvas/CanvasGame/PanelUserNumbers/Number1")->getComponent<engine::ui::Button>()->interactable);
@@ -407,16 +453,86 @@ TEST_F(GameScreenTest, FourLineSolutionOffersEveryButtonAndEachPurchaseHidesTheS
     tap(at(buttons + "3"));
     EXPECT_EQ(coins::CoinsHelper::getCoins(), 170);
     EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"),
-              "100 * 8 = 800\n800 + 9 = 809\n75 / 25 = 3\n");
+              "100 \u00D7 8 = 800\n800 + 9 = 809\n75 \u00F7 25 = 3\n");
     for (int n = 1; n <= 3; ++n)
         EXPECT_FALSE(at(buttons + std::to_string(n))->activeSelf()) << n;
     EXPECT_TRUE(at(buttons + "4")->activeSelf());
     tap(at(buttons + "4"));
     EXPECT_EQ(coins::CoinsHelper::getCoins(), 120) << "each purchase is charged in full";
     EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"),
-              "100 * 8 = 800\n800 + 9 = 809\n75 / 25 = 3\n809 + 3 = 812\n");
+              "100 \u00D7 8 = 800\n800 + 9 = 809\n75 \u00F7 25 = 3\n809 + 3 = 812\n");
     for (int n = 1; n <= 4; ++n)
         EXPECT_FALSE(at(buttons + std::to_string(n))->activeSelf()) << n;
+}
+
+// The help card holds what it shows and no empty room: its children lie inside it, one
+// under the other, with no more than the card's padding above the first, below the last
+// and between two.
+void GameScreenTest::expectCardFitsItsContent(const std::string& state) {
+    SCOPED_TRACE(state);
+    loop->frame(); // the layout of what the last press changed
+    engine::GameObject* card = scene().findPath("Canvas/CanvasGame/DialogHelp/Card");
+    ASSERT_NE(card, nullptr);
+    const engine::Rect box = card->worldRect();
+    std::vector<engine::Rect> parts;
+    for (engine::GameObject* child : card->children())
+        if (child->activeSelf())
+            parts.push_back(child->worldRect());
+    if (engine::GameObject* buttons = card->findChild("Buttons"); buttons && buttons->activeSelf())
+        for (engine::GameObject* b : buttons->children())
+            if (b->activeSelf()) {
+                const engine::Rect r = b->worldRect();
+                const engine::Rect stack = buttons->worldRect();
+                EXPECT_GE(r.y, stack.y - 0.5f) << b->name;
+                EXPECT_LE(r.y + r.h, stack.y + stack.h + 0.5f) << b->name;
+            }
+    ASSERT_GE(parts.size(), 2u) << "at least the title and the close button";
+    std::sort(parts.begin(), parts.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.y > b.y; });
+    constexpr float kRoom = 80; // padding, and spacing between two parts
+    EXPECT_LE(box.y + box.h - (parts.front().y + parts.front().h), kRoom) << "above the title";
+    EXPECT_GE(box.y + box.h, parts.front().y + parts.front().h);
+    EXPECT_LE(parts.back().y - box.y, kRoom) << "below the close button";
+    EXPECT_GE(parts.back().y, box.y);
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const float gap = parts[i - 1].y - (parts[i].y + parts[i].h);
+        EXPECT_GE(gap, 0) << "part " << i << " overlaps the one above";
+        EXPECT_LE(gap, kRoom) << "part " << i;
+    }
+}
+
+TEST_F(GameScreenTest, TheHelpCardIsAsTallAsItsContent) {
+    engine::Prefs::setInt("game_coins", 200);
+    lines(1, {"x y 812;100;75;50;25;9;8"});
+    play();
+    helpReady();
+    tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
+    expectCardFitsItsContent("four purchases on offer, nothing bought");
+    const float full = at("Canvas/CanvasGame/DialogHelp/Card")->worldRect().h;
+    const std::string buttons = "Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp";
+    tap(at(buttons + "3"));
+    expectCardFitsItsContent("three lines bought, one purchase left");
+    tap(at(buttons + "4"));
+    expectCardFitsItsContent("the whole solution, no purchase left");
+    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons")->activeSelf());
+    EXPECT_LT(at("Canvas/CanvasGame/DialogHelp/Card")->worldRect().h, full) << "four lines take less than four buttons";
+}
+
+TEST_F(GameScreenTest, TheBackKeyClosesTheHelpDialogBeforeItLeavesThePuzzle) {
+    engine::SceneManager::registerScene(screens::SceneManagerTarvo::mainScene, [](engine::Scene&) {});
+    lines(1, {k306});
+    play();
+    helpReady();
+    tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
+    ASSERT_TRUE(at("Canvas/CanvasGame/DialogHelp")->activeInHierarchy());
+    engine::Input::pushKey(engine::Key::Escape);
+    loop->runFrames(2);
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), screens::SceneManagerTarvo::numbersScene);
+    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp")->activeInHierarchy());
+    tapNumber(0);
+    EXPECT_EQ(row(0), "100") << "the board takes presses again";
+    engine::Input::pushKey(engine::Key::Escape);
+    loop->runFrames(2);
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), screens::SceneManagerTarvo::mainScene);
 }
 
 TEST_F(GameScreenTest, TheOpenDialogKeepsTheBoardOutOfReach) {
@@ -479,7 +595,7 @@ TEST_F(GameScreenTest, EveryControlFreezesOnceTheTargetIsReached) {
     for (const Reach& r : reaches) {
         r.call(*game());
         EXPECT_EQ(row(0), "100 + 2 = 102") << r.why;
-        EXPECT_EQ(row(1), "102 * 3 = 306") << r.why;
+        EXPECT_EQ(row(1), "102 \u00D7 3 = 306") << r.why;
         EXPECT_EQ(row(2), "306") << r.why;
         EXPECT_EQ(numberText(3), "5") << r.why;
         EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextBestResult"), "306") << r.why;
@@ -508,7 +624,7 @@ const AccumulatedCase kAccumulated[] = {
     {"easy shows the level, grouped the English way", 1, 1234, "en", "Level", "1,234"},
     {"grouped with a point in every other language", 1, 1234, "es", "Nivel", "1.234"},
     {"no grouping under a thousand", 1, 999, "en", "Level", "999"},
-    {"other modes keep the title; signed out the total is unknown", 3, 1234, "en", "Total points", "\u2013"},
+    {"other modes keep the title; signed out the total is the one stored here", 3, 1234, "en", "Total points", "0"},
 };
 
 TEST_F(GameScreenTest, AccumulatedLabelByMode) {
@@ -536,6 +652,24 @@ TEST_F(GameScreenTest, AccumulatedLabelShowsTheRunningTotalOutsideEasy) {
         settle();
         EXPECT_EQ(textOf("Canvas/CanvasGame/Accumulated/TextAcumulat"), c.value) << c.mode;
     }
+}
+
+// A player who is not signed in still has a running total: the wins stored on this device.
+TEST_F(GameScreenTest, SignedOutTheTotalIsTheOneStoredHereAndAWinRaisesItAtOnce) {
+    engine::Prefs::setInt(services::PlayGamesLoadScores::kKnownTotal, 45678);
+    lines(2, {k306});
+    play(2, 1);
+    EXPECT_EQ(textOf("Canvas/CanvasGame/Accumulated/TextAcumulat"), "45,678");
+    settle();
+    EXPECT_EQ(textOf("Canvas/CanvasGame/Accumulated/TextAcumulat"), "45,678") << "a refused load changes nothing";
+    tapNumber(0);
+    tapSign("ButtonAddition");
+    tapNumber(1);
+    tapSign("ButtonMultiplication");
+    tapNumber(2);
+    ASSERT_TRUE(game()->isGameOver);
+    EXPECT_EQ(textOf("Canvas/CanvasGame/Accumulated/TextAcumulat"),
+              CanvasGameNumbers::scoreCulture(45678 + CanvasGameNumbers::puntuation, "en"));
 }
 
 TEST(ScoreCulture, GroupsThousandsByLanguage) {

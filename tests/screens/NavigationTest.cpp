@@ -2,6 +2,7 @@
 #include "coins/CoinsHelper.h"
 #include "coins/DailyCoinsManager.h"
 #include "engine/Application.h"
+#include "platform/Overlay.h"
 #include "platform/StandInTexts.h"
 #include "platform/gameservices/GameServices.h"
 #include "screens/CanvasGameNumbers.h"
@@ -118,6 +119,36 @@ TEST_F(NavigationTest, BackKeyQuitsOrOpensTheScene) {
         EXPECT_EQ(engine::Application::quitRequested(), c.expectQuit) << c.scene;
         EXPECT_EQ(engine::SceneManager::activeScene().name(), c.expectScene);
     }
+}
+
+// The menu quits on back; with a layer over it the key closes the layer instead, one
+// press each, and the on-screen back button, if any, is no business of the layers.
+TEST_F(NavigationTest, BackKeyClosesWhatLiesOverTheScreenFirst) {
+    engine::GameObject* dialog = nullptr;
+    load("Here", [&dialog](engine::Scene&) {
+        auto* canvas = engine::GameObject::create("Canvas");
+        canvas->addComponent<engine::ui::Canvas>();
+        canvas->addComponent<BackButton>()->isQuitOnBack = true;
+        dialog = engine::GameObject::create("Dialog", canvas);
+        dialog->addComponent<platform::overlay::ClosesOnBack>();
+    });
+    loop->frame();
+    engine::Input::pushKey(engine::Key::Escape);
+    loop->frame();
+    EXPECT_FALSE(engine::Application::quitRequested()) << "the dialog took the key";
+    EXPECT_FALSE(dialog->activeSelf());
+    engine::Input::pushKey(engine::Key::Escape);
+    loop->frame();
+    EXPECT_TRUE(engine::Application::quitRequested()) << "nothing over the screen: its own back action";
+}
+
+TEST_F(NavigationTest, TheMenuTurnsTheDebugLogOff) {
+    core::Logs::isDebug = true;
+    screens::registerScenes();
+    ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+    EXPECT_FALSE(core::Logs::isDebug) << "a level's solution must not reach the log";
+    EXPECT_FALSE(App{}.isDebugTarvo);
+    core::Logs::isDebug = true;
 }
 
 TEST_F(NavigationTest, OnScreenBackButtonRunsTheBackAction) {

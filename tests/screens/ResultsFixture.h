@@ -33,7 +33,9 @@ protected:
         "compartir_punts\tI play #appname. Beat me!\tJuego a #appname. ¡Supérame!\n"
         "copied_to_clipboard\tCopied\tCopiado\n"
         "level\tLevel\tNivel\n"
-        "play_level\tChoose a level from 1 to #\tElige un nivel del 1 al #\n";
+        "play_level\tChoose a level from 1 to #\tElige un nivel del 1 al #\n"
+        "no_entry_yet\tNo entry yet\tAún sin clasificar\n"
+        "not_signed_in\tNot signed in\tSin iniciar sesión\n";
 
     void SetUp() override {
         ServicesFixture::SetUp();

@@ -123,7 +123,7 @@ TEST_F(TimerTest, RunOutWritesTheLabelOnceAndStaysAtMinusOne) {
     loop->runFor(1.0);
     EXPECT_EQ(timer->seconds, -1);
     EXPECT_TRUE(timer->isTimeFinish);
-    EXPECT_EQ(label->text, "0,0\"");
+    EXPECT_EQ(label->text, "0.0\"") << "English, the default language";
 
     label->setText("moved on");
     for (int i = 0; i < 10; ++i) {
@@ -133,6 +133,49 @@ TEST_F(TimerTest, RunOutWritesTheLabelOnceAndStaysAtMinusOne) {
         EXPECT_LE(timer->getMilisToFinish(), 201100);
     }
     EXPECT_EQ(label->text, "moved on") << "written once";
+}
+
+TEST_F(TimerTest, RunOutTextTakesTheDecimalSignOfTheGamesLanguage) {
+    struct Case {
+        const char* language;
+        const char* text;
+    };
+    // The game's language, not the device's: a German device playing in English reads 0.0".
+    engine::AppInfo::setSystemLanguage("de");
+    for (const Case c :
+         {Case{"en", "0.0\""}, Case{"de", "0,0\""}, Case{"ru", "0,0\""}, Case{"hu", "0,0\""}, Case{"es", "0,0\""}}) {
+        SCOPED_TRACE(c.language);
+        engine::Prefs::setString("IDIOMA", c.language);
+        label->setText("");
+        timer->timeSeconds = 1;
+        timer->startTime();
+        loop->runFor(2.2);
+        ASSERT_TRUE(timer->isTimeFinish);
+        EXPECT_EQ(label->text, c.text);
+    }
+    engine::AppInfo::setSystemLanguage("");
+}
+
+// The real time the puzzle took, for the results screen: the elapsed-time value stops at
+// the run-out, the player's time does not.
+TEST_F(TimerTest, PlayedSecondsCountTheRunningTimeOnlyAndGoOnPastTheRunOut) {
+    timer->timeSeconds = 2;
+    timer->startTime();
+    EXPECT_EQ(timer->getPlayedSeconds(), 0);
+    loop->runFrames(kStartFrames);
+    EXPECT_EQ(timer->getPlayedSeconds(), 0) << "still paused for the first tenth";
+    loop->runFor(1.5);
+    EXPECT_NEAR(timer->getPlayedSeconds(), 1.5, 1.0 / 60 + 1e-9);
+    timer->pause();
+    loop->runFor(3);
+    EXPECT_NEAR(timer->getPlayedSeconds(), 1.5, 1.0 / 60 + 1e-9) << "a paused clock adds nothing";
+    timer->isPauseTime = false;
+    loop->runFor(5);
+    EXPECT_TRUE(timer->isTimeFinish);
+    EXPECT_NEAR(timer->getPlayedSeconds(), 6.5, 2.0 / 60 + 1e-9);
+    EXPECT_LE(timer->getMilisToFinish(), 3100);
+    timer->startTime();
+    EXPECT_EQ(timer->getPlayedSeconds(), 0) << "a new puzzle starts from 0";
 }
 
 TEST_F(TimerTest, MoreTime) {
@@ -215,23 +258,44 @@ TEST_F(TimerDisplayTest, TimeTexts) {
     };
     const Case cases[] = {{200, 0, "200,0\""}, {199, 98.3f, "199,9\""}, {199, 100, "199,9\""}, {12, 31, "12,3\""},
                           {0, 4, "0,0\""},     {0, -1.2f, "0,0\""},     {-1, 50, "0,0\""}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TimerDisplay::timeText(c.seconds, c.milis), c.text) << c.seconds << " " << c.milis;
+    for (const Case& c : cases) {
+        EXPECT_EQ(TimerDisplay::timeText(c.seconds, c.milis, ","), c.text) << c.seconds << " " << c.milis;
+        std::string dotted = c.text;
+        dotted[dotted.find(',')] = '.';
+        EXPECT_EQ(TimerDisplay::timeText(c.seconds, c.milis, "."), dotted) << c.seconds << " " << c.milis;
+    }
+}
+
+TEST_F(TimerDisplayTest, TheClockReadsInTheDecimalSignOfTheGamesLanguage) {
+    struct Case {
+        const char* language;
+        const char* start;
+    };
+    engine::AppInfo::setSystemLanguage("de"); // the device's language plays no part
+    for (const Case c : {Case{"en", "20.0\""}, Case{"de", "20,0\""}, Case{"hu", "20,0\""}, Case{"ru", "20,0\""}}) {
+        SCOPED_TRACE(c.language);
+        engine::Prefs::setString("IDIOMA", c.language);
+        ASSERT_TRUE(engine::SceneManager::loadSceneNow("NumbersGameScene"));
+        timer->startTime();
+        loop->frame();
+        EXPECT_EQ(shown(), c.start);
+    }
+    engine::AppInfo::setSystemLanguage("");
 }
 
 TEST_F(TimerDisplayTest, LabelAndBarFollowTheClock) {
     EXPECT_EQ(display->fullWidth(), 800);
     timer->startTime();
     loop->frame();
-    EXPECT_EQ(shown(), "20,0\"");
+    EXPECT_EQ(shown(), "20.0\"");
     EXPECT_EQ(barWidth(), 800);
     loop->runFor(10.6);
-    EXPECT_EQ(shown().substr(0, 2), "9,") << "9 s and some tenths left";
+    EXPECT_EQ(shown().substr(0, 2), "9.") << "9 s and some tenths left";
     EXPECT_NEAR(barWidth(), 800 * timer->getAmount(), 1e-3);
     EXPECT_NEAR(barWidth(), 800 * (20 - 10.5) / 20, 8);
     loop->runFor(11);
     EXPECT_TRUE(timer->isTimeFinish);
-    EXPECT_EQ(shown(), "0,0\"");
+    EXPECT_EQ(shown(), "0.0\"");
     EXPECT_EQ(barWidth(), 0) << "the bar never grows backwards past empty";
 }
 

@@ -554,6 +554,28 @@ void iconTarget(Canvas& c) {
     c.fill(unite({circle(o, g(38)).outline(g(9)), circle(o, g(22)).outline(g(9)), circle(o, g(8))}), kWhite);
 }
 
+// A loudspeaker facing right, its cone's mouth at x = 54 of the grid.
+Shape speaker(const Grid& g) {
+    const double r = g(2.5);
+    const Shape box = roundRect(g(10), g(37), g(20), g(26), g(4));
+    const Shape cone =
+        polygon({{g(26), g(37) + r}, {g(52) - r, g(17) + r}, {g(52) - r, g(83) - r}, {g(26), g(63) - r}}).grown(r);
+    return unite(box, cone);
+}
+
+void iconSpeechOn(Canvas& c) {
+    const Grid g(c);
+    const P mouth = g.p(54, 50);
+    const Shape waves =
+        unite(arc(mouth, g(15), -kPi / 4, kPi / 4, g(8)), arc(mouth, g(31), -kPi / 3.4, kPi / 3.4, g(8)));
+    c.fill(unite(speaker(g), waves), kWhite);
+}
+
+void iconSpeechOff(Canvas& c) {
+    const Grid g(c);
+    c.fill(unite(speaker(g), crossGlyph(g, g.p(76, 50), 17, 9)), kWhite);
+}
+
 void iconClose(Canvas& c) {
     const Grid g(c);
     c.fill(crossGlyph(g, g.p(50, 50), 40, 14), kWhite);
@@ -682,6 +704,8 @@ std::vector<Picture> buildCatalogue() {
         {"iconAbout", "menu: about box", 128, 128, iconAbout},
         {"iconLanguage", "menu: language dialog", 128, 128, iconLanguage},
         {"iconClose", "closes a dialog", 128, 128, iconClose},
+        {"iconSpeechOn", "menu: speech switch while speech is on", 128, 128, iconSpeechOn},
+        {"iconSpeechOff", "menu: speech switch while speech is off", 128, 128, iconSpeechOff},
         {"iconClock", "beside the countdown and the time on the results screen", 128, 128, iconClock},
         {"iconTarget", "beside the target number", 128, 128, iconTarget},
         {"flagES", "language flag, Spanish", 120, 80, flagES},

@@ -5,6 +5,7 @@
 #include "puzzle/Dealt.h"
 #include "puzzle/MachineNumbers.h"
 #include "puzzle/NumberGame.h"
+#include "solve/BatchLine.h"
 
 #include <chrono>
 #include <cstdint>
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int kMaxNumber = 1000;
-constexpr int kMaxTarget = 1000000;
 constexpr int kBenchPuzzles = 2000;
 constexpr std::uint64_t kBenchSeed = 20261223;
 
@@ -37,58 +36,13 @@ const char* kUsage =
     "\n"
     "Numbers are 1 to 1000, the target 1 to 1000000.\n";
 
-using Puzzle = puzzle::DealtPuzzle;
-
-// One "T n1 .. n6" puzzle from words; an error message names what is wrong.
-std::optional<Puzzle> parsePuzzle(const std::vector<std::string>& words, std::string& error) {
-    if (words.size() != 7) {
-        error = "expected a target and six numbers, got " + std::to_string(words.size()) + " value" +
-                (words.size() == 1 ? "" : "s");
-        return std::nullopt;
-    }
-    Puzzle p;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const auto v = core::parseInt32(words[i]);
-        const char* what = i == 0 ? "target" : "number";
-        if (!v) {
-            error = std::string(what) + " '" + words[i] + "' is not a whole number";
-            return std::nullopt;
-        }
-        const int max = i == 0 ? kMaxTarget : kMaxNumber;
-        if (*v < 1 || *v > max) {
-            error = std::string(what) + " " + words[i] + " is outside 1 to " + std::to_string(max);
-            return std::nullopt;
-        }
-        if (i == 0)
-            p.target = *v;
-        else
-            p.numbers[i - 1] = *v;
-    }
-    return p;
-}
-
-std::vector<std::string> splitWords(const std::string& line) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : line) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            if (!word.empty())
-                words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        words.push_back(std::move(word));
-    return words;
-}
+using solve::ToolPuzzle;
 
 void solve(puzzle::MachineNumbers& mn) {
     mn.findSolutions();
 }
 
-int runSingle(const Puzzle& p, int numToFind) {
+int runSingle(const ToolPuzzle& p, int numToFind) {
     puzzle::MachineNumbers mn(p.target, p.numbers, numToFind);
     solve(mn);
     std::printf("best: %d (%s)\n", mn.bestNumber, mn.bestNumber == p.target ? "exact" : "not exact");
@@ -104,14 +58,13 @@ int runBatch(int numToFind) {
     std::string out;
     while (std::getline(std::cin, line)) {
         ++lineNumber;
-        const auto words = splitWords(line);
-        if (words.empty())
+        const solve::BatchLine read = solve::readBatchLine(line);
+        if (read.blank)
             continue;
-        std::string error;
-        const auto p = parsePuzzle(words, error);
+        const auto& p = read.puzzle;
         if (!p) {
             std::fflush(stdout);
-            std::fprintf(stderr, "targetsix-solve: line %d: %s\n", lineNumber, error.c_str());
+            std::fprintf(stderr, "targetsix-solve: line %d: %s\n", lineNumber, read.error.c_str());
             ++failures;
             continue;
         }
@@ -216,7 +169,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    const auto p = parsePuzzle(words, error);
+    const auto p = solve::parsePuzzle(words, error);
     if (!p) {
         std::fprintf(stderr, "targetsix-solve: %s\n", error.c_str());
         return 2;

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "platform/DelayedCalls.h"
+#include "platform/Overlay.h"
 #include "platform/StandInTexts.h"
 #include "platform/ads/AdVideoScreen.h"
 #include "platform/ads/AdsConfig.h"
@@ -198,6 +199,19 @@ TEST_F(AdNetworkTest, TheSkipButtonEndsTheVideoSkipped) {
     EXPECT_EQ(video(), nullptr);
     loop->runFor(config::kVideoSeconds);
     EXPECT_EQ(take(), Log{});
+}
+
+TEST_F(AdNetworkTest, TheBackKeyOverTheVideoSkipsIt) {
+    initialize();
+    loadReady();
+    AdNetwork::show(kAndroid, &recorder);
+    loop->runFor(1.0);
+    EXPECT_EQ(take(), Log{"start:Rewarded_Android"});
+    ASSERT_TRUE(platform::overlay::ClosesOnBack::closeTopmost());
+    loop->frame();
+    EXPECT_EQ(take(), Log{"complete:Rewarded_Android:SKIPPED"});
+    EXPECT_EQ(video(), nullptr);
+    EXPECT_FALSE(platform::overlay::ClosesOnBack::closeTopmost()) << "nothing left over the game";
 }
 
 TEST_F(AdNetworkTest, TheVideoSpeaksTheLookupsLanguage) {

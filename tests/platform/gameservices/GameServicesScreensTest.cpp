@@ -3,10 +3,12 @@
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "platform/Overlay.h"
 #include "platform/StandInTexts.h"
 #include "platform/gameservices/GameServicesScreens.h"
 
 #include <climits>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -56,6 +58,20 @@ protected:
     }
     int gameClicks = 0;
 };
+
+TEST_F(GameServicesScreensTest, TheBackKeyClosesTheOpenScreen) {
+    ASSERT_TRUE(signIn());
+    for (const auto& open : {std::function<bool()>(GameServices::showLeaderboardsUI),
+                             std::function<bool()>(GameServices::showAchievementsUI)}) {
+        ASSERT_TRUE(open());
+        loop->frame();
+        ASSERT_TRUE(GameServicesScreens::isOpen());
+        ASSERT_TRUE(platform::overlay::ClosesOnBack::closeTopmost());
+        EXPECT_FALSE(GameServicesScreens::isOpen());
+        loop->frame();
+        EXPECT_FALSE(platform::overlay::ClosesOnBack::closeTopmost()) << "nothing left over the game";
+    }
+}
 
 TEST_F(GameServicesScreensTest, NoScreenOpensWhileSignedOut) {
     EXPECT_FALSE(GameServices::showLeaderboardsUI());

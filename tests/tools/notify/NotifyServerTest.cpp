@@ -1,0 +1,204 @@
+// targetsix-notify as a process: its command line, and its answers over loopback HTTP.
+#include "../../engine/TempDir.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Spawned {
+    pid_t pid = -1;
+    int out = -1; // its standard output
+};
+
+Spawned spawnServer(std::vector<std::string> args, const fs::path& err) {
+    args.insert(args.begin(), TARGETSIX_NOTIFY);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Spawned run;
+    if (posix_spawn(&run.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        run.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    run.out = pipe[0];
+    return run;
+}
+
+// What it printed until it closed its output or a line ended.
+std::string firstLine(int fd) {
+    std::string text;
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        char buffer[512];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+int waitExit(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+const std::string kQuery = "/notification?package=com.targetsix.game&platform=LinuxPlayer&language=es"
+                           "&lastDialogId=&version=010&lang=es";
+
+TEST(NotifyServer, ItsCommandLine) {
+    TempDir dir;
+    writeFile(dir / "bad.tsv", "*\t*\t*\t*\tm1\t5\tcom.b\tHello\t\n*\t*\t*\t*\tm2\t9\tcom.b\tHello\t\n");
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char* out; // a part of standard output, or of standard error
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: targetsix-notify --records FILE"},
+        {{"--version"}, 0, "targetsix-notify " TARGETSIX_VERSION},
+        {{}, 2, "--records FILE is needed"},
+        {{"--records"}, 2, "--records needs a value"},
+        {{"--records", (dir / "bad.tsv").string(), "--port", "70000"}, 2, "--port needs a number from 0 to 65535"},
+        {{"--records", (dir / "bad.tsv").string(), "--fast"}, 2, "unknown option --fast"},
+        {{"--records", (dir / "bad.tsv").string(), "--port", "0"}, 1, "line 2: the kind is a number from 1 to 7"},
+        {{"--records", (dir / "none.tsv").string(), "--port", "0"}, 1, "none.tsv"},
+    };
+    for (const Case& c : cases) {
+        Spawned run = spawnServer(c.args, dir / "err.txt");
+        ASSERT_GT(run.pid, 0);
+        std::string out;
+        for (std::string part = firstLine(run.out); !part.empty(); part = firstLine(run.out))
+            out += part;
+        ::close(run.out);
+        EXPECT_EQ(waitExit(run.pid), c.exit) << c.args.size();
+        const std::string all = out + readFile(dir / "err.txt");
+        EXPECT_NE(all.find(c.out), std::string::npos) << all;
+    }
+}
+
+class NotifyServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir / "pictures");
+        writeFile(dir / "records.tsv", "*\t*\tes\t*\tm1\t3\tcom.tarvo.other\tPrueba\tbanner\n");
+        writeFile(dir / "pictures" / "banner.png", "\x89PNG\r\n\x1a\nnot really, but served as it is");
+        writeFile(dir / "secret.png", "outside the pictures");
+        run = spawnServer(
+            {"--records", (dir / "records.tsv").string(), "--pictures", (dir / "pictures").string(), "--port", "0"},
+            dir / "err.txt");
+        ASSERT_GT(run.pid, 0);
+        const std::string line = firstLine(run.out);
+        const std::string head = "listening on http://127.0.0.1:";
+        ASSERT_EQ(line.substr(0, head.size()), head) << line << readFile(dir / "err.txt");
+        port = std::stoi(line.substr(head.size()));
+    }
+    void TearDown() override {
+        if (run.pid > 0) {
+            ::kill(run.pid, SIGTERM);
+            EXPECT_EQ(waitExit(run.pid), 0) << "SIGTERM stops it cleanly";
+        }
+        if (run.out >= 0)
+            ::close(run.out);
+    }
+    httplib::Result get(const std::string& target) {
+        httplib::Client client("127.0.0.1", port);
+        return client.Get(target.c_str());
+    }
+
+    TempDir dir;
+    Spawned run;
+    int port = 0;
+};
+
+TEST_F(NotifyServerTest, ItAnswersQueriesPicturesAndBadRequests) {
+    struct Case {
+        const char* why;
+        std::string target;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"the record for Spanish", kQuery, 200, R"(["m1","3","com.tarvo.other","Prueba","banner",""])"},
+        {"no record for English",
+         "/notification?package=com.targetsix.game&platform=LinuxPlayer&language=en&lastDialogId=m1&version=010&lang="
+         "en",
+         200, "[]"},
+        {"a key missing", "/notification?package=com.targetsix.game&platform=LinuxPlayer&language=es", 400, "[]"},
+        {"no query", "/notification", 400, "[]"},
+        {"the picture by id", "/uc?export=view&id=banner", 200, "\x89PNG\r\n\x1a\nnot really, but served as it is"},
+        {"no such picture", "/uc?export=view&id=nothing", 404, "no picture with that id\n"},
+        {"an id that leaves the folder", "/uc?export=view&id=..%2Fsecret", 400,
+         "a picture is asked for with export=view and an id of letters, digits, - and _\n"},
+        {"a picture without export=view", "/uc?id=banner", 400,
+         "a picture is asked for with export=view and an id of letters, digits, - and _\n"},
+        {"another path", "/admin", 404, "no such path\n"},
+    };
+    for (const Case& c : cases) {
+        const auto res = get(c.target);
+        ASSERT_TRUE(res) << c.why;
+        EXPECT_EQ(res->status, c.status) << c.why;
+        EXPECT_EQ(res->body, c.body) << c.why;
+    }
+    EXPECT_EQ(get("/uc?export=view&id=banner")->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(get(kQuery)->get_header_value("Content-Type"), "application/json");
+
+    // One line a request, with its target and status.
+    std::string log;
+    for (int i = 0; i < 200 && log.find("GET /admin 404") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(10ms);
+        log = readFile(dir / "err.txt");
+    }
+    EXPECT_NE(log.find("127.0.0.1 GET " + kQuery + " 200"), std::string::npos) << log;
+    EXPECT_NE(log.find("GET /notification 400 2 bytes (\"package\" is missing)"), std::string::npos) << log;
+    EXPECT_NE(log.find("GET /admin 404"), std::string::npos) << log;
+}
+
+TEST_F(NotifyServerTest, ChangedRecordsAreReadAgainAndABadChangeKeepsTheOldOnes) {
+    writeFile(dir / "records.tsv", "*\t*\tes\t*\tm2\t5\tcom.tarvo.other\tNuevo\t\n");
+    EXPECT_EQ(get(kQuery)->body, R"(["m2","5","com.tarvo.other","Nuevo","",""])");
+    writeFile(dir / "records.tsv", "*\t*\tes\t*\tm3\t5\tcom.tarvo.other\tRoto;\t\n");
+    EXPECT_EQ(get(kQuery)->body, R"(["m2","5","com.tarvo.other","Nuevo","",""])");
+    EXPECT_EQ(get(kQuery)->body, R"(["m2","5","com.tarvo.other","Nuevo","",""])");
+    const std::string log = readFile(dir / "err.txt");
+    const std::string line = "line 1: a field holds a quote, a backslash, a \";\" or a control character; the "
+                             "records read before stay";
+    std::size_t count = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << "logged once per change:\n" << log;
+}
+
+} // namespace
