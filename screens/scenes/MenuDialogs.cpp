@@ -13,7 +13,9 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "screens/scenes/UiKit.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace screens::scenes {
 namespace {
@@ -50,22 +52,78 @@ public:
     engine::Ref<GameObject> subtitle; // "PanelSubtitle"
     engine::Ref<GameObject> picture; // "PanelSubtitle/ImageTitleMessage"
     engine::Ref<engine::ui::Text> title;
+    engine::Ref<engine::ui::Text> message;
 
-    void update() override {
+    // The card wakes when the dialog opens, its texts and picture set: fitted before the
+    // first frame lays out and hit-tests it.
+    void awake() override { fit(); }
+    void update() override { fit(); }
+
+private:
+    void fit() {
         GameObject* col = column.get();
         GameObject* sub = subtitle.get();
         GameObject* pic = picture.get();
         engine::ui::Text* t = title.get();
-        if (!col || !sub || !pic || !t)
+        engine::ui::Text* m = message.get();
+        if (!col || !sub || !pic || !t || !m)
             return;
         const float titleRow = t->text.empty() ? 0 : kTitleHeight;
         const float pictureRow = pic->activeSelf() ? pic->rect.size.y : 0;
         sub->rect.size.y = titleRow + pictureRow + (titleRow > 0 && pictureRow > 0 ? kGap : 0);
-        const float rows = (sub->activeSelf() && sub->rect.size.y > 0 ? sub->rect.size.y + kGap : 0) + kMessageHeight;
+        const bool above = sub->activeSelf() && sub->rect.size.y > 0;
+        // Under a title or a picture the message follows it; alone it sits in the middle.
+        m->vAlign = above ? engine::ui::VAlign::Top : engine::ui::VAlign::Middle;
+        const float rows = (above ? sub->rect.size.y + kGap : 0) + kMessageHeight;
         col->rect.size.y = rows;
         col->localPosition.y = -(kPadding + rows / 2);
         gameObject()->rect.size.y = kPadding + rows + kButtonsArea;
     }
+};
+
+// A button's label on one line when it fits, else wrapped onto two, shrunk only as far as
+// the longer half (split at the blank nearest the middle) needs. Widths are estimated from
+// the characters as FitText does; the text itself is left as it is.
+class ButtonLabelFit final : public engine::Component {
+public:
+    float baseSize = 48;
+
+    void update() override {
+        auto* t = gameObject()->getComponent<engine::ui::Text>();
+        if (!t || t->text == m_laidOut)
+            return;
+        const std::string& text = t->text;
+        const float width = gameObject()->rectSize().x;
+        const float height = gameObject()->rectSize().y;
+        float size = baseSize;
+        bool twoLines = false;
+        if (codePoints(text) * ui::FitText::kAdvance * size > width) {
+            const std::size_t middle = text.size() / 2;
+            std::size_t best = std::string::npos;
+            for (std::size_t i = 0; i < text.size(); ++i)
+                if (text[i] == ' ' && (best == std::string::npos || distance(i, middle) < distance(best, middle)))
+                    best = i;
+            twoLines = best != std::string::npos;
+            const float longest = twoLines ? std::max(codePoints(std::string_view(text).substr(0, best)),
+                                                      codePoints(std::string_view(text).substr(best + 1)))
+                                           : codePoints(text);
+            size = std::min(
+                {size, width / (longest * ui::FitText::kAdvance), height * 0.8f / ((twoLines ? 2.f : 1.f) * 1.2f)});
+        }
+        t->wrap = twoLines;
+        t->fontSize = size;
+        m_laidOut = text;
+    }
+
+private:
+    static std::size_t distance(std::size_t a, std::size_t b) { return a > b ? a - b : b - a; }
+    static float codePoints(std::string_view text) {
+        float n = 0;
+        for (char c : text)
+            n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        return n;
+    }
+    std::string m_laidOut;
 };
 
 // The whole dialog: a shade over the screen that catches every pointer, hidden until the
@@ -93,8 +151,7 @@ GameObject* buttonRow(const std::string& name, GameObject* card, float cellWidth
 engine::ui::Button* dialogButton(const std::string& name, GameObject* row, const std::string& label, float width,
                                  Color c) {
     engine::ui::Button* b = ui::textButton(name, row, {0.5f, 0.5f}, 0, 0, width, kButtonsHeight, label, c, 48);
-    if (auto* t = b->gameObject()->findChild("Text")->getComponent<engine::ui::Text>())
-        ui::fitWidth(t);
+    b->gameObject()->findChild("Text")->addComponent<ButtonLabelFit>();
     return b;
 }
 
@@ -116,7 +173,7 @@ void buildNotification(GameObject* canvas) {
     picture->addComponent<engine::ui::Image>()->raycastTarget = false;
 
     GameObject* message = ui::place("TextMessage", column, {0.5f, 0.5f}, 0, 0, kInnerWidth, kMessageHeight);
-    ui::addText(message, "", 52, ui::palette::ink)->vAlign = engine::ui::VAlign::Top;
+    engine::ui::Text* messageText = ui::addText(message, "", 52, ui::palette::ink);
 
     // Labels and the buttons shown are the dialog's, set when a message opens.
     GameObject* row = buttonRow("Buttons2", card, 280);
@@ -129,6 +186,7 @@ void buildNotification(GameObject* canvas) {
     fit->subtitle = subtitle;
     fit->picture = picture;
     fit->title = titleText;
+    fit->message = messageText;
 
     // Added last: when it wakes with the scene, its layout is complete.
     dialog->addComponent<applib::DialogNotification>();

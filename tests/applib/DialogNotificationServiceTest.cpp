@@ -173,6 +173,19 @@ TEST_F(DialogNotificationServiceTest, AServiceThatDoesNotAnswerChangesNothingAnd
     EXPECT_EQ(failureLines(), 1);
 }
 
+TEST_F(DialogNotificationServiceTest, TheLoggedAddressLeavesOutAUserAndPassword) {
+    const std::string refused = refusedAddress(); // "http://127.0.0.1:PORT/"
+    ASSERT_TRUE(DialogNotification::configure("http://alice:s3cret@" + refused.substr(7) + "n"));
+    startAndFetch(kStored);
+    const auto lines = logLines();
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("s3cret") != std::string::npos; }));
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.starts_with("http://***@" + refused.substr(7) + "n?"); }),
+        1);
+}
+
 TEST_F(DialogNotificationServiceTest, ANewRecordIsStoredAndANewMessageClearsLater) {
     struct Case {
         const char* why;
