@@ -1,5 +1,6 @@
 // Two real game processes on one data folder: the second leaves at once with a message and
 // without touching the stores; a killed game does not keep the folder locked.
+#include "../e2e/ChildProcess.h"
 #include "../engine/TempDir.h"
 
 #include <chrono>
@@ -8,44 +9,21 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 // Starts the game offscreen on dataDir with script; stderr goes to errFile.
 pid_t startGame(const std::filesystem::path& dataDir, const std::filesystem::path& script,
                 const std::filesystem::path& errFile) {
-    std::vector<std::string> args{TARGETSIX_BINARY, "--backend", "offscreen",    "--data-dir",
-                                  dataDir.string(), "--script",  script.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return childprocess::start(
+        {TARGETSIX_BINARY, "--backend", "offscreen", "--data-dir", dataDir.string(), "--script", script.string()},
+        errFile);
 }
 
-int waitExit(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using childprocess::waitExit;
 
 int storedInt(const std::filesystem::path& file, const std::string& key) {
     sqlite3* db = nullptr;

@@ -7,6 +7,7 @@
 // which writes them to a file.
 #include "../engine/RefusedPort.h"
 #include "../engine/TempDir.h"
+#include "ChildProcess.h"
 #include "core/Base64.h"
 #include "engine/Image.h"
 
@@ -45,20 +46,9 @@ constexpr const char* kRate = "CanvasDialogs/DialogRateUs/Body";
 // How long one start may take to store its fetch, however slow the build (sanitizers).
 constexpr auto kStartLimit = 60s;
 
-std::vector<char*> argvOf(std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return argv;
-}
+using childprocess::argvOf;
 
-int waitExit(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using childprocess::waitExit;
 
 // One preference of a data folder's store, read with SQLite itself; empty when absent.
 std::optional<std::string> storedValue(const fs::path& dataDir, const std::string& key) {
@@ -268,7 +258,7 @@ protected:
         while (true) {
             int raw = 0;
             if (::waitpid(pid, &raw, WNOHANG) == pid) {
-                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+                status = childprocess::exitCode(raw);
                 break;
             }
             if (idles && fs::exists(marker) && fetched()) {

@@ -4,6 +4,7 @@
 // the store must pass SQLite's own check, and a restart on the killed folder must show
 // that balance and the level reached.
 #include "../engine/TempDir.h"
+#include "ChildProcess.h"
 
 #include <algorithm>
 #include <chrono>
@@ -78,30 +79,12 @@ std::string restartScript(int coins, int level) {
 
 pid_t startGame(const std::filesystem::path& dataDir, const std::filesystem::path& script,
                 const std::filesystem::path& errFile) {
-    std::vector<std::string> args{TARGETSIX_BINARY, "--backend",      "none",     "--seed",       "1", "--lang", "en",
-                                  "--data-dir",     dataDir.string(), "--script", script.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return childprocess::start({TARGETSIX_BINARY, "--backend", "none", "--seed", "1", "--lang", "en", "--data-dir",
+                                dataDir.string(), "--script", script.string()},
+                               errFile);
 }
 
-int waitExit(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using childprocess::waitExit;
 
 // Notices of the markers written into one folder.
 class MarkerWatch {
