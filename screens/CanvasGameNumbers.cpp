@@ -311,7 +311,10 @@ void CanvasGameNumbers::showButtonsHelp() {
     for (engine::GameObject* b : buttons)
         if (b)
             b->setActive(false);
-    const std::size_t n = mn ? mn->getBestResult().size() : 0;
+    // Only a finished search may be read: the dialog can be opened (by a handler reached
+    // some other way than the help button) while the solver thread still writes its lines.
+    const bool finished = mn && mn->isFinish.load(std::memory_order_acquire);
+    const std::size_t n = finished ? mn->getBestResult().size() : 0;
     if (buttons[0] && linesHelpShown <= 0)
         buttons[0]->setActive(true);
     if (buttons[1] && n >= 2 && linesHelpShown <= 1)
