@@ -13,6 +13,7 @@
 #include "engine/GameLoop.h"
 #include "engine/InstanceLock.h"
 #include "engine/Prefs.h"
+#include "engine/ResourcePaths.h"
 #include "engine/SceneManager.h"
 #include "engine/Sound.h"
 #include "engine/WebRequest.h"
@@ -89,6 +90,7 @@ int run(const std::vector<std::string>& args) {
     }
     Session session;
     engine::EngineLog::install();
+    engine::EngineLog::info("resources in " + engine::ResourcePaths::root().string());
     if (o.seed)
         core::Random::seed(*o.seed);
     if (!o.lang.empty())
@@ -115,7 +117,7 @@ int run(const std::vector<std::string>& args) {
     }
 
     std::string error;
-    auto backend = engine::render::Backend::create(o.backend, o.size, &error);
+    auto backend = engine::render::Backend::create(o.backend, o.size, &error, !o.sizeGiven);
     if (!backend) {
         std::cerr << "targetsix: " << error << "\n";
         if (o.backend == engine::render::BackendKind::Window)

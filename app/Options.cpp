@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
 #include "applib/DialogNotification.h"
+#include "cli/CommandLine.h"
 
-#include <algorithm>
 #include <charconv>
 
 namespace app {
@@ -46,7 +46,8 @@ std::string usage() {
            "  --data-dir DIR         keep preferences and the log in DIR\n"
            "  --seed N               fix the random generator\n"
            "  --backend KIND         window (default), offscreen or none\n"
-           "  --size WxH             screen size in pixels (default 540x960)\n"
+           "  --size WxH             screen size in pixels (default 540x960; without it a window\n"
+           "                         opens where it was last closed)\n"
            "  --lang CODE            pose as a device whose system language is CODE (en, es, ru...)\n"
            "  --script FILE          run an automation script, then exit (non-zero on a failing step)\n"
            "  --scene NAME           open this scene first\n"
@@ -59,58 +60,59 @@ std::string usage() {
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options o;
     auto fail = [](std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-            continue;
-        }
-        if (a == "--version") {
-            o.version = true;
-            continue;
-        }
-        static const char* const kWithValue[] = {"--data-dir", "--seed",     "--backend",
-                                                 "--size",     "--lang",     "--script",
-                                                 "--scene",    "--stand-in", "--notification-url"};
-        if (std::find(std::begin(kWithValue), std::end(kWithValue), a) == std::end(kWithValue))
-            return fail("unknown option " + a);
-        if (i + 1 >= args.size())
-            return fail(a + " needs a value");
-        const std::string& v = args[++i];
-        if (a == "--data-dir") {
-            if (v.empty())
-                return fail("--data-dir needs a folder");
-            o.dataDir = v;
-        } else if (a == "--seed") {
-            std::uint64_t seed = 0;
-            if (!parseWhole(v, seed))
-                return fail("--seed needs a whole number, not " + v);
-            o.seed = seed;
-        } else if (a == "--backend") {
-            const auto kind = engine::render::Backend::parseKind(v);
-            if (!kind)
-                return fail("--backend is window, offscreen or none, not " + v);
-            o.backend = *kind;
-        } else if (a == "--size") {
-            const auto size = parseSize(v);
-            if (!size)
-                return fail("--size needs WIDTHxHEIGHT, each 64 to 8192 pixels, not " + v);
-            o.size = *size;
-        } else if (a == "--lang") {
-            if (!isLanguageCode(v))
-                return fail("--lang needs a lower-case language code such as es, not " + v);
-            o.lang = v;
-        } else if (a == "--script") {
-            o.script = v;
-        } else if (a == "--scene") {
-            o.scene = v;
-        } else if (a == "--stand-in") {
-            o.standIns.push_back(v);
-        } else if (a == "--notification-url") {
-            if (!v.empty() && !applib::DialogNotification::isServiceAddress(v))
-                return fail("--notification-url needs an http or https address without query or fragment, not " + v);
-            o.notificationUrl = v;
-        }
+    // Values are kept as given and checked below, so each refusal says what was wrong.
+    std::string dataDir, seed, backend, size, lang, notificationUrl;
+    CLI::App cli{"Target Six", "targetsix"};
+    cli.set_help_flag(); // --help is a field the program answers, like --version
+    cli.add_flag("-h,--help", o.help);
+    cli.add_flag("--version", o.version);
+    cli.add_option("--data-dir", dataDir);
+    cli.add_option("--seed", seed);
+    cli.add_option("--backend", backend);
+    cli.add_option("--size", size);
+    cli.add_option("--lang", lang);
+    cli.add_option("--script", o.script);
+    cli.add_option("--scene", o.scene);
+    cli.add_option("--stand-in", o.standIns);
+    cli.add_option("--notification-url", notificationUrl);
+    if (const auto why = cli::parseQuietly(cli, args))
+        return fail(*why);
+    const auto given = [&](const char* name) { return cli.count(name) > 0; };
+
+    if (given("--data-dir")) {
+        if (dataDir.empty())
+            return fail("--data-dir needs a folder");
+        o.dataDir = dataDir;
+    }
+    if (given("--seed")) {
+        std::uint64_t value = 0;
+        if (!parseWhole(seed, value))
+            return fail("--seed needs a whole number, not " + seed);
+        o.seed = value;
+    }
+    if (given("--backend")) {
+        const auto kind = engine::render::Backend::parseKind(backend);
+        if (!kind)
+            return fail("--backend is window, offscreen or none, not " + backend);
+        o.backend = *kind;
+    }
+    if (given("--size")) {
+        const auto parsed = parseSize(size);
+        if (!parsed)
+            return fail("--size needs WIDTHxHEIGHT, each 64 to 8192 pixels, not " + size);
+        o.size = *parsed;
+        o.sizeGiven = true;
+    }
+    if (given("--lang")) {
+        if (!isLanguageCode(lang))
+            return fail("--lang needs a lower-case language code such as es, not " + lang);
+        o.lang = lang;
+    }
+    if (given("--notification-url")) {
+        if (!notificationUrl.empty() && !applib::DialogNotification::isServiceAddress(notificationUrl))
+            return fail("--notification-url needs an http or https address without query or fragment, not " +
+                        notificationUrl);
+        o.notificationUrl = notificationUrl;
     }
     return {o, {}};
 }

@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     engine::render::BackendKind backend = engine::render::BackendKind::Window;
     engine::Size size{540, 960};
+    bool sizeGiven = false; // without --size a window opens where the player left it
     std::string lang; // empty: the environment's language
     std::string script;
     std::string scene; // empty: MainScene, or the demo until it exists

@@ -28,8 +28,14 @@ void SpeechToggle::toggle() {
     refresh();
 }
 
+void SpeechToggle::update() {
+    if (TextToSpeechTarvo::instance()->isSound() != m_shownOn)
+        refresh();
+}
+
 void SpeechToggle::refresh() {
     const bool on = TextToSpeechTarvo::instance()->isSound();
+    m_shownOn = on;
     if (engine::ui::Image* image = icon.get())
         image->sprite = on ? spriteOn : spriteOff;
     if (auto* b = getComponent<engine::ui::Button>())

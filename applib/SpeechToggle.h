@@ -28,10 +28,12 @@ public:
     std::string tagOn;
 
     void start() override;
+    void update() override; // follows a change made elsewhere (the mute key)
     void toggle();
 
 private:
     void refresh();
+    bool m_shownOn = false;
 };
 
 } // namespace applib

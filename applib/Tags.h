@@ -134,6 +134,8 @@ inline constexpr const char* sendBug = "send_bug";
 inline constexpr const char* myApps = "my_apps";
 inline constexpr const char* about = "about";
 inline constexpr const char* chooseLanguage = "choose_language";
+inline constexpr const char* debugLogOn = "debug_log_on"; // toast: five presses on the about box's version
+inline constexpr const char* debugLogOff = "debug_log_off";
 
 // Speech: what the game screen and the menu's speech switch say aloud. A finished line is
 // read "100 plus 2 is 102": value, sign word, value, speech_equals, result, in that order

@@ -7,7 +7,9 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/WindowFocus.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -32,22 +35,39 @@ struct Shape {
 
 const std::map<std::string, Shape, std::less<>>& shapes() {
     static const std::map<std::string, Shape, std::less<>> s{
-        {"wait", {1, false}},          {"frames", {1, false}},          {"tap", {1, false}},
-        {"press", {1, false}},         {"release", {0, false}},         {"key", {1, false}},
-        {"type", {0, true}},           {"expect-text", {1, true}},      {"expect-active", {1, false}},
-        {"expect-inactive", {1, false}}, {"expect-scene", {1, false}},  {"pref-int", {2, false}},
-        {"pref-float", {2, false}},    {"pref-string", {1, true}},      {"now", {1, false}},
-        {"screenshot", {1, false}},    {"dump", {1, false}},            {"expect-sprite", {2, false}},
+        {"wait", {1, false}},
+        {"frames", {1, false}},
+        {"tap", {1, false}},
+        {"press", {1, false}},
+        {"release", {0, false}},
+        {"key", {1, false}},
+        {"type", {0, true}},
+        {"expect-text", {1, true}},
+        {"expect-active", {1, false}},
+        {"expect-inactive", {1, false}},
+        {"expect-scene", {1, false}},
+        {"pref-int", {2, false}},
+        {"pref-float", {2, false}},
+        {"pref-string", {1, true}},
+        {"now", {1, false}},
+        {"screenshot", {1, false}},
+        {"dump", {1, false}},
+        {"expect-sprite", {2, false}},
+        {"window", {1, false}},
+        {"expect-fullscreen", {1, false}},
+        {"expect-text-height", {1, false}},
     };
     return s;
 }
 
-const std::map<std::string, Key, std::less<>>& keyNames() {
-    static const std::map<std::string, Key, std::less<>> k{
-        {"escape", Key::Escape}, {"backspace", Key::Backspace}, {"delete", Key::Delete}, {"return", Key::Return},
-        {"left", Key::Left},     {"right", Key::Right},         {"home", Key::Home},     {"end", Key::End},
+const std::map<std::string, WindowFocus::Change, std::less<>>& windowChanges() {
+    static const std::map<std::string, WindowFocus::Change, std::less<>> w{
+        {"focus-lost", WindowFocus::Change::FocusLost},
+        {"focus-gained", WindowFocus::Change::FocusGained},
+        {"minimised", WindowFocus::Change::Minimised},
+        {"restored", WindowFocus::Change::Restored},
     };
-    return k;
+    return w;
 }
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
@@ -147,8 +167,20 @@ std::string checkArguments(const ScriptStep& step) {
         if (!parseNumber(a, n) || n < 0)
             return "frames needs a whole number, 0 or more";
     } else if (c == "key") {
-        if (!keyNames().contains(a))
-            return "unknown key \"" + a + "\" (escape, backspace, delete, return, left, right, home, end)";
+        if (!Input::parseKey(a))
+            return "unknown key \"" + a +
+                   "\" (escape, backspace, delete, return, left, right, home, end, f11, 0-9, a-z, plus, minus, "
+                   "asterisk, slash; alt+ or ctrl+ before one)";
+    } else if (c == "window") {
+        if (!windowChanges().contains(a))
+            return "unknown window change \"" + a + "\" (focus-lost, focus-gained, minimised, restored)";
+    } else if (c == "expect-fullscreen") {
+        if (a != "on" && a != "off")
+            return "expect-fullscreen needs on or off";
+    } else if (c == "expect-text-height") {
+        double px = 0;
+        if (!parseNumber(a, px) || !std::isfinite(px) || px <= 0)
+            return "expect-text-height needs a number of pixels above 0";
     } else if (c == "pref-int") {
         std::int32_t v = 0;
         if (!parseNumber(step.args[1], v))
@@ -399,8 +431,15 @@ std::optional<ScriptFailure> Automation::runStep(const ScriptStep& step, GameLoo
         m_pressedAt.reset();
         loop->frame();
     } else if (c == "key") {
-        Input::pushKey(keyNames().find(args[0])->second);
+        const KeyPress press = *Input::parseKey(args[0]);
+        Input::pushKey(press.key, press.modifiers);
         loop->frame();
+    } else if (c == "window") {
+        WindowFocus::report(windowChanges().find(args[0])->second);
+        loop->frame();
+    } else if (c == "expect-fullscreen") {
+        if (Screen::fullScreen() != (args[0] == "on"))
+            return fail(Screen::fullScreen() ? "full screen" : "not full screen");
     } else if (c == "type") {
         Input::pushText(args[0]);
         loop->frame();
@@ -443,6 +482,30 @@ std::optional<ScriptFailure> Automation::runStep(const ScriptStep& step, GameLoo
         makeParentFolder(args[0]);
         if (!Image::savePng(*img, args[0]))
             return fail("cannot write the file");
+    } else if (c == "expect-text-height") {
+        double least = 0;
+        parseNumber(args[0], least);
+        ui::EventSystem::refreshLayout();
+        const float scale = ui::Canvas::scale();
+        const ui::Text* smallest = nullptr;
+        float smallestPx = 0;
+        for (GameObject* o : ui::EventSystem::drawOrder())
+            for (const auto& comp : o->components()) {
+                const auto* t = dynamic_cast<const ui::Text*>(comp.get());
+                if (!t || !t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0)
+                    continue;
+                const float px = t->fontSize * scale * o->lossyScale().y;
+                if (!smallest || px < smallestPx) {
+                    smallest = t;
+                    smallestPx = px;
+                }
+            }
+        if (smallest && smallestPx < least) {
+            std::ostringstream why;
+            why << smallest->gameObject()->path() << " is " << std::fixed << std::setprecision(1) << smallestPx
+                << " px high";
+            return fail(why.str());
+        }
     } else if (c == "dump") {
         if (args[0] == "-") {
             dump(std::cout);

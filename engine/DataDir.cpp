@@ -11,24 +11,44 @@ std::filesystem::path& chosen() {
     return dir;
 }
 
-std::filesystem::path defaultDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "targetsix";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "targetsix";
-    return std::filesystem::current_path() / "targetsix-data";
+std::filesystem::path& chosenState() {
+    static std::filesystem::path dir;
+    return dir;
+}
+
+bool absolute(const char* value) { return value && *value && std::filesystem::path(value).is_absolute(); }
+
+std::filesystem::path created(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
 }
 
 } // namespace
 
-std::filesystem::path DataDir::get() {
-    if (chosen().empty())
-        chosen() = defaultDir();
-    std::error_code ec;
-    std::filesystem::create_directories(chosen(), ec);
-    return chosen();
+std::filesystem::path DataDir::xdgFolder(const char* variable, std::string_view homeFallback) {
+    if (const char* xdg = std::getenv(variable); absolute(xdg))
+        return std::filesystem::path(xdg) / "targetsix";
+    if (const char* home = std::getenv("HOME"); absolute(home))
+        return std::filesystem::path(home) / homeFallback / "targetsix";
+    return std::filesystem::current_path() / "targetsix-data";
 }
 
-void DataDir::set(std::filesystem::path dir) { chosen() = std::move(dir); }
+std::filesystem::path DataDir::get() {
+    if (chosen().empty())
+        chosen() = xdgFolder("XDG_DATA_HOME", ".local/share");
+    return created(chosen());
+}
+
+void DataDir::set(std::filesystem::path dir) {
+    chosenState() = dir;
+    chosen() = std::move(dir);
+}
+
+std::filesystem::path DataDir::state() {
+    if (chosenState().empty()) // set() was not called: the state folder of its own
+        chosenState() = xdgFolder("XDG_STATE_HOME", ".local/state");
+    return created(chosenState());
+}
 
 } // namespace engine

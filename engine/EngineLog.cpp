@@ -78,7 +78,7 @@ void EngineLog::write(core::LogLevel level, std::string_view txt) {
     }
 }
 
-bool EngineLog::install() { return install(DataDir::get() / kFileName); }
+bool EngineLog::install() { return install(DataDir::state() / kFileName); }
 
 bool EngineLog::install(const std::filesystem::path& file) {
     bool opened = false;

@@ -11,7 +11,7 @@
 namespace engine {
 
 // The engine's log: every line goes to stderr and is appended to a log file, by default
-// "targetsix.log" in DataDir. Installed as the sink of core::Logs, so the game's own
+// "targetsix.log" in the state folder (DataDir::state(), ~/.local/state/targetsix). Installed as the sink of core::Logs, so the game's own
 // lines and the ones written there unconditionally end up here too. Any thread; lines
 // never interleave. Each line is flushed at once, so a crash loses none.
 class EngineLog final {

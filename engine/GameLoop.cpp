@@ -6,6 +6,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/WindowFocus.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/EventSystem.h"
 
@@ -27,6 +28,7 @@ bool runnable(const Component* c) {
 GameLoop::GameLoop(std::unique_ptr<render::Backend> backend) : m_backend(std::move(backend)) {
     g_current = this;
     Time::reset();
+    WindowFocus::reset();
     Input::clear();
     ui::EventSystem::reset();
     Application::clearQuit();

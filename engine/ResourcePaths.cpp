@@ -24,6 +24,12 @@ std::filesystem::path discover() {
     if (const char* env = std::getenv("TARGETSIX_RESOURCES"); env && *env)
         return env;
     const auto exe = executableDir();
+    // An installed binary: <prefix>/bin/x finds <prefix>/share/targetsix, wherever the
+    // prefix was moved (a .deb, a staged DESTDIR), before any build tree around it.
+    std::error_code ec;
+    if (const auto installed = (exe / TARGETSIX_INSTALLED_RESOURCES).lexically_normal();
+        std::filesystem::is_regular_file(installed / "string.txt", ec))
+        return installed;
     // build/bin/x and build/bin/tests/x both reach the source tree through the marker
     // file that CMake writes into the build folder.
     for (auto dir = exe; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {

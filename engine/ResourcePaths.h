@@ -6,8 +6,11 @@
 
 namespace engine {
 
-// Resources live in one folder: next to the binary ("resources" beside build/bin's parent
-// in the build tree), or under the install prefix (share/targetsix). Layout inside it:
+// Resources live in one folder, found in this order: $TARGETSIX_RESOURCES; the install
+// prefix's share/targetsix as seen from an installed binary (<prefix>/bin); the source
+// tree's resources/ named by the marker file "targetsix-resources-dir" of a build folder
+// around the binary; a share/targetsix beside a folder around it; "resources" next to the
+// binary. Layout inside it:
 //   <name>.txt          text resources: level lists "1".."4", the table "string"
 //   images/<name>.png   pictures
 //   sounds/<name>.wav   sounds

@@ -13,6 +13,7 @@ namespace {
 struct State {
     std::map<std::string, SceneBuilder, std::less<>> scenes;
     std::map<std::string, TemplateBuilder, std::less<>> templates;
+    std::vector<SceneBuilder> extras;
     std::unique_ptr<Scene> current = std::make_unique<Scene>("");
     std::optional<std::string> pending;
     int buildDepth = 0;
@@ -93,10 +94,15 @@ bool SceneManager::loadSceneNow(const std::string& name) {
     const SceneBuilder builder = it->second;
     // The load runs in the end-of-frame flush, outside every component's guard.
     guarded([&] { build([&] { builder(scene); }); }, [&] { return "builder of scene \"" + name + "\""; });
+    const std::vector<SceneBuilder> extras = state().extras;
+    for (const SceneBuilder& extra : extras)
+        guarded([&] { build([&] { extra(scene); }); }, [&] { return "extra of scene \"" + name + "\""; });
     return true;
 }
 
 Scene& SceneManager::activeScene() { return *state().current; }
+
+void SceneManager::registerSceneExtra(SceneBuilder extra) { state().extras.push_back(std::move(extra)); }
 
 void SceneManager::registerTemplate(std::string name, TemplateBuilder builder) {
     state().templates.insert_or_assign(std::move(name), std::move(builder));
@@ -134,6 +140,7 @@ void SceneManager::reset() {
     state().pending.reset();
     state().scenes.clear();
     state().templates.clear();
+    state().extras.clear();
     state().toWake.clear();
     SequenceScheduler::stopAll();
 }

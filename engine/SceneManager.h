@@ -20,6 +20,9 @@ using TemplateBuilder = std::function<GameObject*(GameObject* parent)>;
 class SceneManager final {
 public:
     static void registerScene(std::string name, SceneBuilder builder);
+    // Runs after every scene's own builder, in the same build, in the order registered:
+    // what each scene of a game carries whatever its layout (a key that works everywhere).
+    static void registerSceneExtra(SceneBuilder extra);
     [[nodiscard]] static bool hasScene(std::string_view name);
     [[nodiscard]] static std::vector<std::string> sceneNames();
     static void loadScene(std::string name);

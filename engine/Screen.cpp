@@ -9,6 +9,7 @@ struct State {
     std::optional<ScreenOrientation> orientation;
     std::optional<DeviceOrientation> device;
     int sleepTimeout = Screen::kSystemSetting;
+    bool fullScreen = false;
 };
 State& state() {
     static State s;
@@ -51,6 +52,9 @@ void Screen::applySleepTimeout() {
     else
         SDL_EnableScreenSaver();
 }
+
+bool Screen::fullScreen() { return state().fullScreen; }
+void Screen::setFullScreen(bool on) { state().fullScreen = on; }
 
 int Screen::sleepTimeout() { return state().sleepTimeout; }
 

@@ -29,6 +29,11 @@ public:
     // kNeverSleep keeps the display lit (SDL's screensaver off); kSystemSetting restores it.
     static void setSleepTimeout(int timeout);
     [[nodiscard]] static int sleepTimeout();
+    // The window's full-screen switch (F11, Alt+Return). The window backend follows it and
+    // sets it back when the desktop changes the window; other backends only keep the flag.
+    [[nodiscard]] static bool fullScreen();
+    static void setFullScreen(bool on);
+
     // SDL turns the screensaver off whenever its video starts, so a backend calls this right
     // after starting video to put back what the game last asked for.
     static void applySleepTimeout();

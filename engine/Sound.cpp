@@ -12,6 +12,7 @@ namespace {
 SDL_AudioDeviceID g_device = 0;
 SDL_AudioSpec g_deviceFormat{};
 bool g_tried = false;
+bool g_muted = false;
 
 bool openDevice() {
     if (g_device)
@@ -39,7 +40,17 @@ bool openDevice() {
 
 } // namespace
 
+void Sound::setMuted(bool muted) {
+    g_muted = muted;
+    if (muted && g_device)
+        SDL_ClearQueuedAudio(g_device);
+}
+
+bool Sound::muted() { return g_muted; }
+
 bool Sound::play(std::string_view name) {
+    if (g_muted)
+        return false;
     const auto path = ResourcePaths::findNamed("sounds", name, ".wav");
     if (!path) {
         core::Logs::write(core::LogLevel::Warning, "sound " + std::string(name) + " not found");

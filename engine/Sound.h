@@ -10,6 +10,10 @@ namespace engine {
 class Sound final {
 public:
     static bool play(std::string_view name);
+    // While muted, play() plays nothing and returns false, and a sound playing is cut. The
+    // game keeps the switch in its preferences and sets it at start.
+    static void setMuted(bool muted);
+    [[nodiscard]] static bool muted();
     static void shutdown();
 };
 

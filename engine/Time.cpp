@@ -18,6 +18,7 @@ struct Clocks {
     std::int64_t fixed = 0;
     std::int64_t frames = 0;
     double scale = 1.0;
+    bool held = false;
     bool inFixed = false;
     std::optional<std::int64_t> wallBaseSeconds; // local seconds since 1970-01-01 when set
     std::int64_t wallBaseUnscaled = 0;
@@ -63,6 +64,8 @@ double Time::unscaledDeltaTime() { return clocks().unscaledDelta / 1e6; }
 double Time::timeScale() { return clocks().scale; }
 void Time::setTimeScale(double scale) { clocks().scale = std::max(0.0, scale); }
 std::int64_t Time::frameCount() { return clocks().frames; }
+bool Time::held() { return clocks().held; }
+void Time::setHeld(bool held) { clocks().held = held; }
 std::int64_t Time::timeMicros() { return clocks().inFixed ? clocks().fixed : clocks().scaled; }
 std::int64_t Time::frameTimeMicros() { return clocks().scaled; }
 std::int64_t Time::unscaledTimeMicros() { return clocks().unscaled; }
@@ -74,7 +77,8 @@ int Time::beginFrame(std::int64_t unscaledDeltaMicros) {
     ++c.frames;
     c.unscaled += delta;
     c.unscaledDelta = delta;
-    c.scaledExact += static_cast<double>(delta) * c.scale;
+    if (!c.held)
+        c.scaledExact += static_cast<double>(delta) * c.scale;
     const std::int64_t scaled = std::llround(c.scaledExact);
     c.scaledDelta = scaled - c.scaled;
     c.scaled = scaled;

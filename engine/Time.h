@@ -35,6 +35,11 @@ public:
     [[nodiscard]] static double timeScale();
     static void setTimeScale(double scale); // negative is taken as 0
     [[nodiscard]] static std::int64_t frameCount(); // frames begun so far
+    // While held (the window is out of the player's sight, engine::WindowFocus) the scaled
+    // clock stands still whatever the time scale: no fixed steps, no scaled wait ends. The
+    // unscaled clock runs on. The time scale is left as the game set it.
+    [[nodiscard]] static bool held();
+    static void setHeld(bool held);
 
     [[nodiscard]] static std::int64_t timeMicros(); // scaled, frame time
     [[nodiscard]] static std::int64_t frameTimeMicros(); // scaled, ignores fixed steps
@@ -58,7 +63,7 @@ public:
     static int beginFrame(std::int64_t unscaledDeltaMicros);
     static void beginFixedStep(); // advances the fixed clock by one step
     static void endFixedSteps();
-    static void reset(); // every clock to 0, scale 1, wall clock unset
+    static void reset(); // every clock to 0, scale 1, not held, wall clock unset
 };
 
 } // namespace engine

@@ -17,6 +17,40 @@ engine::GameObject* createRoot(const std::string& name, int sortingOrder, engine
     return root;
 }
 
+namespace {
+
+DialogFrame& dialogFrame() {
+    static DialogFrame frame;
+    return frame;
+}
+
+} // namespace
+
+void setDialogFrame(DialogFrame frame) { dialogFrame() = std::move(frame); }
+
+engine::GameObject* createDialogRoot(const std::string& name, int sortingOrder, engine::Color shade) {
+    engine::GameObject* root = engine::GameObject::create(name);
+    root->addComponent<engine::ui::Canvas>()->sortingOrder = sortingOrder;
+    root->addComponent<engine::ui::Image>()->color = shade;
+    return root;
+}
+
+void frameDialog(engine::GameObject* dialog, engine::GameObject* panel) {
+    if (dialogFrame())
+        dialogFrame()(dialog, panel);
+}
+
+engine::ui::ColorBlock shades(engine::Color c) {
+    auto shade = [&c](float k) { return engine::Color{c.r * k, c.g * k, c.b * k, c.a}; };
+    engine::ui::ColorBlock b;
+    b.normalColor = c;
+    b.highlightedColor = shade(0.93f);
+    b.pressedColor = shade(0.75f);
+    b.selectedColor = c;
+    b.disabledColor = {0.74f, 0.76f, 0.78f, 1};
+    return b;
+}
+
 engine::GameObject* box(engine::GameObject* parent, const std::string& name, const Place& place) {
     engine::GameObject* o = engine::GameObject::create(name, parent);
     o->rect.anchor = place.anchor;
@@ -49,10 +83,11 @@ engine::ui::Text* label(engine::GameObject* parent, const std::string& name, con
 
 engine::ui::Button* button(engine::GameObject* parent, const std::string& name, const Place& place,
                            const std::string& text, engine::Color color, engine::Color textColor) {
-    engine::ui::Image* background = panel(parent, name, place, color, 24);
+    engine::ui::Image* background = panel(parent, name, place, engine::Color::white(), 24);
     engine::GameObject* o = background->gameObject();
     auto* b = o->addComponent<engine::ui::Button>();
     b->targetGraphic = background;
+    b->colors = shades(color);
     engine::GameObject* caption = engine::GameObject::create("Text", o);
     caption->rect.stretch = true;
     auto* t = caption->addComponent<engine::ui::Text>();

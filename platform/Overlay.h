@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 #include <functional>
@@ -11,9 +12,8 @@ namespace engine {
 class GameObject;
 }
 namespace engine::ui {
-class Button;
 class Image;
-} // namespace engine::ui
+}
 
 // The building blocks of the stand-ins' own screens. Such a screen is a root canvas of
 // its own in the loaded scene, sorted above the game's canvases, whose full-screen shade
@@ -55,9 +55,22 @@ engine::ui::Image* panel(engine::GameObject* parent, const std::string& name, co
 engine::ui::Text* label(engine::GameObject* parent, const std::string& name, const Place& place,
                         const std::string& text, float fontSize, engine::Color color,
                         engine::ui::HAlign align = engine::ui::HAlign::Center, bool bold = false);
-// A rounded button with a centred label named "Text".
+// A rounded button with a centred label named "Text". The colour is the button's tint of
+// its white face, so a colour set given to the button later replaces it whole.
 engine::ui::Button* button(engine::GameObject* parent, const std::string& name, const Place& place,
                            const std::string& text, engine::Color color, engine::Color textColor);
+// The tints of a button of colour c: darker when hovered and pressed, grey when off.
+[[nodiscard]] engine::ui::ColorBlock shades(engine::Color c);
+
+// A stand-in's screen that is a dialog: a root canvas whose own image is the shade (it
+// catches every pointer), with the panel on it. The game may dress such dialogs in the
+// frame its own dialogs wear: the frame gets the root and the panel once the screen is
+// built, inside the build, so what it adds wakes with the screen. No frame set (the
+// default): a screen keeps the look it was built with.
+using DialogFrame = std::function<void(engine::GameObject* dialog, engine::GameObject* panel)>;
+void setDialogFrame(DialogFrame frame);
+engine::GameObject* createDialogRoot(const std::string& name, int sortingOrder, engine::Color shade);
+void frameDialog(engine::GameObject* dialog, engine::GameObject* panel);
 
 // Marks a layer that the back key closes before the screen under it takes the key: such a
 // screen, or a dialog of the game's. Toasts are no such layer. A screen's back action asks

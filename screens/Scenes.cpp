@@ -3,8 +3,12 @@
 #include "applib/CanvasToast.h"
 #include "applib/Idioma.h"
 #include "core/TextLines.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "platform/StandInTexts.h"
 #include "screens/CanvasGameNumbers.h"
+#include "screens/nav/MuteKey.h"
+#include "screens/scenes/DialogFrame.h"
 #include "screens/scenes/SceneBuilders.h"
 
 namespace screens {
@@ -16,6 +20,11 @@ void registerScenes() {
     platform::setStandInNumberFormat([](long long value) {
         return core::groupDigits(value, CanvasGameNumbers::scoreSeparator(applib::Idioma::getIdioma()));
     });
+    // And their boards and achievements wear the frame of the game's dialogs.
+    ui::frameStandInDialogs();
+    // The mute key works on every screen.
+    engine::SceneManager::registerSceneExtra(
+        [](engine::Scene&) { engine::GameObject::create("MuteKey")->addComponent<MuteKey>(); });
     applib::CanvasToast::registerTemplate();
     scenes::registerMainScene();
     scenes::registerNumbersGameScene();

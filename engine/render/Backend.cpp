@@ -8,11 +8,11 @@
 
 namespace engine::render {
 
-std::unique_ptr<Backend> Backend::create(BackendKind kind, Size size, std::string* error) {
+std::unique_ptr<Backend> Backend::create(BackendKind kind, Size size, std::string* error, bool useStoredPlacement) {
     // Pictures drawn at another size than their own (downloaded ones) are smoothed.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     switch (kind) {
-    case BackendKind::Window: return WindowBackend::create(size, error);
+    case BackendKind::Window: return WindowBackend::create(size, useStoredPlacement, error);
     case BackendKind::Offscreen: return OffscreenBackend::create(size, error);
     case BackendKind::None: return std::make_unique<NullBackend>(size);
     }

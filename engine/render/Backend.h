@@ -24,8 +24,10 @@ public:
     virtual void pollEvents() {} // feeds engine::Input
     [[nodiscard]] virtual Renderer* renderer() { return nullptr; }
 
-    // Creates the backend; null with error set when SDL refuses.
-    static std::unique_ptr<Backend> create(BackendKind kind, Size size, std::string* error);
+    // Creates the backend; null with error set when SDL refuses. A window opens where the
+    // player last left it when useStoredPlacement is set (the game without --size).
+    static std::unique_ptr<Backend> create(BackendKind kind, Size size, std::string* error,
+                                           bool useStoredPlacement = false);
     static std::optional<BackendKind> parseKind(const std::string& name);
     // A message box of the desktop, for a message a player must see before any window
     // opens; nothing when there is no display.

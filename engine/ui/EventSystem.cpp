@@ -197,12 +197,10 @@ void EventSystem::setFocus(Component* receiver) {
     state().focused = receiver;
     if (auto* r = dynamic_cast<TextReceiver*>(old))
         engine::detail::guardedCall(old, "onFocusLost", [&](Component*) { r->onFocusLost(); });
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (receiver)
-            SDL_StartTextInput();
-        else
-            SDL_StopTextInput();
-    }
+    // Text input stays on after the focus goes: typed characters are keys of the game too
+    // (the window backend starts it with the window).
+    if (receiver && SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_StartTextInput();
 }
 
 void EventSystem::reset() { state() = State{}; }

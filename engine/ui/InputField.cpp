@@ -109,7 +109,7 @@ void InputField::onKeyInput(Key key) {
     case Key::Home: m_caret = 0; break;
     case Key::End: m_caret = m_text.size(); break;
     case Key::Return: EventSystem::setFocus(nullptr); break;
-    case Key::Escape: break;
+    default: break; // the back key and character keys edit nothing
     }
     refreshLabel();
 }

@@ -22,7 +22,9 @@ namespace ov = platform::overlay;
 
 const Color kShade{0, 0, 0, 0.6f};
 const Color kPanel = Color::rgba8(34, 40, 52);
-const Color kRow = Color::rgba8(52, 60, 76);
+// See-through, so a row reads on the dark panel and on the light one of a game's frame
+// alike, under light or dark labels: about (52, 60, 76) on the dark one.
+const Color kRow{0.5f, 0.55f, 0.62f, 0.22f};
 const Color kPlayerRow = Color::rgba8(230, 140, 40);
 const Color kText = Color::white();
 const Color kDim = Color::rgba8(190, 198, 212);
@@ -42,7 +44,8 @@ engine::Ref<GameObject>& current() {
 void openScreen(float panelHeight, const std::string& title, const std::function<void(GameObject*)>& fill) {
     GameServicesScreens::close();
     engine::SceneManager::build([&] {
-        GameObject* root = ov::createRoot(GameServicesScreens::kRootName, GameServicesScreens::kSortingOrder, kShade);
+        GameObject* root =
+            ov::createDialogRoot(GameServicesScreens::kRootName, GameServicesScreens::kSortingOrder, kShade);
         GameObject* panel =
             ov::panel(root, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kPanelWidth, panelHeight}}, kPanel, 40)
                 ->gameObject();
@@ -51,6 +54,7 @@ void openScreen(float panelHeight, const std::string& title, const std::function
         ov::button(panel, "ButtonClose", ov::fromBottom(30, 480, 120), standInText("close", "Close"), kButton, kText)
             ->onClick.addListener([] { GameServicesScreens::close(); });
         root->addComponent<ov::ClosesOnBack>()->close = [] { GameServicesScreens::close(); };
+        ov::frameDialog(root, panel);
         current() = root;
     });
 }
@@ -77,9 +81,11 @@ void GameServicesScreens::openBoards() {
     openScreen(height, standInText("leaderboards", "Leaderboards"), [&](GameObject* panel) {
         float y = 180;
         for (const config::Board& b : config::kBoards) {
-            GameObject* r = row(panel, "Board" + std::string(b.key), y, rowHeight, kRow);
-            r->addComponent<engine::ui::Button>()->onClick.addListener(
-                [id = std::string(b.id)] { GameServicesScreens::openBoard(id); });
+            // A white face tinted by the button, so a frame's button colour replaces the row's.
+            GameObject* r = row(panel, "Board" + std::string(b.key), y, rowHeight, Color::white());
+            auto* button = r->addComponent<engine::ui::Button>();
+            button->colors = ov::shades(kRow);
+            button->onClick.addListener([id = std::string(b.id)] { GameServicesScreens::openBoard(id); });
             ov::label(r, "Name", {{0, 1}, {0, 1}, {40, -20}, {660, 70}}, standInText(b.titleTag, b.title), 52, kText,
                       HAlign::Left, true);
             std::string value = standInText("gs_no_score", "No score yet");
@@ -136,8 +142,9 @@ void GameServicesScreens::openAchievements() {
     int unlocked = 0;
     for (const AchievementState& a : all)
         unlocked += a.unlocked ? 1 : 0;
-    // Name, description and state on lines of their own, each as wide as the row.
-    const float rowHeight = 146;
+    // Name, description and state on lines of their own, each as wide as the row; 34 units
+    // keep the small lines at 12 px or more from a 1280 x 720 window up.
+    const float rowHeight = 160;
     const float height = 210 + all.size() * (rowHeight + 6) + 190;
     openScreen(height, standInText("achievements", "Achievements"), [&](GameObject* panel) {
         const std::string summary =
@@ -150,11 +157,11 @@ void GameServicesScreens::openAchievements() {
             GameObject* r = row(panel, "Achievement" + std::to_string(i + 1), y, rowHeight, kRow);
             ov::label(r, "Name", ov::fromTop(8, kRowWidth - 60, 52), a.name, 40, a.unlocked ? kText : kDim,
                       HAlign::Left, true);
-            ov::label(r, "Description", ov::fromTop(60, kRowWidth - 60, 40), a.description, 30, kDim, HAlign::Left);
+            ov::label(r, "Description", ov::fromTop(62, kRowWidth - 60, 44), a.description, 34, kDim, HAlign::Left);
             std::string status = a.unlocked      ? standInText("unlocked", "Unlocked")
                                  : a.incremental ? std::to_string(a.currentSteps) + " / " + std::to_string(a.totalSteps)
                                                  : standInText("locked", "Locked");
-            ov::label(r, "State", ov::fromTop(100, kRowWidth - 60, 40), status, 30, a.unlocked ? kUnlocked : kText,
+            ov::label(r, "State", ov::fromTop(110, kRowWidth - 60, 44), status, 34, a.unlocked ? kUnlocked : kText,
                       HAlign::Left, true);
             y += rowHeight + 6;
         }

@@ -10,7 +10,7 @@ namespace screens {
 void App::awake() { applyCreation(isDebugTarvo); }
 
 void App::applyCreation(bool isDebug) {
-    core::Logs::isDebug = isDebug;
+    core::Logs::isDebug = isDebug || isDebugLogSaved();
     if (!applib::Idioma::isSavedIdioma())
         applib::Idioma::saveIdioma();
 }
@@ -27,6 +27,16 @@ void App::start() {
         coins::CoinsHelper::upCoins(kFirstRunGift);
     });
 }
+
+bool App::switchDebugLog() {
+    const bool on = !core::Logs::isDebug;
+    engine::Prefs::setInt(kDebugLogKey, on ? 1 : 0);
+    core::Logs::isDebug = on;
+    core::Logs::info("debug log on"); // written only when on: marks where the player switched it
+    return on;
+}
+
+bool App::isDebugLogSaved() { return engine::Prefs::getInt(kDebugLogKey, 0) != 0; }
 
 bool App::isFirstTime() { return engine::Prefs::getInt(AppParams::firtsTime, 0) == 0; }
 

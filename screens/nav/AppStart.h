@@ -13,14 +13,23 @@ class App final : public engine::Component {
 public:
     static constexpr int kFirstRunGift = 250;
 
+    // The player's own switch of the debug log (int, 1: on), turned by five presses on the
+    // about box's version; it holds across starts.
+    static constexpr const char* kDebugLogKey = "debugLog";
+
     bool isDebugTarvo = false; // the log's switch; off in a release build
 
     void awake() override;
-    // The creation steps: the debug switch, and the first language if none is stored.
+    // The creation steps: the debug switch (on when isDebug or the player's switch is),
+    // and the first language if none is stored.
     // A scene that builds translated labels calls it before building them, so the very
     // first menu is already in the device's language.
     static void applyCreation(bool isDebug);
     void start() override;
+
+    // Turns the debug log over, now and for later starts; true when it is now on.
+    static bool switchDebugLog();
+    [[nodiscard]] static bool isDebugLogSaved();
 
     [[nodiscard]] static bool isFirstTime();
     static void saveFirstTime(bool firtsTime);

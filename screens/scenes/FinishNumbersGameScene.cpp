@@ -192,7 +192,8 @@ BoardRow boardRow(GameObject* panel, const std::string& name, float y, const cha
     r.valueUp = ui::place("ImageValueUp", row, {0, 0.5f}, 725, -25, 56, 56);
     ui::addPicture(r.valueUp, "imageUp");
 
-    caption(row, "TextRankTitle", {0, 0.5f}, 850, 40, 170, applib::tags::rank);
+    // Wider than its value: "Posizione" still fits at 12 px from a 1280 x 720 window up.
+    caption(row, "TextRankTitle", {0, 0.5f}, 850, 40, 230, applib::tags::rank);
     r.rank = label(row, "TextScoreRank", {0, 0.5f}, 850, -25, 170, 90, kPlaceholder, 60, ui::palette::ink);
     r.rankUp = ui::place("ImageRankUp", row, {0, 0.5f}, 958, -25, 56, 56);
     ui::addPicture(r.rankUp, "imageUp");
@@ -238,6 +239,7 @@ void buildButtons(GameObject* canvas, CanvasFinishNumbers* screen) {
     engine::ui::Button* next = ui::textButton("ButtonNext", panel, {0.5f, 0.5f}, 0, 0, 520, 170,
                                               applib::Idioma::getText(applib::tags::next), ui::palette::ink, 64);
     next->onClick.addListener(call(screen, &CanvasFinishNumbers::buttonClickSiguiente));
+    ui::addKeys(next, {engine::Key::Return});
     // Room for the arrow at the right of the label.
     GameObject* text = next->gameObject()->findChild("Text");
     text->rect.stretch = false;

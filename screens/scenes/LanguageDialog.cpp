@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "platform/Overlay.h"
+#include "screens/scenes/DialogFrame.h"
 #include "screens/scenes/UiKit.h"
 
 #include <array>
@@ -45,17 +46,19 @@ constexpr std::array<Language, 10> kLanguages{{
     {"ButtonNL", "flagNL", "Nederlands"},
 }};
 
-const Color kCurrentLanguage = Color::rgba8(144, 202, 249); // light blue: dark names stay readable on it
+// The frame's button colour: dark names stay readable on it.
+const Color kCurrentLanguage = ui::dialogPalette::button;
 const Color kSpeechOn = Color::rgba8(30, 136, 229);
 const Color kSpeechOff = Color::rgba8(144, 164, 174);
-const Color kShade{0, 0, 0, 0.55f};
 
 // Above the menu (0), under the dialogs that open by themselves (500), toasts and the
 // stand-ins' screens.
 constexpr int kDialogSortingOrder = 400;
 
 // Canvas units: the flag at the flag pictures' 3:2, the switch a round button beside it,
-// both level with the coin counter at the other corner.
+// both right of the drop-down menu's button and level with the coin counter at the other
+// corner.
+constexpr float kCornerX = 40 + 116 + 30;
 constexpr float kCornerY = -110;
 constexpr float kFlagW = 150, kFlagH = 100;
 constexpr float kSwitchSize = 116;
@@ -72,14 +75,14 @@ void languageButton(GameObject* grid, const Language& language) {
 } // namespace
 
 void buildLanguageAndSpeechButtons(GameObject* canvas) {
-    GameObject* flag = ui::place("ButtonFlag", canvas, {0, 1}, 40 + kFlagW / 2, kCornerY, kFlagW, kFlagH);
+    GameObject* flag = ui::place("ButtonFlag", canvas, {0, 1}, kCornerX + kFlagW / 2, kCornerY, kFlagW, kFlagH);
     flag->addComponent<engine::ui::Image>();
     flag->addComponent<engine::ui::Button>()->colors = ui::shadesOf(Color::white());
     auto* chooser = flag->addComponent<applib::FlagChoosser>();
     for (const char* name : kFlags)
         chooser->banderas.push_back(engine::Sprite::load(name));
 
-    GameObject* speech = ui::place("ButtonSpeech", canvas, {0, 1}, 40 + kFlagW + 30 + kSwitchSize / 2, kCornerY,
+    GameObject* speech = ui::place("ButtonSpeech", canvas, {0, 1}, kCornerX + kFlagW + 30 + kSwitchSize / 2, kCornerY,
                                    kSwitchSize, kSwitchSize);
     ui::addPicture(speech, "buttonRound")->raycastTarget = true;
     speech->addComponent<engine::ui::Button>();
@@ -96,19 +99,24 @@ void buildLanguageDialog() {
     GameObject* root = GameObject::create(applib::FlagChoosser::kDialogName);
     root->addComponent<engine::ui::Canvas>()->sortingOrder = kDialogSortingOrder;
     GameObject* body = ui::fill(applib::FlagChoosser::kDialogBody, root);
-    ui::addPanel(body, kShade)->raycastTarget = true; // nothing under the dialog takes a press
+    // The frame first: the dialog's own colouring of its buttons, on each showing, lies over
+    // it. The root is the dialog's canvas, with nothing above it: it holds the colours.
+    ui::addDialogFrame(body, ui::addDialogColors(root));
+    ui::addPanel(body, ui::dialogPalette::shade)->raycastTarget = true; // nothing under the dialog takes a press
     body->addComponent<platform::overlay::ClosesOnBack>();
     body->addComponent<applib::DialogChangeLanguage>()->colorActualLanguage = kCurrentLanguage;
 
     GameObject* card = ui::place("ImageBackground", body, {0.5f, 0.5f}, 0, 0, 1000, 1080);
-    ui::addPanel(card, ui::palette::paper, 48);
+    ui::addPanel(card, ui::dialogPalette::panel, 48);
     GameObject* title = ui::place("TextTitle", card, {0.5f, 1}, -40, -95, 700, 110);
     ui::fitWidth(ui::addText(title, "", 60, ui::palette::ink, true));
     title->addComponent<applib::TextScript>()->tagName = applib::tags::chooseLanguage;
 
     engine::ui::Button* close = ui::pictureButton("ButtonClose", card, {1, 1}, -90, -95, 110, "buttonRound");
-    close->colors = ui::shadesOf(kSpeechOff);
-    ui::addPicture(ui::place("Image", close->gameObject(), {0.5f, 0.5f}, 0, 4, 64, 64), "iconClose");
+    close->colors = ui::shadesOf(ui::dialogPalette::button);
+    // The icon in the colour of the frame's button labels, which reads on its buttons.
+    ui::addPicture(ui::place("Image", close->gameObject(), {0.5f, 0.5f}, 0, 4, 64, 64), "iconClose")->color =
+        ui::dialogPalette::buttonText;
     engine::Ref<GameObject> bodyRef = body;
     close->onClick.addListener([bodyRef] {
         if (GameObject* b = bodyRef.get())

@@ -11,9 +11,10 @@ namespace screens::scenes {
 void buildLanguageAndSpeechButtons(engine::GameObject* canvas);
 
 // The language dialog as a root canvas of its own over the menu: "DialogChangeLanguage",
-// whose child "Body" (hidden until the flag is pressed) holds the shade, the card with the
-// title, the ten language buttons in "ImageBackground/GridLayout" and the close button.
-// The back key closes it before it reaches the menu.
+// whose child "Body" (hidden until the flag or the drop-down menu's button is pressed)
+// holds the shade, the card with the title, the ten language buttons in
+// "ImageBackground/GridLayout" and the close button, in the dialogs' frame. The back key
+// closes it before it reaches the menu.
 void buildLanguageDialog();
 
 } // namespace screens::scenes

@@ -1,6 +1,7 @@
-// "MainScene": the menu. Four mode buttons, the coin counter, the daily gift, the video
-// button, the game-services corner, the language flag and the speech switch with the
-// language dialog, the notification and rate-us dialogs and the quitting back key. Every
+// "MainScene": the menu. Four mode buttons that slide in, the coin counter, the daily
+// gift, the video button, the game-services corner, the drop-down menu with its about box,
+// the language flag and the speech switch with the language dialog, the notification and
+// rate-us dialogs and the quitting back key. Every
 // label whose words come from a tag is a TextScript label, so a language chosen in the
 // dialog shows at once.
 #include "applib/CanvasToast.h"
@@ -19,6 +20,7 @@
 #include "screens/scenes/DailyGiftAndVideo.h"
 #include "screens/scenes/LanguageDialog.h"
 #include "screens/scenes/MenuDialogs.h"
+#include "screens/scenes/MenuPanel.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/SignInPanel.h"
 #include "screens/scenes/UiKit.h"
@@ -76,6 +78,8 @@ void buildModes(GameObject* canvas) {
         translated(ui::fitWidth(ui::addText(levelTitle, "", 38, Color{1, 1, 1, 0.9f})), applib::tags::level);
         GameObject* level = ui::place("TextLevel", o, {0, 0.5f}, 795, -26, 190, 84);
         ui::fitWidth(ui::addText(level, std::to_string(GamePref::getLevelNumbers(mode)), 68, Color::white(), true));
+        // In from the right, top to bottom, so a lower button never slides over one above.
+        slideIn(o, {420, 0, 0}, 0.05f * static_cast<float>(m.mode - 1));
         y -= 238;
     }
 }
@@ -116,6 +120,7 @@ void build(engine::Scene&) {
     buildModes(canvas);
     buildDailyGiftAndVideo(canvas);
     buildSignIn(canvas);
+    buildMenuPanel(canvas);
     buildLanguageAndSpeechButtons(canvas);
     buildLanguageDialog();
     buildMenuDialogs();

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "screens/scenes/DialogFrame.h"
 #include "screens/scenes/UiKit.h"
 
 #include <algorithm>
@@ -25,9 +26,6 @@ using engine::GameObject;
 
 // Above the menu's canvas, below the toasts and the stand-ins' screens (1000 and up).
 constexpr int kSortingOrder = 500;
-const Color kShade{0, 0, 0, 0.6f};
-const Color kMain = Color::rgba8(30, 136, 229);
-const Color kOther = Color::rgba8(120, 144, 156);
 
 // Canvas units. A card hangs from this far below the top, under the slot where the menu's
 // toasts (the daily gift) show, so a toast never covers a dialog's title.
@@ -126,14 +124,16 @@ private:
     std::string m_laidOut;
 };
 
-// The whole dialog: a shade over the screen that catches every pointer, hidden until the
-// dialog opens, and on it the card "ImageBackground", hanging from kCardTop.
+// The whole dialog, in the dialogs' frame (its colours on CanvasDialogs, two levels up): a
+// shade over the screen that catches every pointer, hidden until the dialog opens, and on
+// it the card "ImageBackground", hanging from kCardTop.
 GameObject* buildBody(GameObject* dialog, float cardHeight, GameObject** card) {
     GameObject* body = ui::fill("Body", dialog);
-    ui::addPanel(body, kShade);
+    ui::addDialogFrame(body);
+    ui::addPanel(body, ui::dialogPalette::shade);
     *card = ui::place("ImageBackground", body, {0.5f, 1}, 0, -kCardTop, kCardWidth, cardHeight);
     (*card)->rect.pivot = {0.5f, 1};
-    ui::addPanel(*card, ui::palette::card, 48);
+    ui::addPanel(*card, ui::dialogPalette::panel, 48);
     body->setActive(false);
     return body;
 }
@@ -148,10 +148,14 @@ GameObject* buttonRow(const std::string& name, GameObject* card, float cellWidth
     return row;
 }
 
-engine::ui::Button* dialogButton(const std::string& name, GameObject* row, const std::string& label, float width,
-                                 Color c) {
-    engine::ui::Button* b = ui::textButton(name, row, {0.5f, 0.5f}, 0, 0, width, kButtonsHeight, label, c, 48);
-    b->gameObject()->findChild("Text")->addComponent<ButtonLabelFit>();
+// Built in the frame's colours, which the frame gives only to the buttons shown when the
+// dialog first opens: a button that a later message shows looks the same.
+engine::ui::Button* dialogButton(const std::string& name, GameObject* row, const std::string& label, float width) {
+    engine::ui::Button* b =
+        ui::textButton(name, row, {0.5f, 0.5f}, 0, 0, width, kButtonsHeight, label, ui::dialogPalette::button, 48);
+    GameObject* text = b->gameObject()->findChild("Text");
+    text->getComponent<engine::ui::Text>()->color = ui::dialogPalette::buttonText;
+    text->addComponent<ButtonLabelFit>();
     return b;
 }
 
@@ -177,9 +181,9 @@ void buildNotification(GameObject* canvas) {
 
     // Labels and the buttons shown are the dialog's, set when a message opens.
     GameObject* row = buttonRow("Buttons2", card, 280);
-    dialogButton("Button0", row, "", 280, kOther);
-    dialogButton("Button1", row, "", 280, kOther);
-    dialogButton("Button2", row, "", 280, kMain);
+    dialogButton("Button0", row, "", 280);
+    dialogButton("Button1", row, "", 280);
+    dialogButton("Button2", row, "", 280);
 
     auto* fit = card->addComponent<NotificationCard>();
     fit->column = column;
@@ -209,8 +213,8 @@ void buildRateUs(GameObject* canvas) {
     ui::addText(message, withName(applib::tags::rateMessage), 52, ui::palette::ink);
 
     GameObject* row = buttonRow("Buttons", card, 430);
-    dialogButton("ButtonRateNow", row, applib::Idioma::getText(applib::tags::rateNow), 430, kMain);
-    dialogButton("ButtonNoThanks", row, applib::Idioma::getText(applib::tags::noThanks), 430, kOther);
+    dialogButton("ButtonRateNow", row, applib::Idioma::getText(applib::tags::rateNow), 430);
+    dialogButton("ButtonNoThanks", row, applib::Idioma::getText(applib::tags::noThanks), 430);
 
     dialog->addComponent<applib::DialogRateUs>()->body = body;
 }
@@ -220,6 +224,7 @@ void buildRateUs(GameObject* canvas) {
 void buildMenuDialogs() {
     GameObject* canvas = GameObject::create("CanvasDialogs");
     canvas->addComponent<engine::ui::Canvas>()->sortingOrder = kSortingOrder;
+    ui::addDialogColors(canvas);
     buildNotification(canvas);
     buildRateUs(canvas);
 }

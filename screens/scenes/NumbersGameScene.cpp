@@ -10,7 +10,7 @@
 //     PanelLines              Line0..Line4, ImageExact
 //     PanelUserNumbers        Number0..Number5
 //     PanelSigns              ButtonAddition..ButtonDivision, ButtonBackOne, ButtonDeleteAll
-//     DialogHelp              Card (as tall as its content): TextTitle, TextDialogHelp,
+//     DialogHelp              ImageBackground (as tall as its content): TextTitle, TextDialogHelp,
 //                             Buttons/ButtonHelp1..4, ButtonClose; ToastSlot above the card
 #include "applib/CanvasToast.h"
 #include "applib/ColorUtil.h"
@@ -32,6 +32,7 @@
 #include "screens/TimerDisplay.h"
 #include "screens/nav/InputTriggers.h"
 #include "screens/nav/SceneManagerTarvo.h"
+#include "screens/scenes/DialogFrame.h"
 #include "screens/scenes/LevelPicker.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/UiKit.h"
@@ -123,6 +124,7 @@ CanvasGameLevel* buildLevelScreen(GameObject* canvas) {
         if (CanvasGameLevel* l = c.get())
             l->buttonClickStartGame();
     });
+    ui::addKeys(start, {engine::Key::Return});
 
     GameObject* pickerArea = ui::place("PanelPicker", level, {0.5f, 0}, 0, 300, 980, 400);
     // A picked level is played at once, as start plays the stored one.
@@ -174,11 +176,13 @@ void buildTarget(GameObject* game, CanvasGameNumbers* g) {
     Text* b = ui::fitWidth(ui::addText(best, "0", 96, ui::palette::ink, true));
     g->textBestResult = b;
 
-    g->helpButton =
+    engine::ui::Button* help =
         iconButton("ButtonHelp", panel, {1, 0.5f}, -110, 0, 170, "helpButton", [r = engine::Ref<CanvasGameNumbers>(g)] {
             if (CanvasGameNumbers* c = r.get())
                 c->onClickDialogHelp();
         });
+    ui::addKeys(help, {engine::Key::H});
+    g->helpButton = help;
 }
 
 void buildTime(GameObject* game, Timer* timer) {
@@ -233,6 +237,8 @@ void buildNumbers(GameObject* game, CanvasGameNumbers* g) {
             if (CanvasGameNumbers* c = r.get())
                 c->buttonClickNumber(i);
         });
+        // The keys 1 to 6 pick the tiles by position, reading order.
+        ui::addKeys(b, {static_cast<engine::Key>(static_cast<int>(engine::Key::Digit1) + i)}, std::to_string(i + 1));
         g->numeros[static_cast<std::size_t>(i)] = o;
     }
 }
@@ -240,36 +246,44 @@ void buildNumbers(GameObject* game, CanvasGameNumbers* g) {
 void buildSigns(GameObject* game, CanvasGameNumbers* g) {
     GameObject* panel = ui::place("PanelSigns", game, {0.5f, 0}, 0, 125, 1040, 170);
     g->panelSigns = panel;
+    using engine::Key;
     struct Sign {
         const char* name;
         const char* sprite;
         int code;
+        std::vector<Key> keys;
     };
-    static constexpr std::array<Sign, 4> kSigns{{
-        {"ButtonAddition", "signAddition", puzzle::Params::ADDITION},
-        {"ButtonSubtraction", "signSubtraction", puzzle::Params::SUBSTACTION},
-        {"ButtonMultiplication", "signMultiplication", puzzle::Params::MULTIPLICATION},
-        {"ButtonDivision", "signDivision", puzzle::Params::DIVISION},
+    const std::array<Sign, 4> kSigns{{
+        {"ButtonAddition", "signAddition", puzzle::Params::ADDITION, {Key::Plus}},
+        {"ButtonSubtraction", "signSubtraction", puzzle::Params::SUBSTACTION, {Key::Minus}},
+        {"ButtonMultiplication", "signMultiplication", puzzle::Params::MULTIPLICATION, {Key::Asterisk, Key::X}},
+        {"ButtonDivision", "signDivision", puzzle::Params::DIVISION, {Key::Slash}},
     }};
     const engine::Ref<CanvasGameNumbers> r(g);
     float x = -435;
     for (const Sign& s : kSigns) {
         const int code = s.code;
-        iconButton(s.name, panel, {0.5f, 0.5f}, x, 0, 160, s.sprite, [r, code] {
-            if (CanvasGameNumbers* c = r.get())
-                c->buttonClickSigne(code);
-        });
+        ui::addKeys(iconButton(s.name, panel, {0.5f, 0.5f}, x, 0, 160, s.sprite,
+                               [r, code] {
+                                   if (CanvasGameNumbers* c = r.get())
+                                       c->buttonClickSigne(code);
+                               }),
+                    s.keys);
         x += 174;
     }
-    iconButton("ButtonBackOne", panel, {0.5f, 0.5f}, x, 0, 160, "buttonBack", [r] {
-        if (CanvasGameNumbers* c = r.get())
-            c->buttonBackOneOperation();
-    });
+    ui::addKeys(iconButton("ButtonBackOne", panel, {0.5f, 0.5f}, x, 0, 160, "buttonBack",
+                           [r] {
+                               if (CanvasGameNumbers* c = r.get())
+                                   c->buttonBackOneOperation();
+                           }),
+                {Key::Backspace});
     x += 174;
-    iconButton("ButtonDeleteAll", panel, {0.5f, 0.5f}, x, 0, 160, "buttonDeleteAll", [r] {
-        if (CanvasGameNumbers* c = r.get())
-            c->onClickDeleteAll();
-    });
+    ui::addKeys(iconButton("ButtonDeleteAll", panel, {0.5f, 0.5f}, x, 0, 160, "buttonDeleteAll",
+                           [r] {
+                               if (CanvasGameNumbers* c = r.get())
+                                   c->onClickDeleteAll();
+                           }),
+                {Key::Delete});
 }
 
 // The help card is as tall as what it holds, top to bottom: the title, the bought lines
@@ -321,11 +335,12 @@ private:
 
 void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
     GameObject* dialog = ui::fill("DialogHelp", game);
-    ui::addPanel(dialog, Color{0, 0, 0, 0.55f}); // catches the pointer: the board is out of reach
+    ui::addDialogFrame(dialog); // its colours on the scene's canvas, two levels up
+    ui::addPanel(dialog, ui::dialogPalette::shade); // catches the pointer: the board is out of reach
     dialog->addComponent<platform::overlay::ClosesOnBack>(); // the back key hides it
     g->dialogHelp = dialog;
 
-    GameObject* card = ui::place("Card", dialog, {0.5f, 0.5f}, 0, 0, 960, 1200);
+    GameObject* card = ui::place("ImageBackground", dialog, {0.5f, 0.5f}, 0, 0, 960, 1200);
     ui::addPanel(card, ui::palette::card, 48);
     auto* stack = card->addComponent<engine::ui::VerticalLayoutGroup>();
     stack->controlChildWidth = false;
@@ -388,6 +403,7 @@ void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
 
 void build(engine::Scene&) {
     GameObject* canvas = ui::screenRoot("Canvas", ui::palette::background);
+    ui::addDialogColors(canvas); // the help dialog's
     ui::fitMainCamera(ui::palette::bars);
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<applib::UnsavedProgressNotice>();

@@ -37,6 +37,21 @@ engine::ui::Text* addText(GameObject* o, std::string text, float size, Color col
     return t;
 }
 
+engine::ui::KeyShortcut* addKeys(engine::ui::Button* button, std::vector<engine::Key> keys, std::string hint) {
+    auto* shortcut = button->gameObject()->addComponent<engine::ui::KeyShortcut>();
+    shortcut->keys = std::move(keys);
+    if (!hint.empty()) {
+        // 40 canvas units are 15 px at 720 px of height; the dark plate reads on any face.
+        GameObject* plate = place("KeyHint", button->gameObject(), {0, 1}, 36, -36, 56, 56);
+        addPanel(plate, Color{palette::ink.r, palette::ink.g, palette::ink.b, 0.8f}, 14)->raycastTarget = false;
+        GameObject* label = place("Text", plate, {0.5f, 0.5f}, 0, 0, 56, 56);
+        addText(label, std::move(hint), 40, Color::white(), true);
+        plate->setActive(false);
+        shortcut->hint = plate;
+    }
+    return shortcut;
+}
+
 engine::ui::Image* addPanel(GameObject* o, Color color, float radius) {
     auto* img = o->addComponent<engine::ui::Image>();
     img->color = color;

@@ -4,9 +4,11 @@
 #include "engine/Math.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/Text.h"
 
 #include <string>
+#include <vector>
 
 // Small builders shared by the game's scene layouts. Positions are canvas units
 // (1080 x 1920 reference, origin at the parent's anchor point, y up).
@@ -43,6 +45,11 @@ engine::ui::Button* textButton(const std::string& name, engine::GameObject* pare
 // A button drawn as a picture, tinted by state.
 engine::ui::Button* pictureButton(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x,
                                   float y, float size, std::string_view sprite);
+
+// Lets keys press button as a tap would (engine::ui::KeyShortcut). With a hint, a small
+// label "KeyHint" in the button's top-left corner names the key while the keyboard is in
+// use; its size keeps it readable (12 px or more) from a 1280 x 720 window up.
+engine::ui::KeyShortcut* addKeys(engine::ui::Button* button, std::vector<engine::Key> keys, std::string hint = {});
 
 // Keeps a label's lines inside its rect's width: the font shrinks from its laid-out size
 // when the longest line would be wider, estimated from its characters (DejaVu Sans Bold advances

@@ -19,6 +19,7 @@ TEST(Options, AcceptedCommandLines) {
     EXPECT_EQ(defaults.options->backend, BackendKind::Window);
     EXPECT_EQ(defaults.options->size, (engine::Size{540, 960}));
     EXPECT_FALSE(defaults.options->seed);
+    EXPECT_FALSE(defaults.options->sizeGiven) << "no --size: the window opens where it was left";
 
     const auto all =
         app::parseOptions({"--data-dir", "/tmp/x", "--seed", "18446744073709551615", "--backend", "offscreen", "--size",
@@ -29,6 +30,7 @@ TEST(Options, AcceptedCommandLines) {
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_EQ(o.backend, BackendKind::Offscreen);
     EXPECT_EQ(o.size, (engine::Size{720, 1280}));
+    EXPECT_TRUE(o.sizeGiven);
     EXPECT_EQ(o.lang, "ru");
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.scene, "MainScene");
@@ -40,6 +42,7 @@ TEST(Options, AcceptedCommandLines) {
               "http://127.0.0.1:8080/notification");
     EXPECT_EQ(app::parseOptions({"--notification-url", ""}).options->notificationUrl, "") << "none this run";
     EXPECT_TRUE(app::parseOptions({"--help"}).options->help);
+    EXPECT_TRUE(app::parseOptions({"-h"}).options->help);
     EXPECT_TRUE(app::parseOptions({"--version"}).options->version);
 }
 

@@ -1,7 +1,8 @@
+#include "engine/Automation.h"
 #include "Probe.h"
 #include "TempDir.h"
-#include "engine/Automation.h"
 #include "engine/Prefs.h"
+#include "engine/Screen.h"
 
 #include <sstream>
 
@@ -58,6 +59,12 @@ TEST(AutomationParse, BadStepsFailWithTheirLineBeforeAnythingRuns) {
         {"pref-float time fast\n", 1, "pref-float needs a number value"},
         {"now 2026-02-30T10:00:00\n", 1, "now needs a real date and time"},
         {"release now\n", 1, "unexpected \"now\" after release"},
+        {"key alt+space\n", 1, "unknown key \"alt+space\""},
+        {"key Return\n", 1, "unknown key \"Return\""},
+        {"window closed\n", 1, "unknown window change \"closed\""},
+        {"expect-fullscreen yes\n", 1, "expect-fullscreen needs on or off"},
+        {"expect-text-height 0\n", 1, "expect-text-height needs a number of pixels above 0"},
+        {"expect-text-height big\n", 1, "expect-text-height needs a number of pixels above 0"},
     };
     for (const Case& c : cases) {
         ScriptFailure failure;
@@ -127,6 +134,7 @@ protected:
         EngineTest::TearDown();
         Prefs::close();
         Time::clearNow();
+        Screen::setFullScreen(false);
     }
     // Parses and runs a script from its set-up, loading "Menu" in between as the app does.
     std::optional<ScriptFailure> run(const std::string& text) {
@@ -192,7 +200,8 @@ TEST_F(AutomationTest, AFailingStepSaysWhereAndWhyAndStopsTheScript) {
         {"tap Canvas/Under\n", 1, "tap Canvas/Under: covered by Canvas/Veil"},
         {"press Canvas/Offscreen\n", 1, "press Canvas/Offscreen: outside the screen"},
         {"tap Main Camera\n", 1, "unexpected"},
-        {"expect-text Canvas/Button Stop\n", 1, "expect-text Canvas/Button: text differs: expected \"Stop\", found \"Play\""},
+        {"expect-text Canvas/Button Stop\n", 1,
+         "expect-text Canvas/Button: text differs: expected \"Stop\", found \"Play\""},
         {"expect-text Canvas/Hidden secret\n", 1, "expect-text Canvas/Hidden: inactive"},
         {"expect-text \"Main Camera\" x\n", 1, "has no text"},
         {"expect-active Canvas/Hidden\n", 1, "expect-active Canvas/Hidden: inactive"},
@@ -203,6 +212,11 @@ TEST_F(AutomationTest, AFailingStepSaysWhereAndWhyAndStopsTheScript) {
         {"expect-sprite Canvas/Button flagES\n", 1,
          "expect-sprite Canvas/Button: picture differs: expected \"flagES\", found \"none\""},
         {"expect-sprite Canvas/Button/Label flagES\n", 1, "expect-sprite Canvas/Button/Label: has no image"},
+        {"expect-fullscreen on\n", 1, "expect-fullscreen on: not full screen"},
+        {"key f11\nexpect-fullscreen off\n", 2, "expect-fullscreen off: full screen"},
+        // The label's 48 canvas units are 24 px on the half-size screen; the hidden one counts not.
+        {"expect-text-height 12\nexpect-text-height 24.5\n", 2,
+         "expect-text-height 24.5: Canvas/Button/Label is 24.0 px high"},
     };
     for (const Case& c : cases) {
         const auto failure = run(std::string(c.script) + "tap Canvas/Button\n");

@@ -416,28 +416,28 @@ TEST_F(GameScreenTest, HintWithEnoughCoinsThenTooFew) {
     tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
     EXPECT_TRUE(at("Canvas/CanvasGame/DialogHelp")->activeInHierarchy());
     // The answer is 100 + 2 = 102, 102 * 3 = 306: two lines, so two buttons.
-    EXPECT_TRUE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp1")->activeSelf());
-    EXPECT_TRUE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp2")->activeSelf());
-    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp3")->activeSelf());
-    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp4")->activeSelf());
+    EXPECT_TRUE(at("Canvas/CanvasGame/DialogHelp/ImageBackground/Buttons/ButtonHelp1")->activeSelf());
+    EXPECT_TRUE(at("Canvas/CanvasGame/DialogHelp/ImageBackground/Buttons/ButtonHelp2")->activeSelf());
+    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/ImageBackground/Buttons/ButtonHelp3")->activeSelf());
+    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/ImageBackground/Buttons/ButtonHelp4")->activeSelf());
 
-    tap(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp1"));
+    tap(at("Canvas/CanvasGame/DialogHelp/ImageBackground/Buttons/ButtonHelp1"));
     EXPECT_EQ(coins::CoinsHelper::getCoins(), 15);
     EXPECT_EQ(textOf("Canvas/CanvasGame/PanelCoins/TextCoins"), "15");
-    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"), "100 + 2 = 102\n");
-    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp1")->activeSelf());
+    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/ImageBackground/TextDialogHelp"), "100 + 2 = 102\n");
+    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/ImageBackground/Buttons/ButtonHelp1")->activeSelf());
 
-    tap(at("Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp2"));
+    tap(at("Canvas/CanvasGame/DialogHelp/ImageBackground/Buttons/ButtonHelp2"));
     EXPECT_EQ(toastText(), "You don't have enough coins");
     EXPECT_EQ(coins::CoinsHelper::getCoins(), 15);
-    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"), "100 + 2 = 102\n");
+    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/ImageBackground/TextDialogHelp"), "100 + 2 = 102\n");
     EXPECT_EQ(game()->linesHelpShown, 1);
 
     // Closed and opened again, the dialog shows what was bought.
-    tap(at("Canvas/CanvasGame/DialogHelp/Card/ButtonClose"));
+    tap(at("Canvas/CanvasGame/DialogHelp/ImageBackground/ButtonClose"));
     EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp")->activeInHierarchy());
     tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
-    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"), "100 + 2 = 102\n");
+    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/ImageBackground/TextDialogHelp"), "100 + 2 = 102\n");
 }
 
 TEST_F(GameScreenTest, FourLineSolutionOffersEveryButtonAndEachPurchaseHidesTheSmallerOnes) {
@@ -447,19 +447,19 @@ TEST_F(GameScreenTest, FourLineSolutionOffersEveryButtonAndEachPurchaseHidesTheS
     helpReady();
     ASSERT_EQ(CanvasGameNumbers::mn->getBestResult().size(), 4u);
     tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
-    const std::string buttons = "Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp";
+    const std::string buttons = "Canvas/CanvasGame/DialogHelp/ImageBackground/Buttons/ButtonHelp";
     for (int n = 1; n <= 4; ++n)
         EXPECT_TRUE(at(buttons + std::to_string(n))->activeSelf()) << n;
     tap(at(buttons + "3"));
     EXPECT_EQ(coins::CoinsHelper::getCoins(), 170);
-    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"),
+    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/ImageBackground/TextDialogHelp"),
               "100 \u00D7 8 = 800\n800 + 9 = 809\n75 \u00F7 25 = 3\n");
     for (int n = 1; n <= 3; ++n)
         EXPECT_FALSE(at(buttons + std::to_string(n))->activeSelf()) << n;
     EXPECT_TRUE(at(buttons + "4")->activeSelf());
     tap(at(buttons + "4"));
     EXPECT_EQ(coins::CoinsHelper::getCoins(), 120) << "each purchase is charged in full";
-    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/Card/TextDialogHelp"),
+    EXPECT_EQ(textOf("Canvas/CanvasGame/DialogHelp/ImageBackground/TextDialogHelp"),
               "100 \u00D7 8 = 800\n800 + 9 = 809\n75 \u00F7 25 = 3\n809 + 3 = 812\n");
     for (int n = 1; n <= 4; ++n)
         EXPECT_FALSE(at(buttons + std::to_string(n))->activeSelf()) << n;
@@ -471,7 +471,7 @@ TEST_F(GameScreenTest, FourLineSolutionOffersEveryButtonAndEachPurchaseHidesTheS
 void GameScreenTest::expectCardFitsItsContent(const std::string& state) {
     SCOPED_TRACE(state);
     loop->frame(); // the layout of what the last press changed
-    engine::GameObject* card = scene().findPath("Canvas/CanvasGame/DialogHelp/Card");
+    engine::GameObject* card = scene().findPath("Canvas/CanvasGame/DialogHelp/ImageBackground");
     ASSERT_NE(card, nullptr);
     const engine::Rect box = card->worldRect();
     std::vector<engine::Rect> parts;
@@ -507,14 +507,15 @@ TEST_F(GameScreenTest, TheHelpCardIsAsTallAsItsContent) {
     helpReady();
     tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
     expectCardFitsItsContent("four purchases on offer, nothing bought");
-    const float full = at("Canvas/CanvasGame/DialogHelp/Card")->worldRect().h;
-    const std::string buttons = "Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp";
+    const float full = at("Canvas/CanvasGame/DialogHelp/ImageBackground")->worldRect().h;
+    const std::string buttons = "Canvas/CanvasGame/DialogHelp/ImageBackground/Buttons/ButtonHelp";
     tap(at(buttons + "3"));
     expectCardFitsItsContent("three lines bought, one purchase left");
     tap(at(buttons + "4"));
     expectCardFitsItsContent("the whole solution, no purchase left");
-    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/Card/Buttons")->activeSelf());
-    EXPECT_LT(at("Canvas/CanvasGame/DialogHelp/Card")->worldRect().h, full) << "four lines take less than four buttons";
+    EXPECT_FALSE(at("Canvas/CanvasGame/DialogHelp/ImageBackground/Buttons")->activeSelf());
+    EXPECT_LT(at("Canvas/CanvasGame/DialogHelp/ImageBackground")->worldRect().h, full)
+        << "four lines take less than four buttons";
 }
 
 TEST_F(GameScreenTest, TheBackKeyClosesTheHelpDialogBeforeItLeavesThePuzzle) {
@@ -562,7 +563,7 @@ TEST_F(GameScreenTest, EveryControlFreezesOnceTheTargetIsReached) {
     const int coins = coins::CoinsHelper::getCoins();
 
     const std::string signs = "Canvas/CanvasGame/PanelSigns/";
-    const std::string purchases = "Canvas/CanvasGame/DialogHelp/Card/Buttons/ButtonHelp";
+    const std::string purchases = "Canvas/CanvasGame/DialogHelp/ImageBackground/Buttons/ButtonHelp";
     std::vector<std::string> controls{"Canvas/CanvasGame/PanelTarget/ButtonHelp"};
     for (const char* sign : {"ButtonAddition", "ButtonSubtraction", "ButtonMultiplication", "ButtonDivision",
                              "ButtonBackOne", "ButtonDeleteAll"})

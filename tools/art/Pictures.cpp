@@ -728,6 +728,8 @@ const std::vector<Picture>& pictures() {
     return all;
 }
 
+Rgba8 renderAppIcon(int side) { return render({"ic_launcher", "app icon", side, side, icLauncher}); }
+
 Rgba8 render(const Picture& picture) {
     Canvas canvas(picture.width, picture.height);
     picture.draw(canvas);

@@ -22,6 +22,11 @@ struct Picture {
 const std::vector<Picture>& pictures();
 Rgba8 render(const Picture& picture);
 
+// The app icon painted at side x side pixels from the same drawing as ic_launcher, for the
+// desktop's icon theme (hicolor) at each of kDesktopIconSizes.
+inline constexpr int kDesktopIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+Rgba8 renderAppIcon(int side);
+
 // One sound of the game: written as resources/sounds/<name>.wav.
 struct SoundFile {
     std::string name;

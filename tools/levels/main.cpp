@@ -1,5 +1,6 @@
 // targetsix-levels: makes and checks the level lists, and analyses what the dealing rules
 // let a player reach.
+#include "cli/CommandLine.h"
 #include "core/Logs.h"
 #include "core/TextLines.h"
 #include "levels/DealRules.h"
@@ -26,11 +27,20 @@
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr, "usage: targetsix-levels generate --out DIR [--seed N] [--levels N] [-j N]\n"
-                         "       targetsix-levels stats DIR [-j N]\n"
-                         "       targetsix-levels reach [--small 1-9x2] [--big 10,25,50,75,100] [--bigs 1-3]\n"
-                         "                              [--targets 101-899] [-j N]\n");
+const char* const kUsage = "usage: targetsix-levels generate --out DIR [--seed N] [--levels N] [-j N]\n"
+                           "       targetsix-levels stats DIR [-j N]\n"
+                           "       targetsix-levels reach [--small 1-9x2] [--big 10,25,50,75,100] [--bigs 1-3]\n"
+                           "                              [--targets 101-899] [-j N]\n"
+                           "\n"
+                           "  generate  write the four level lists 1.txt to 4.txt into DIR\n"
+                           "  stats     check every line of the lists in DIR\n"
+                           "  reach     analyse every selection the dealing rules allow against every target\n"
+                           "  -j N      threads (default: one per processor)\n"
+                           "  --help, --version\n";
+
+const cli::Program& program() {
+    static const cli::Program p{"targetsix-levels", std::string("targetsix-levels ") + TARGETSIX_VERSION, kUsage};
+    return p;
 }
 
 int defaultThreads() {
@@ -50,20 +60,25 @@ struct Options {
     }
 };
 
-bool parseOptions(int argc, char** argv, Options& out) {
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg.rfind('-', 0) == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", arg.c_str());
-                return false;
-            }
-            out.named.emplace_back(arg, argv[++i]);
-        } else {
-            out.positional.push_back(arg);
-        }
-    }
-    return true;
+// A subcommand's options, each kept as its text; the commands check the values.
+struct Declared {
+    CLI::App* command;
+    std::vector<std::pair<std::string, std::string>> values; // name, text
+};
+
+void declare(Declared& d, const std::string& names, const std::string& name) {
+    d.values.emplace_back(name, "");
+    d.command->add_option(names, d.values.back().second);
+}
+
+// What the command line gave, in the form the commands read.
+Options given(const Declared& d, const std::vector<std::string>& positional) {
+    Options o;
+    o.positional = positional;
+    for (const auto& [name, value] : d.values)
+        if (d.command->count(name) > 0)
+            o.named.emplace_back(name, value);
+    return o;
 }
 
 bool intOption(const Options& o, std::string_view name, int& value, int min) {
@@ -72,8 +87,8 @@ bool intOption(const Options& o, std::string_view name, int& value, int min) {
         return true;
     const auto v = core::parseInt32(*text);
     if (!v || *v < min) {
-        std::fprintf(stderr, "%.*s: expected a number of at least %d, got '%s'\n", static_cast<int>(name.size()),
-                     name.data(), min, text->c_str());
+        cli::refuse(program(), std::string(name) + ": expected a number of at least " + std::to_string(min) +
+                                   ", got '" + *text + "'");
         return false;
     }
     value = *v;
@@ -101,19 +116,16 @@ int reach(const Options& o) {
             else if (ok)
                 std::tie(rules.targetMin, rules.targetMax) = *range;
         } else if (name != "-j") {
-            std::fprintf(stderr, "reach: unknown option %s\n", name.c_str());
-            return 2;
+            return cli::refuse(program(), "reach: unknown option " + name);
         }
         if (!ok) {
-            std::fprintf(stderr, "reach: cannot read %s %s\n", name.c_str(), value.c_str());
-            return 2;
+            return cli::refuse(program(), "reach: cannot read " + name + " " + value);
         }
     }
     if (!intOption(o, "-j", threads, 1))
         return 2;
     if (const auto why = rules.problem()) {
-        std::fprintf(stderr, "reach: %s\n", why->c_str());
-        return 2;
+        return cli::refuse(program(), "reach: " + *why);
     }
     const auto start = std::chrono::steady_clock::now();
     const auto figures = levels::analyseReach(rules, threads);
@@ -160,21 +172,17 @@ int generate(const Options& o) {
     const std::string* out = o.get("--out");
     for (const auto& [name, value] : o.named) {
         if (name != "--out" && name != "--seed" && name != "--levels" && name != "-j") {
-            std::fprintf(stderr, "generate: unknown option %s\n", name.c_str());
-            return 2;
+            return cli::refuse(program(), "generate: unknown option " + name);
         }
     }
-    if (!out || !o.positional.empty()) {
-        usage();
-        return 2;
-    }
+    if (!out || !o.positional.empty())
+        return cli::refuse(program(), "generate needs --out DIR and nothing else");
     if (const std::string* text = o.get("--seed")) {
         char* end = nullptr;
         errno = 0;
         const unsigned long long v = std::strtoull(text->c_str(), &end, 10);
         if (text->empty() || *end != '\0' || errno != 0 || (*text)[0] == '-') {
-            std::fprintf(stderr, "--seed: expected a whole number, got '%s'\n", text->c_str());
-            return 2;
+            return cli::refuse(program(), "--seed: expected a whole number, got '" + *text + "'");
         }
         seed = v;
     }
@@ -224,14 +232,11 @@ int stats(const Options& o) {
     int threads = defaultThreads();
     for (const auto& [name, value] : o.named) {
         if (name != "-j") {
-            std::fprintf(stderr, "stats: unknown option %s\n", name.c_str());
-            return 2;
+            return cli::refuse(program(), "stats: unknown option " + name);
         }
     }
-    if (o.positional.size() != 1) {
-        usage();
-        return 2;
-    }
+    if (o.positional.size() != 1)
+        return cli::refuse(program(), "stats needs one folder of lists");
     if (!intOption(o, "-j", threads, 1))
         return 2;
     const auto rules = levels::DealRules::game();
@@ -263,20 +268,32 @@ int stats(const Options& o) {
 
 int main(int argc, char** argv) {
     core::Logs::isDebug = false; // dealing logs every puzzle it deals
-    if (argc < 2) {
-        usage();
-        return 2;
-    }
-    const std::string command = argv[1];
-    Options options;
-    if (!parseOptions(argc, argv, options))
-        return 2;
-    if (command == "reach")
-        return reach(options);
-    if (command == "generate")
-        return generate(options);
-    if (command == "stats")
-        return stats(options);
-    usage();
-    return 2;
+    CLI::App app{"makes and checks the level lists", program().name};
+    app.require_subcommand(1);
+    Declared generateOptions{app.add_subcommand("generate"), {}};
+    Declared statsOptions{app.add_subcommand("stats"), {}};
+    Declared reachOptions{app.add_subcommand("reach"), {}};
+    // Reserved up front: declare() hands out references into the lists.
+    generateOptions.values.reserve(4);
+    statsOptions.values.reserve(1);
+    reachOptions.values.reserve(5);
+    declare(generateOptions, "--out", "--out");
+    declare(generateOptions, "--seed", "--seed");
+    declare(generateOptions, "--levels", "--levels");
+    declare(generateOptions, "-j", "-j");
+    std::vector<std::string> statsFolders;
+    statsOptions.command->add_option("DIR", statsFolders);
+    declare(statsOptions, "-j", "-j");
+    declare(reachOptions, "--small", "--small");
+    declare(reachOptions, "--big", "--big");
+    declare(reachOptions, "--bigs", "--bigs");
+    declare(reachOptions, "--targets", "--targets");
+    declare(reachOptions, "-j", "-j");
+    if (const auto exit = cli::parse(app, program(), argc, argv))
+        return *exit;
+    if (*generateOptions.command)
+        return generate(given(generateOptions, {}));
+    if (*statsOptions.command)
+        return stats(given(statsOptions, statsFolders));
+    return reach(given(reachOptions, {}));
 }

@@ -1,6 +1,7 @@
 // targetsix-notify: the notification service the game asks for its messages, with the
 // picture host beside it. One process, plain HTTP; put a TLS proxy in front of it for a
 // public address.
+#include "cli/CommandLine.h"
 #include "notify/Records.h"
 
 #include <httplib.h>
@@ -143,51 +144,31 @@ private:
 };
 
 std::optional<Options> parse(int argc, char** argv, int* exitCode) {
+    const cli::Program program{"targetsix-notify", std::string("targetsix-notify ") + TARGETSIX_VERSION, kUsage};
     Options o;
-    bool haveRecords = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            *exitCode = 0;
-            return std::nullopt;
-        }
-        if (a == "--version") {
-            std::cout << "targetsix-notify " << TARGETSIX_VERSION << "\n";
-            *exitCode = 0;
-            return std::nullopt;
-        }
-        const bool known = a == "--records" || a == "--pictures" || a == "--port" || a == "--bind";
-        if (!known || i + 1 >= argc) {
-            std::cerr << "targetsix-notify: " << (known ? a + " needs a value" : "unknown option " + a) << "\n"
-                      << kUsage;
-            *exitCode = 2;
-            return std::nullopt;
-        }
-        const std::string v = argv[++i];
-        if (a == "--records") {
-            o.records = v;
-            haveRecords = true;
-        } else if (a == "--pictures") {
-            o.pictures = v;
-        } else if (a == "--bind") {
-            o.bind = v;
-        } else {
-            int port = -1;
-            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
-            if (ec != std::errc{} || end != v.data() + v.size() || port < 0 || port > 65535) {
-                std::cerr << "targetsix-notify: --port needs a number from 0 to 65535, not " << v << "\n";
-                *exitCode = 2;
-                return std::nullopt;
-            }
-            o.port = port;
-        }
-    }
-    if (!haveRecords) {
-        std::cerr << "targetsix-notify: --records FILE is needed\n" << kUsage;
-        *exitCode = 2;
+    std::string port;
+    CLI::App app{"the notification service", program.name};
+    app.add_option("--records", o.records);
+    app.add_option("--pictures", o.pictures);
+    app.add_option("--port", port);
+    app.add_option("--bind", o.bind);
+    if (const auto exit = cli::parse(app, program, argc, argv)) {
+        *exitCode = *exit;
         return std::nullopt;
     }
+    *exitCode = 2;
+    if (app.count("--records") == 0) {
+        cli::refuse(program, "--records FILE is needed");
+        return std::nullopt;
+    }
+    if (app.count("--port") > 0) {
+        const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), o.port);
+        if (ec != std::errc{} || end != port.data() + port.size() || o.port < 0 || o.port > 65535) {
+            cli::refuse(program, "--port needs a number from 0 to 65535, not " + port);
+            return std::nullopt;
+        }
+    }
+    *exitCode = 0;
     return o;
 }
 

@@ -1,4 +1,5 @@
 // targetsix-solve: the game's solver on the command line.
+#include "cli/CommandLine.h"
 #include "core/Logs.h"
 #include "core/Random.h"
 #include "core/TextLines.h"
@@ -123,56 +124,38 @@ int runBench(int numToFind) {
 
 int main(int argc, char** argv) {
     core::Logs::isDebug = false;
-    enum class Mode { Single, Batch, Bench } mode = Mode::Single;
-    int numToFind = 1000;
+    const cli::Program program{"targetsix-solve", std::string("targetsix-solve ") + TARGETSIX_VERSION, kUsage};
+    CLI::App app{"the game's solver on the command line", program.name};
+    std::string numToFindText;
+    bool batch = false;
+    bool bench = false;
     std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::printf("targetsix-solve %s\n", TARGETSIX_VERSION);
-            return 0;
-        }
-        if (arg == "--batch") {
-            mode = Mode::Batch;
-        } else if (arg == "--bench") {
-            mode = Mode::Bench;
-        } else if (arg == "--num-to-find") {
-            const auto v = i + 1 < argc ? core::parseInt32(argv[i + 1]) : std::nullopt;
-            if (!v || *v < 1) {
-                std::fprintf(stderr, "targetsix-solve: --num-to-find needs a whole number of at least 1\n");
-                return 2;
-            }
-            numToFind = *v;
-            ++i;
-        } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
-            std::fprintf(stderr, "targetsix-solve: unknown option '%s' (try --help)\n", arg.c_str());
-            return 2;
-        } else {
-            words.push_back(arg);
-        }
+    app.add_option("--num-to-find", numToFindText);
+    app.add_flag("--batch", batch);
+    app.add_flag("--bench", bench);
+    app.add_option("puzzle", words); // TARGET N1..N6; a negative number is a value, not an option
+    if (const auto exit = cli::parse(app, program, argc, argv))
+        return *exit;
+    int numToFind = 1000;
+    if (app.count("--num-to-find") > 0) {
+        const auto v = core::parseInt32(numToFindText);
+        if (!v || *v < 1)
+            return cli::refuse(program, "--num-to-find needs a whole number of at least 1");
+        numToFind = *v;
     }
-    if (mode != Mode::Single && !words.empty()) {
-        std::fprintf(stderr, "targetsix-solve: --batch and --bench take no puzzle arguments\n");
-        return 2;
-    }
-    switch (mode) {
-    case Mode::Batch: return runBatch(numToFind);
-    case Mode::Bench: return runBench(numToFind);
-    case Mode::Single: break;
-    }
+    if ((batch || bench) && !words.empty())
+        return cli::refuse(program, "--batch and --bench take no puzzle arguments");
+    if (batch)
+        return runBatch(numToFind);
+    if (bench)
+        return runBench(numToFind);
     if (words.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     std::string error;
     const auto p = solve::parsePuzzle(words, error);
-    if (!p) {
-        std::fprintf(stderr, "targetsix-solve: %s\n", error.c_str());
-        return 2;
-    }
+    if (!p)
+        return cli::refuse(program, error);
     return runSingle(*p, numToFind);
 }
