@@ -40,17 +40,6 @@ void frameDialog(engine::GameObject* dialog, engine::GameObject* panel) {
         dialogFrame()(dialog, panel);
 }
 
-engine::ui::ColorBlock shades(engine::Color c) {
-    auto shade = [&c](float k) { return engine::Color{c.r * k, c.g * k, c.b * k, c.a}; };
-    engine::ui::ColorBlock b;
-    b.normalColor = c;
-    b.highlightedColor = shade(0.93f);
-    b.pressedColor = shade(0.75f);
-    b.selectedColor = c;
-    b.disabledColor = {0.74f, 0.76f, 0.78f, 1};
-    return b;
-}
-
 engine::GameObject* box(engine::GameObject* parent, const std::string& name, const Place& place) {
     engine::GameObject* o = engine::GameObject::create(name, parent);
     o->rect.anchor = place.anchor;
@@ -87,7 +76,7 @@ engine::ui::Button* button(engine::GameObject* parent, const std::string& name, 
     engine::GameObject* o = background->gameObject();
     auto* b = o->addComponent<engine::ui::Button>();
     b->targetGraphic = background;
-    b->colors = shades(color);
+    b->colors = engine::ui::ColorBlock::shadesOf(color);
     engine::GameObject* caption = engine::GameObject::create("Text", o);
     caption->rect.stretch = true;
     auto* t = caption->addComponent<engine::ui::Text>();

@@ -59,8 +59,6 @@ engine::ui::Text* label(engine::GameObject* parent, const std::string& name, con
 // its white face, so a colour set given to the button later replaces it whole.
 engine::ui::Button* button(engine::GameObject* parent, const std::string& name, const Place& place,
                            const std::string& text, engine::Color color, engine::Color textColor);
-// The tints of a button of colour c: darker when hovered and pressed, grey when off.
-[[nodiscard]] engine::ui::ColorBlock shades(engine::Color c);
 
 // A stand-in's screen that is a dialog: a root canvas whose own image is the shade (it
 // catches every pointer), with the panel on it. The game may dress such dialogs in the

@@ -4,6 +4,17 @@
 
 namespace engine::ui {
 
+ColorBlock ColorBlock::shadesOf(Color c) {
+    auto shade = [&c](float k) { return Color{c.r * k, c.g * k, c.b * k, c.a}; };
+    ColorBlock b;
+    b.normalColor = c;
+    b.highlightedColor = shade(0.93f);
+    b.pressedColor = shade(0.75f);
+    b.selectedColor = c;
+    b.disabledColor = {0.74f, 0.76f, 0.78f, 1};
+    return b;
+}
+
 void Button::awake() {
     if (!targetGraphic)
         targetGraphic = getComponent<Graphic>();

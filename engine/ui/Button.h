@@ -17,6 +17,9 @@ struct ColorBlock {
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     float colorMultiplier = 1;
     float fadeDuration = 0.1f;
+
+    // The shades a button of colour c takes: darker when hovered and pressed, grey when off.
+    [[nodiscard]] static ColorBlock shadesOf(Color c);
 };
 
 enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };

@@ -84,7 +84,7 @@ void GameServicesScreens::openBoards() {
             // A white face tinted by the button, so a frame's button colour replaces the row's.
             GameObject* r = row(panel, "Board" + std::string(b.key), y, rowHeight, Color::white());
             auto* button = r->addComponent<engine::ui::Button>();
-            button->colors = ov::shades(kRow);
+            button->colors = engine::ui::ColorBlock::shadesOf(kRow);
             button->onClick.addListener([id = std::string(b.id)] { GameServicesScreens::openBoard(id); });
             ov::label(r, "Name", {{0, 1}, {0, 1}, {40, -20}, {660, 70}}, standInText(b.titleTag, b.title), 52, kText,
                       HAlign::Left, true);

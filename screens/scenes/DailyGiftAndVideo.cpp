@@ -24,7 +24,7 @@ void buildVideoButton(GameObject* canvas) {
     GameObject* o = ui::place("ButtonVideo", canvas, {0.5f, 0.5f}, 0, -845, w, h);
     ui::addPanel(o, Color::white(), 50);
     auto* button = o->addComponent<engine::ui::Button>();
-    button->colors = ui::shadesOf(kVideoColor);
+    button->colors = engine::ui::ColorBlock::shadesOf(kVideoColor);
 
     GameObject* icon = ui::place("ImageVideo", o, {0, 0.5f}, 85, 0, 100, 100);
     ui::addPicture(icon, "iconVideo");

@@ -75,7 +75,7 @@ GameObject* card(const std::string& name, GameObject* canvas, float y, float h) 
 engine::ui::Button* roundButton(const std::string& name, GameObject* parent, engine::Vec2 anchor, float x, float y,
                                 float size, std::string_view icon, std::function<void()> fn = {}) {
     engine::ui::Button* b = ui::pictureButton(name, parent, anchor, x, y, size, "buttonRound");
-    b->colors = ui::shadesOf(ui::palette::ink);
+    b->colors = engine::ui::ColorBlock::shadesOf(ui::palette::ink);
     ui::addPicture(ui::place("Icon", b->gameObject(), {0.5f, 0.5f}, 0, 0, size * 0.56f, size * 0.56f), icon);
     if (fn)
         b->onClick.addListener(std::move(fn));
@@ -181,7 +181,7 @@ BoardRow boardRow(GameObject* panel, const std::string& name, float y, const cha
     GameObject* b = ui::place("ButtonLeaderBoard", row, {0, 0.5f}, 230, 0, 420, 130);
     ui::addPanel(b, Color::white(), 40);
     r.button = b->addComponent<engine::ui::Button>();
-    r.button->colors = ui::shadesOf(GamePref::getGameColor());
+    r.button->colors = engine::ui::ColorBlock::shadesOf(GamePref::getGameColor());
     ui::addPicture(ui::place("Image", b, {0, 0.5f}, 60, 0, 80, 80), icon);
     Text* title = ui::addText(ui::place("Text", b, {0, 0.5f}, 110 + titleWidth / 2, 0, titleWidth, 120),
                               applib::Idioma::getText(titleTag), 36, Color::white(), true);

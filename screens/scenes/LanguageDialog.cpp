@@ -77,7 +77,7 @@ void languageButton(GameObject* grid, const Language& language) {
 void buildLanguageAndSpeechButtons(GameObject* canvas) {
     GameObject* flag = ui::place("ButtonFlag", canvas, {0, 1}, kCornerX + kFlagW / 2, kCornerY, kFlagW, kFlagH);
     flag->addComponent<engine::ui::Image>();
-    flag->addComponent<engine::ui::Button>()->colors = ui::shadesOf(Color::white());
+    flag->addComponent<engine::ui::Button>()->colors = engine::ui::ColorBlock::shadesOf(Color::white());
     auto* chooser = flag->addComponent<applib::FlagChoosser>();
     for (const char* name : kFlags)
         chooser->banderas.push_back(engine::Sprite::load(name));
@@ -113,7 +113,7 @@ void buildLanguageDialog() {
     title->addComponent<applib::TextScript>()->tagName = applib::tags::chooseLanguage;
 
     engine::ui::Button* close = ui::pictureButton("ButtonClose", card, {1, 1}, -90, -95, 110, "buttonRound");
-    close->colors = ui::shadesOf(ui::dialogPalette::button);
+    close->colors = engine::ui::ColorBlock::shadesOf(ui::dialogPalette::button);
     // The icon in the colour of the frame's button labels, which reads on its buttons.
     ui::addPicture(ui::place("Image", close->gameObject(), {0.5f, 0.5f}, 0, 4, 64, 64), "iconClose")->color =
         ui::dialogPalette::buttonText;

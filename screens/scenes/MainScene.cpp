@@ -63,7 +63,7 @@ void buildModes(GameObject* canvas) {
         GameObject* o = ui::place(m.name, modes, {0.5f, 0.5f}, 0, y, 900, 210);
         ui::addPanel(o, Color::white(), 56);
         auto* b = o->addComponent<engine::ui::Button>();
-        b->colors = ui::shadesOf(c);
+        b->colors = engine::ui::ColorBlock::shadesOf(c);
         const int mode = m.mode;
         b->onClick.addListener([mode] { SceneManagerTarvo::goToScene(mode); });
 

@@ -111,7 +111,7 @@ protected:
 void buildRow(GameObject* column, const Row& row) {
     GameObject* o = ui::place(row.name, column, {0.5f, 0.5f}, 0, 0, kPanelWidth - 2 * kPanelPadding, kRowHeight);
     ui::addPanel(o, Color::white(), 30);
-    o->addComponent<engine::ui::Button>()->colors = ui::shadesOf(kRow);
+    o->addComponent<engine::ui::Button>()->colors = engine::ui::ColorBlock::shadesOf(kRow);
     ui::addPicture(ui::place("Image", o, {0, 0.5f}, 70, 0, 64, 64), row.icon)->color = ui::palette::ink;
     GameObject* label = ui::place("Text", o, {0, 0.5f}, 130 + 260, 0, 520, 80);
     ui::fitWidth(ui::addText(label, "", 46, ui::palette::ink, true))->hAlign = engine::ui::HAlign::Left;
@@ -160,7 +160,7 @@ void buildMenuButton(GameObject* canvas, applib::ButtonDropdown* dropdown) {
         ui::place("ButtonMenu", canvas, {0, 1}, kPanelX + kMenuButtonSize / 2, -110, kMenuButtonSize, kMenuButtonSize);
     ui::addPicture(o, "buttonRound")->raycastTarget = true;
     auto* button = o->addComponent<engine::ui::Button>();
-    button->colors = ui::shadesOf(ui::palette::ink);
+    button->colors = engine::ui::ColorBlock::shadesOf(ui::palette::ink);
     ui::addPicture(ui::place("Image", o, {0.5f, 0.5f}, 0, 4, 70, 70), "iconMenu");
     button->onClick.addListener([d = engine::Ref(dropdown)] {
         if (applib::ButtonDropdown* p = d.get())

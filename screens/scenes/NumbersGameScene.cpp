@@ -69,7 +69,7 @@ engine::ui::Button* iconButton(const std::string& name, GameObject* parent, engi
 engine::ui::Button* roundIcon(const std::string& name, GameObject* parent, engine::Vec2 anchor, float x, float y,
                               float size, std::string_view icon, Color c, std::function<void()> fn) {
     engine::ui::Button* b = iconButton(name, parent, anchor, x, y, size, "buttonRound", std::move(fn));
-    b->colors = ui::shadesOf(c);
+    b->colors = engine::ui::ColorBlock::shadesOf(c);
     GameObject* glyph = ui::place("Icon", b->gameObject(), {0.5f, 0.5f}, 0, 0, size * 0.6f, size * 0.6f);
     ui::addPicture(glyph, icon);
     return b;
@@ -230,7 +230,7 @@ void buildNumbers(GameObject* game, CanvasGameNumbers* g) {
         GameObject* o = ui::place("Number" + std::to_string(i), panel, {0.5f, 0.5f}, x, y, 250, 250);
         o->addComponent<engine::ui::Image>();
         auto* b = o->addComponent<engine::ui::Button>();
-        b->colors = ui::shadesOf(Color::white());
+        b->colors = engine::ui::ColorBlock::shadesOf(Color::white());
         GameObject* label = ui::place("Text", o, {0.5f, 0.5f}, 0, 12, 220, 180); // the tile's face sits high
         ui::fitWidth(ui::addText(label, "", 110, Color::black(), true));
         b->onClick.addListener([r = engine::Ref<CanvasGameNumbers>(g), i] {
@@ -372,7 +372,7 @@ void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
         GameObject* o = ui::place("ButtonHelp" + std::to_string(n), buttons, {0.5f, 0.5f}, 0, 0, 840, 155);
         ui::addPanel(o, Color::white(), 44);
         auto* b = o->addComponent<engine::ui::Button>();
-        b->colors = ui::shadesOf(GamePref::getGameColor());
+        b->colors = engine::ui::ColorBlock::shadesOf(GamePref::getGameColor());
         b->onClick.addListener([r, n] {
             if (CanvasGameNumbers* c = r.get())
                 c->buttonClickShowSolution(n);

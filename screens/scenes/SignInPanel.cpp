@@ -25,7 +25,7 @@ constexpr float kAreaHeight = 170;
 GameObject* coloredButton(const std::string& name, GameObject* parent, float x, float w, float h, Color c) {
     GameObject* o = ui::place(name, parent, {0.5f, 0.5f}, x, 0, w, h);
     ui::addPanel(o, Color::white(), 50);
-    o->addComponent<engine::ui::Button>()->colors = ui::shadesOf(c);
+    o->addComponent<engine::ui::Button>()->colors = engine::ui::ColorBlock::shadesOf(c);
     return o;
 }
 

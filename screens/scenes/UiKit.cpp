@@ -66,25 +66,12 @@ engine::ui::Image* addPicture(GameObject* o, std::string_view sprite) {
     return img;
 }
 
-engine::ui::ColorBlock shadesOf(Color c) {
-    auto shade = [&c](float k) {
-        return Color{std::max(0.f, c.r * k), std::max(0.f, c.g * k), std::max(0.f, c.b * k), c.a};
-    };
-    engine::ui::ColorBlock b;
-    b.normalColor = c;
-    b.highlightedColor = shade(0.93f);
-    b.pressedColor = shade(0.75f);
-    b.selectedColor = c;
-    b.disabledColor = {0.74f, 0.76f, 0.78f, 1};
-    return b;
-}
-
 engine::ui::Button* textButton(const std::string& name, GameObject* parent, engine::Vec2 anchor, float x, float y,
                                float w, float h, std::string label, Color c, float fontSize) {
     GameObject* o = place(name, parent, anchor, x, y, w, h);
     addPanel(o, Color::white(), std::min(w, h) * 0.3f);
     auto* b = o->addComponent<engine::ui::Button>();
-    b->colors = shadesOf(c);
+    b->colors = engine::ui::ColorBlock::shadesOf(c);
     GameObject* text = fill("Text", o);
     addText(text, std::move(label), fontSize, Color::white(), true);
     return b;
@@ -96,7 +83,7 @@ engine::ui::Button* pictureButton(const std::string& name, GameObject* parent, e
     auto* img = o->addComponent<engine::ui::Image>();
     img->setSprite(sprite);
     auto* b = o->addComponent<engine::ui::Button>();
-    b->colors = shadesOf(Color::white());
+    b->colors = engine::ui::ColorBlock::shadesOf(Color::white());
     return b;
 }
 

@@ -36,8 +36,6 @@ engine::ui::Text* addText(engine::GameObject* o, std::string text, float size, e
 engine::ui::Image* addPanel(engine::GameObject* o, engine::Color color, float radius = 0);
 engine::ui::Image* addPicture(engine::GameObject* o, std::string_view sprite);
 
-// The shades a button of colour c takes: darker when hovered and pressed, grey when off.
-engine::ui::ColorBlock shadesOf(engine::Color c);
 
 // A rounded button in colour c with a label filling it.
 engine::ui::Button* textButton(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x,
