@@ -265,6 +265,14 @@ protected:
                 over = true;
                 ::kill(pid, SIGTERM);
                 status = waitExit(pid);
+                // The signal may land between the marker's dump and the idle wait, which
+                // then reports the quit; that is the end this start asked for.
+                const std::string script = readFile(dir / (name + ".script"));
+                const auto waitLine = std::count(script.begin(), script.end(), '\n');
+                if (status == 1 && readFile(dir / (name + ".err"))
+                                           .find(".script:" + std::to_string(waitLine) +
+                                                 ": the app quit before this step") != std::string::npos)
+                    status = 0;
                 break;
             }
             if (Clock::now() > until) {
