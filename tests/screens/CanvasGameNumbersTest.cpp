@@ -163,8 +163,12 @@ TEST_F(GameScreenTest, HelpButtonIsReleasedByTheFirstFixedStepAfterTheSolverEnds
     EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextBestResult"), "0");
     engine::GameObject* help = at("Canvas/CanvasGame/PanelTarget/ButtonHelp");
     EXPECT_TRUE(help->activeInHierarchy());
+    // Read in this order, a released button with a search still running would be a fault;
+    // the search itself may well have ended during the start's frames.
+    const bool released = game()->helpButton->interactable;
+    const bool finished = CanvasGameNumbers::mn->isFinish.load(std::memory_order_acquire);
+    EXPECT_TRUE(!released || finished) << "released before the search ended";
     waitForSolver();
-    EXPECT_FALSE(game()->helpButton->interactable) << "only the fixed step releases it";
     // A frame of the virtual clock (1/60 s) may hold no fixed step (0.02 s); two always do.
     loop->runFrames(2);
     EXPECT_TRUE(game()->helpButton->interactable);
