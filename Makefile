@@ -30,7 +30,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTARGETSIX_FUZZ=ON > /dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # Every C++ source of the tree through .clang-format.

@@ -35,6 +35,12 @@ function(targetsix_fuzz name)
     set(target fuzz_${name})
     set(seeds ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
     add_executable(${target} ${F_SOURCES})
+    # `make fuzz` builds only these and what they link, so code the targets do not use
+    # cannot stop a fuzz run.
+    if(NOT TARGET fuzz_targets)
+        add_custom_target(fuzz_targets)
+    endif()
+    add_dependencies(fuzz_targets ${target})
     target_link_libraries(${target} PRIVATE ${F_LIBS})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/fuzz)
     if(TARGETSIX_FUZZ)
