@@ -143,7 +143,9 @@ std::optional<Query> readQuery(const std::vector<std::pair<std::string, std::str
     };
     static constexpr const char* kKeys[] = {"package", "platform", "language", "lastDialogId", "version", "lang"};
     std::optional<std::string> values[std::size(kKeys)];
-    for (const auto& [key, value] : params) {
+    for (const auto& param : params) {
+        const std::string& key = param.first;
+        const std::string& value = param.second;
         const auto known = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; });
         if (known == std::end(kKeys))
             continue; // a later app may send more
