@@ -6,32 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "EnvVar.h"
+
 namespace {
 
 using engine::AppInfo;
-
-// Sets or clears one environment variable for the life of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvVar() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 struct LocaleCase {
     const char* why;
