@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test build deps configure bench fuzz format lint clean
+.PHONY: play test build deps configure bench fuzz format lint clean web serve-web
 
 deps:
 	@scripts/ensure-deps.sh
@@ -32,6 +32,18 @@ fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTARGETSIX_FUZZ=ON > /dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# The browser build in build-web/site: scripts/web-deps.sh first builds the libraries from
+# Debian's source packages (once), then emscripten builds the game; serve-web serves it.
+WEB_DIR ?= build-web
+WEB_PORT ?= 8080
+web: deps
+	@scripts/web-deps.sh $(WEB_DIR)
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR) -j $(JOBS)
+
+serve-web: web
+	@node web/serve.mjs --root $(WEB_DIR)/site --port $(WEB_PORT)
 
 # Every C++ source of the tree through .clang-format.
 format:

@@ -11,6 +11,7 @@
 #include "engine/DataDir.h"
 #include "engine/EngineLog.h"
 #include "engine/GameLoop.h"
+#include "engine/Input.h"
 #include "engine/InstanceLock.h"
 #include "engine/Prefs.h"
 #include "engine/ResourcePaths.h"
@@ -21,6 +22,14 @@
 
 #include <csignal>
 #include <iostream>
+#include <memory>
+
+#ifdef __EMSCRIPTEN__
+#include "engine/SqliteStore.h"
+#include "engine/web/Browser.h"
+
+#include <emscripten.h>
+#endif
 
 namespace app {
 namespace {
@@ -47,7 +56,80 @@ struct Session {
     }
 };
 
+#ifdef __EMSCRIPTEN__
+// The page tells its tests (and anyone watching) how the script in its address ended.
+EM_JS(void, ts_script_ended, (int ok, const char* message), {
+    if (Module.targetsix && Module.targetsix.scriptEnded)
+        Module.targetsix.scriptEnded(ok != = 0, UTF8ToString(message));
+});
+
+// What the browser's frame callback runs on. The page never returns from main's loop, so
+// this outlives run() on purpose and is never torn down: the tab's end is the game's.
+struct WebRun {
+    std::unique_ptr<engine::GameLoop> loop;
+    std::optional<engine::Automation> script;
+    std::string scriptFile;
+};
+
+EM_JS(void, ts_first_frame, (), {
+    if (Module.targetsix && Module.targetsix.firstFrameDrawn)
+        Module.targetsix.firstFrameDrawn();
+});
+
+// One frame of the script; once it ends the page is told, and the game goes on under the
+// player's hands.
+void advanceScript(WebRun& run) {
+    const auto progress = run.script->advance(*run.loop);
+    if (progress == engine::Automation::Progress::Running)
+        return;
+    std::string message = "script finished";
+    if (const auto f = run.script->failure()) {
+        report(run.scriptFile, *f);
+        message = run.scriptFile + ":" + std::to_string(f->line) + ": " + f->message;
+    }
+    ts_script_ended(progress == engine::Automation::Progress::Finished ? 1 : 0, message.c_str());
+    run.script.reset();
+}
+
+// The game quit (the back key on the menu): the page stops drawing and leaves, as a phone
+// app closes.
+EM_JS(void, ts_quit, (), {
+    if (Module.targetsix && Module.targetsix.quit)
+        Module.targetsix.quit();
+});
+
+void webFrame(void* arg) {
+    auto* run = static_cast<WebRun*>(arg);
+    static bool drawn = false;
+    if (engine::Application::quitRequested()) {
+        emscripten_cancel_main_loop();
+        ts_quit();
+        return;
+    }
+    if (run->script)
+        advanceScript(*run);
+    else
+        run->loop->frame();
+    if (!drawn) {
+        drawn = true;
+        ts_first_frame();
+    }
+}
+#endif
+
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+// For the page: the browser's back button is the game's back key, and tests read which
+// scene is loaded.
+extern "C" EMSCRIPTEN_KEEPALIVE void ts_back_key() { engine::Input::pushKey(engine::Key::Escape, {}); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ts_active_scene() {
+    static std::string name;
+    name = engine::SceneManager::activeScene().name();
+    return name.c_str();
+}
+#endif
 
 int run(const std::vector<std::string>& args) {
     const ParsedOptions parsed = parseOptions(args);
@@ -88,7 +170,7 @@ int run(const std::vector<std::string>& args) {
             engine::render::Backend::showMessage(engine::AppInfo::productName(), message);
         return 1;
     }
-    Session session;
+    auto session = std::make_unique<Session>();
     engine::EngineLog::install();
     engine::EngineLog::info("resources in " + engine::ResourcePaths::root().string());
     if (o.seed)
@@ -124,7 +206,7 @@ int run(const std::vector<std::string>& args) {
             std::cerr << "targetsix: without a display, try --backend offscreen\n";
         return 1;
     }
-    engine::GameLoop loop(std::move(backend));
+    auto loop = std::make_unique<engine::GameLoop>(std::move(backend));
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
@@ -134,9 +216,20 @@ int run(const std::vector<std::string>& args) {
             return 1;
         }
     engine::SceneManager::loadSceneNow(scene);
+#ifdef __EMSCRIPTEN__
+    // Every committed transaction goes on to IndexedDB; the browser paces the frames.
+    engine::SqliteStore::setCommitListener(engine::browser::persistDataFolder);
+    loop->setPaced(false);
+    // main returns at once and the runtime stays up for the frames; what the run set up
+    // stays up with it.
+    (void)session.release();
+    auto* web = new WebRun{std::move(loop), std::move(script), o.script};
+    emscripten_set_main_loop_arg(webFrame, web, 0, 0);
+    return 0;
+#endif
     if (!script)
-        return loop.run();
-    if (auto f = script->run(loop)) {
+        return loop->run();
+    if (auto f = script->run(*loop)) {
         report(o.script, *f);
         return 1;
     }

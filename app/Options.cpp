@@ -2,6 +2,7 @@
 
 #include "applib/DialogNotification.h"
 #include "cli/CommandLine.h"
+#include "core/CharConv.h"
 
 #include <charconv>
 
@@ -11,7 +12,7 @@ namespace {
 template <typename T>
 bool parseWhole(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
+    auto [p, ec] = core::fromChars(text.data(), end, out);
     return ec == std::errc() && p == end && !text.empty();
 }
 

@@ -6,6 +6,8 @@ namespace applib {
 
 bool Platform::isIPhone() { return engine::AppInfo::platform() == engine::RunningPlatform::IPhonePlayer; }
 
+bool Platform::isWeb() { return engine::AppInfo::platform() == engine::RunningPlatform::WebGLPlayer; }
+
 bool Platform::isAndroid() { return engine::AppInfo::platform() == engine::RunningPlatform::Android; }
 
 } // namespace applib

@@ -9,6 +9,8 @@ public:
     // The iPhone player; the maker's Mac builds count as Apple too, and we have none.
     [[nodiscard]] static bool isIPhone();
     [[nodiscard]] static bool isAndroid();
+    // The browser build, a phone's or a desktop's.
+    [[nodiscard]] static bool isWeb();
 };
 
 } // namespace applib

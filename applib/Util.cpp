@@ -128,6 +128,8 @@ void Util::share(std::string_view txt) {
         platform::os::Launcher::current().startIntent(intent);
     } else if (Platform::isIPhone()) {
         GeneralSharingiOSBridge::ShareSimpleText(message);
+    } else if (Platform::isWeb() && platform::os::Launcher::current().shareText(message)) {
+        // The browser's share sheet took it.
     } else {
         // The desktop has no share sheet: the player pastes the message wherever they like.
         engine::Clipboard::setText(message);

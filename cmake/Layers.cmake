@@ -14,6 +14,26 @@ function(targetsix_layer target)
     target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
+# Keeps the sources of the platform being built in the list VAR: the browser build drops
+# the desktop-only files named after DESKTOP (relative to the folder), the desktop build
+# drops everything under a web/ subfolder.
+function(targetsix_platform_sources var)
+    cmake_parse_arguments(P "" "" "DESKTOP" ${ARGN})
+    set(kept)
+    foreach(file ${${var}})
+        file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+        if(EMSCRIPTEN)
+            if(rel IN_LIST P_DESKTOP)
+                continue()
+            endif()
+        elseif(rel MATCHES "(^|/)web/")
+            continue()
+        endif()
+        list(APPEND kept ${file})
+    endforeach()
+    set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
 # A GoogleTest executable registered with ctest; tests land in build/bin/tests. LABELS, one
 # label (default unit; the discovered tests cannot carry a list), lets a developer run a
 # part: ctest -L unit, -L threads, -L slow.

@@ -16,7 +16,11 @@ std::string& posedInstaller() {
     return name;
 }
 RunningPlatform& posedPlatform() {
+#ifdef __EMSCRIPTEN__
+    static RunningPlatform p = RunningPlatform::WebGLPlayer;
+#else
     static RunningPlatform p = RunningPlatform::LinuxPlayer;
+#endif
     return p;
 }
 
@@ -68,6 +72,7 @@ std::string AppInfo::platformName() {
     switch (posedPlatform()) {
     case RunningPlatform::Android: return "Android";
     case RunningPlatform::IPhonePlayer: return "IPhonePlayer";
+    case RunningPlatform::WebGLPlayer: return "WebGLPlayer";
     case RunningPlatform::LinuxPlayer: break;
     }
     return "LinuxPlayer";

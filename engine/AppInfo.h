@@ -5,7 +5,7 @@
 
 namespace engine {
 
-enum class RunningPlatform { LinuxPlayer, Android, IPhonePlayer };
+enum class RunningPlatform { LinuxPlayer, Android, IPhonePlayer, WebGLPlayer };
 
 // The app's identity and the device facts the game asks about. Tests and --lang pose as
 // another device by setting them. Main thread only.
@@ -31,7 +31,8 @@ public:
 
     static RunningPlatform platform();
     static void setPlatform(RunningPlatform platform);
-    // The platform as the engine names it: "LinuxPlayer", "Android", "IPhonePlayer".
+    // The platform as the engine names it: "LinuxPlayer", "Android", "IPhonePlayer",
+    // "WebGLPlayer" (the browser build, where it is the default).
     static std::string platformName();
 };
 

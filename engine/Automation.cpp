@@ -1,5 +1,6 @@
 #include "engine/Automation.h"
 
+#include "core/CharConv.h"
 #include "engine/Application.h"
 #include "engine/Image.h"
 #include "engine/Input.h"
@@ -15,6 +16,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -103,9 +106,7 @@ std::string unescape(std::string_view s) {
         case '"':
         case '#':
         case '\\': out += n; break;
-        default:
-            out += '\\';
-            out += n;
+        default: out += '\\'; out += n;
         }
     }
     return out;
@@ -150,7 +151,7 @@ std::string restOfLine(std::string_view s, std::size_t at) {
 template <typename T>
 bool parseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
+    auto [p, ec] = core::fromChars(text.data(), end, out);
     return ec == std::errc() && p == end;
 }
 
@@ -194,6 +195,18 @@ std::string checkArguments(const ScriptStep& step) {
             return "now needs a real date and time as YYYY-MM-DDTHH:MM:SS";
     }
     return {};
+}
+
+// Whether a step runs a frame; checks, prefs, now, dump and `frames 0` run none.
+bool runsFrames(const ScriptStep& s) {
+    const std::string& c = s.command;
+    if (c == "frames") {
+        int n = 0;
+        parseNumber(s.args[0], n);
+        return n > 0;
+    }
+    return c == "wait" || c == "tap" || c == "press" || c == "release" || c == "key" || c == "type" || c == "window" ||
+           c == "screenshot";
 }
 
 bool isSetup(const ScriptStep& s) { return s.command.starts_with("pref-") || s.command == "now"; }
@@ -328,21 +341,56 @@ std::optional<ScriptFailure> Automation::runSetup() {
         return std::nullopt;
     m_setupDone = true;
     for (std::size_t i = 0; i < m_setupEnd; ++i)
-        if (auto f = runStep(m_steps[i], nullptr))
+        if (auto f = startStep(m_steps[i]))
             return f;
     return std::nullopt;
 }
 
-std::optional<ScriptFailure> Automation::run(GameLoop& loop) {
+Automation::Progress Automation::stop(ScriptFailure failure) {
+    m_failure = std::move(failure);
+    m_underway = false;
+    return m_progress = Progress::Failed;
+}
+
+Automation::Progress Automation::advance(GameLoop& loop) {
+    if (m_progress != Progress::Running)
+        return m_progress;
     if (auto f = runSetup())
-        return f;
-    for (std::size_t i = m_setupEnd; i < m_steps.size(); ++i) {
-        if (Application::quitRequested())
-            return ScriptFailure{m_steps[i].line, "the app quit before this step"};
-        if (auto f = runStep(m_steps[i], &loop))
-            return f;
+        return stop(std::move(*f));
+    m_next = std::max(m_next, m_setupEnd);
+    bool framed = false;
+    for (;;) {
+        if (!m_underway) {
+            if (m_next == m_steps.size())
+                return m_progress = Progress::Finished;
+            const ScriptStep& step = m_steps[m_next];
+            // The next frame belongs to the next call, and so does the start of its step.
+            if (framed && runsFrames(step))
+                return Progress::Running;
+            if (Application::quitRequested())
+                return stop({step.line, "the app quit before this step"});
+            if (auto f = startStep(step))
+                return stop(std::move(*f));
+            assert(m_underway == runsFrames(step));
+            if (!m_underway) {
+                ++m_next;
+                continue;
+            }
+        }
+        if (framed)
+            return Progress::Running;
+        framed = true;
+        if (auto f = runStepFrame(m_steps[m_next], loop))
+            return stop(std::move(*f));
+        if (!m_underway)
+            ++m_next;
     }
-    return std::nullopt;
+}
+
+std::optional<ScriptFailure> Automation::run(GameLoop& loop) {
+    while (advance(loop) == Progress::Running) {
+    }
+    return m_failure;
 }
 
 void Automation::dump(std::ostream& out) {
@@ -351,7 +399,7 @@ void Automation::dump(std::ostream& out) {
             dumpObject(out, root);
 }
 
-std::optional<ScriptFailure> Automation::runStep(const ScriptStep& step, GameLoop* loop) {
+std::optional<ScriptFailure> Automation::startStep(const ScriptStep& step) {
     const std::string& c = step.command;
     const auto& args = step.args;
     auto fail = [&](const std::string& why) { return ScriptFailure{step.line, c + " " + args[0] + ": " + why}; };
@@ -407,42 +455,24 @@ std::optional<ScriptFailure> Automation::runStep(const ScriptStep& step, GameLoo
     } else if (c == "wait") {
         double s = 0;
         parseNumber(args[0], s);
-        loop->runFor(s);
-    } else if (c == "frames") {
-        int n = 0;
-        parseNumber(args[0], n);
-        loop->runFrames(n);
+        m_waitUntilMicros = Time::unscaledTimeMicros() + std::llround(s * 1e6);
+        m_underway = true;
     } else if (c == "tap" || c == "press") {
         const auto p = pointAt(args[0]);
         if (!p)
             return fail(why);
-        Input::pushPointerDown(*p);
-        loop->frame();
-        if (c == "tap") {
-            Input::pushPointerUp(*p);
-            loop->frame();
-        } else {
-            m_pressedAt = p;
-        }
+        m_pointerAt = *p;
+        m_underway = true;
     } else if (c == "release") {
         if (!m_pressedAt)
             return ScriptFailure{step.line, "release without a press"};
-        Input::pushPointerUp(*m_pressedAt);
-        m_pressedAt.reset();
-        loop->frame();
-    } else if (c == "key") {
-        const KeyPress press = *Input::parseKey(args[0]);
-        Input::pushKey(press.key, press.modifiers);
-        loop->frame();
-    } else if (c == "window") {
-        WindowFocus::report(windowChanges().find(args[0])->second);
-        loop->frame();
+        m_pointerAt = *m_pressedAt;
+        m_underway = true;
+    } else if (runsFrames(step)) {
+        m_underway = true;
     } else if (c == "expect-fullscreen") {
         if (Screen::fullScreen() != (args[0] == "on"))
             return fail(Screen::fullScreen() ? "full screen" : "not full screen");
-    } else if (c == "type") {
-        Input::pushText(args[0]);
-        loop->frame();
     } else if (c == "expect-text") {
         GameObject* o = activeObject(args[0]);
         if (!o)
@@ -475,13 +505,6 @@ std::optional<ScriptFailure> Automation::runStep(const ScriptStep& step, GameLoo
         const std::string& loaded = SceneManager::activeScene().name();
         if (loaded != args[0])
             return fail("the loaded scene is " + loaded);
-    } else if (c == "screenshot") {
-        auto img = loop->frameAndCapture();
-        if (!img)
-            return fail("no picture: the none backend draws nothing");
-        makeParentFolder(args[0]);
-        if (!Image::savePng(*img, args[0]))
-            return fail("cannot write the file");
     } else if (c == "expect-text-height") {
         double least = 0;
         parseNumber(args[0], least);
@@ -516,6 +539,60 @@ std::optional<ScriptFailure> Automation::runStep(const ScriptStep& step, GameLoo
             if (!out)
                 return fail("cannot write the file");
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<ScriptFailure> Automation::runStepFrame(const ScriptStep& step, GameLoop& loop) {
+    const std::string& c = step.command;
+    const auto& args = step.args;
+    auto fail = [&](const std::string& why) { return ScriptFailure{step.line, c + " " + args[0] + ": " + why}; };
+    const int index = m_stepFrames++;
+    bool last = true;
+    if (c == "tap" || c == "press") {
+        if (index == 0)
+            Input::pushPointerDown(m_pointerAt);
+        else
+            Input::pushPointerUp(m_pointerAt);
+        loop.frame();
+        if (c == "press")
+            m_pressedAt = m_pointerAt;
+        else
+            last = index == 1;
+    } else if (c == "release") {
+        Input::pushPointerUp(m_pointerAt);
+        m_pressedAt.reset();
+        loop.frame();
+    } else if (c == "key") {
+        const KeyPress press = *Input::parseKey(args[0]);
+        Input::pushKey(press.key, press.modifiers);
+        loop.frame();
+    } else if (c == "type") {
+        Input::pushText(args[0]);
+        loop.frame();
+    } else if (c == "window") {
+        WindowFocus::report(windowChanges().find(args[0])->second);
+        loop.frame();
+    } else if (c == "frames") {
+        int n = 0;
+        parseNumber(args[0], n);
+        loop.frame();
+        // A quit ends the step early; the next step then fails on it.
+        last = m_stepFrames >= n || Application::quitRequested();
+    } else if (c == "wait") {
+        loop.frame();
+        last = Time::unscaledTimeMicros() >= m_waitUntilMicros || Application::quitRequested();
+    } else if (c == "screenshot") {
+        const auto img = loop.frameAndCapture();
+        if (!img)
+            return fail("no picture: the none backend draws nothing");
+        makeParentFolder(args[0]);
+        if (!Image::savePng(*img, args[0]))
+            return fail("cannot write the file");
+    }
+    if (last) {
+        m_underway = false;
+        m_stepFrames = 0;
     }
     return std::nullopt;
 }

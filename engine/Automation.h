@@ -2,6 +2,7 @@
 
 #include "engine/GameLoop.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -24,36 +25,18 @@ struct ScriptFailure {
 };
 
 // The automation driver: runs a script of steps against the loaded scene through the real
-// input path. One step per line; `#` at the start of a line or after a blank starts a
-// comment. A PATH starts at a root object of the loaded scene ("Canvas/Panel/Number0");
-// a word with blanks is written in double quotes. TEXT is the rest of the line; quote it
-// to keep blanks at its ends. Inside quotes and TEXT, \n, \t, \", \# and \\ are escapes.
-//
-//   wait SECONDS          frames for this much unscaled time (at least one frame)
-//   frames N              N frames
-//   tap PATH              press and release at the centre of PATH's rect, a frame each
-//   press PATH            press there and run a frame; `release` lets go at that point
-//   release
-//   key NAME              escape (the back key), backspace, delete, return, left, right,
-//                         home, end; then a frame
-//   type TEXT             text input to the focused field, then a frame
-//   expect-text PATH TEXT the value of PATH's input field, else its label, else the first
-//                         active label below it
-//   expect-sprite PATH NAME  PATH's image shows the picture NAME ("none": no picture)
-//   expect-active PATH    active in the hierarchy
-//   expect-inactive PATH  exists and is not active in the hierarchy
-//   expect-scene NAME
-//   pref-int KEY VALUE    sets a preference (pref-float, pref-string likewise)
-//   now YYYY-MM-DDTHH:MM:SS   sets the wall clock, which then runs on with game time
-//   screenshot FILE       runs a frame and writes its picture as PNG
-//   dump FILE             writes the scene's object tree ("-" is standard output)
+// input path, one step per line. The syntax, the steps and the reasons a step fails are
+// listed once, in docs/engine.md ("Automation scripts").
 //
 // Pref and now steps before the first other step form the set-up, which runs before the
 // first scene is loaded, so the scene starts from them. With a virtual clock (offscreen,
 // none) a script gives the same result on every run.
 //
-// A tap, press or expect-text is refused with the reason when PATH is not found, is
-// inactive, lies outside the screen or under another raycast target, or the text differs.
+// A script runs a frame at a time: each advance() runs one frame of it, so a caller that
+// may not block (the browser's frame callback) drives it from outside, and run() only
+// loops over advance(). The steps that need no frame run right after the frame before
+// them, as in one blocking pass; a step's own checks (where a tap lands) run as it starts,
+// in the call that runs its first frame.
 class Automation final {
 public:
     // Parses the whole script first: an unknown command or a bad argument fails before any
@@ -61,10 +44,19 @@ public:
     static std::optional<Automation> parse(std::string_view text, ScriptFailure* failure);
     static std::optional<Automation> load(const std::string& file, ScriptFailure* failure);
 
+    enum class Progress { Running, Finished, Failed };
+
     // The set-up steps (pref-*, now at the top); they need no loop.
     std::optional<ScriptFailure> runSetup();
-    // The remaining steps; stops at the first that fails.
+    // Runs the set-up if it has not run, then the script up to and including its next
+    // frame, and the steps after that frame that need none. Running: one frame ran and
+    // steps remain. Finished, Failed: the script is over, in this call (which ran one frame
+    // or none) or before; later calls run nothing. A quit request fails the next step.
+    Progress advance(GameLoop& loop);
+    // Advances to the end; stops at the first step that fails.
     std::optional<ScriptFailure> run(GameLoop& loop);
+    // Why the script failed; empty while it runs or once it has finished well.
+    [[nodiscard]] std::optional<ScriptFailure> failure() const { return m_failure; }
 
     [[nodiscard]] const std::vector<ScriptStep>& steps() const { return m_steps; }
 
@@ -73,11 +65,27 @@ public:
     static void dump(std::ostream& out);
 
 private:
-    std::optional<ScriptFailure> runStep(const ScriptStep& step, GameLoop* loop);
+    // Runs a step that needs no frame whole; for one that does, makes the checks of its
+    // start and leaves it under way.
+    std::optional<ScriptFailure> startStep(const ScriptStep& step);
+    // Runs the next frame of the step under way, which may end it.
+    std::optional<ScriptFailure> runStepFrame(const ScriptStep& step, GameLoop& loop);
+    Progress stop(ScriptFailure failure);
+
     std::vector<ScriptStep> m_steps;
     std::size_t m_setupEnd = 0;
     bool m_setupDone = false;
+    std::size_t m_next = 0; // the step under way, else the next to start
+    Progress m_progress = Progress::Running;
+    std::optional<ScriptFailure> m_failure;
     std::optional<Vec2> m_pressedAt;
+
+    // The step under way: the frames it has run, where its pointer goes, and for a wait
+    // the unscaled time (microseconds) it lasts until; `frames N` ends at N frames.
+    bool m_underway = false;
+    int m_stepFrames = 0;
+    Vec2 m_pointerAt;
+    std::int64_t m_waitUntilMicros = 0;
 };
 
 } // namespace engine

@@ -101,7 +101,7 @@ void GameLoop::step(std::optional<ImageData>* capture) {
         ui::EventSystem::refreshLayout();
     }
 
-    if (!m_backend->virtualClock()) {
+    if (m_paced && !m_backend->virtualClock()) {
         // vsync usually paces the window; this holds 60 fps where it does not (Xvfb).
         const auto spent = std::chrono::steady_clock::now() - started;
         const auto budget = std::chrono::microseconds(kFrameMicros);

@@ -27,6 +27,11 @@ public:
     // returns 0.
     int run();
 
+    // On (the default), a frame on a real clock sleeps out the rest of its 1/60 s. A caller
+    // whose frames are already paced (the browser's animation frames) turns it off, as its
+    // frame must never block.
+    void setPaced(bool paced) { m_paced = paced; }
+
     [[nodiscard]] render::Backend& backend() { return *m_backend; }
     [[nodiscard]] static GameLoop* current();
 
@@ -38,6 +43,7 @@ private:
     std::int64_t m_virtualFrames = 0;
     std::chrono::steady_clock::time_point m_last;
     bool m_first = true;
+    bool m_paced = true;
 };
 
 } // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/Prefs.h"
 
-#include <bit>
+#include <cstring>
 #include <mutex>
 
 #include <sqlite3.h>
@@ -11,6 +11,20 @@
 
 namespace engine {
 namespace {
+
+// A float is stored as its 32 bits, so every value (NaN payloads, -0) reads back as set.
+// memcpy rather than std::bit_cast, which the browser build's libc++ lacks.
+std::uint32_t floatToBits(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float bitsToFloat(std::uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 // The type column holds these numbers; they are part of the file format.
 constexpr int kTypeInt = 1;
@@ -126,7 +140,7 @@ float Prefs::getFloat(std::string_view key, float def) {
     return query(key, def, [](sqlite3_stmt* st, float d) {
         if (sqlite3_column_int(st, 0) != kTypeFloat)
             return d;
-        return std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 1)));
+        return bitsToFloat(static_cast<std::uint32_t>(sqlite3_column_int64(st, 1)));
     });
 }
 
@@ -144,7 +158,7 @@ void Prefs::setInt(std::string_view key, std::int32_t value) {
 }
 
 void Prefs::setFloat(std::string_view key, float value) {
-    store(key, kTypeFloat, [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 3, std::bit_cast<std::uint32_t>(value)); });
+    store(key, kTypeFloat, [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 3, floatToBits(value)); });
 }
 
 void Prefs::setString(std::string_view key, std::string_view value) {

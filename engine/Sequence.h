@@ -1,6 +1,19 @@
 #pragma once
 
+// The browser build's libc++ has coroutines only under std::experimental.
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+} // namespace engine::coro
+#else
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+} // namespace engine::coro
+#endif
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,13 +38,13 @@ class [[nodiscard]] Sequence {
 public:
     struct promise_type {
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
         std::uint64_t id = 0; // given by the scheduler when started
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence(Sequence&& other) noexcept : m_handle(other.m_handle) { other.m_handle = {}; }
     Sequence& operator=(Sequence&&) = delete;

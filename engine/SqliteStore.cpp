@@ -217,7 +217,14 @@ bool SqliteStore::openChecked(const std::filesystem::path& file, Failure& failur
     if (!problem.empty())
         return fail(problem, isDamage(rc));
 
+#ifdef __EMSCRIPTEN__
+    // The browser's files live in memory and go to IndexedDB whole, between transactions:
+    // WAL's shared memory has no place there, and a rollback journal never outlives a
+    // transaction, so the stored folder is always one committed state.
+    std::vector<std::string> setup{"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"};
+#else
     std::vector<std::string> setup{"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"};
+#endif
     setup.insert(setup.end(), m_layout.schema.begin(), m_layout.schema.end());
     for (const std::string& sql : setup) {
         std::string error;
@@ -330,6 +337,15 @@ sqlite3_stmt* SqliteStore::statement(const std::string& sql) {
     return stmt;
 }
 
+namespace {
+std::function<void()>& commitListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+} // namespace
+
+void SqliteStore::setCommitListener(std::function<void()> listener) { commitListener() = std::move(listener); }
+
 bool SqliteStore::transaction(const std::function<void()>& body) {
     if (m_depth > 0) {
         body();
@@ -347,8 +363,11 @@ bool SqliteStore::transaction(const std::function<void()>& body) {
             m_depth = 0;
             if (m_failedRc == 0) {
                 rc = exec(m_db, "COMMIT", nullptr, &error);
-                if (rc == SQLITE_OK)
+                if (rc == SQLITE_OK) {
+                    if (!m_inMemory && commitListener())
+                        commitListener()();
                     return !m_inMemory;
+                }
             } else {
                 rc = m_failedRc;
                 error = m_failedReason;

@@ -68,6 +68,10 @@ public:
     // True when it completed.
     bool write(sqlite3_stmt* stmt);
 
+    // Called after every transaction of any store that ended on its file. The browser
+    // build hands the data folder to IndexedDB from here; the desktop sets none.
+    static void setCommitListener(std::function<void()> listener);
+
     // True once, after any store of this process had to stop writing its file.
     static bool takeUnsavedNotice();
 

@@ -11,9 +11,8 @@
 
 namespace engine {
 
-class WebWorker;
-
-// One HTTP(S) GET, run by libcurl on the engine's single web worker thread. The answer is
+// One HTTP(S) GET, run by libcurl on the engine's single web worker thread (in the browser,
+// by the page's fetch, whose answer comes back on the main thread). The answer is
 // handed to the main thread through MainThreadQueue: until the queue is drained after the
 // transfer ends, isDone() is false and every other getter reads empty, so main-thread code
 // never sees a half-filled request. TLS certificates and host names are always verified.
@@ -70,7 +69,7 @@ public:
     };
 
 private:
-    friend class WebWorker;
+    friend struct WebAnswers;
     WebRequest(std::string url, Kind kind);
     static std::shared_ptr<WebRequest> start(std::string url, Kind kind);
     void complete(Answer answer);

@@ -39,6 +39,10 @@ void setWindowIcon(SDL_Window* window) {
 std::unique_ptr<WindowBackend> WindowBackend::create(Size size, bool useStoredPlacement, std::string* error) {
     // The window's class (X11) and app id (Wayland) name the desktop file, so the desktop
     // shows the game's icon and name for it; a value the player set is kept.
+#ifdef __EMSCRIPTEN__
+    // A page has no window of its own to place: the canvas follows the browser's viewport.
+    useStoredPlacement = false;
+#endif
     const std::string appId = AppInfo::identifier();
     setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
@@ -124,7 +128,9 @@ void WindowBackend::rememberWindowedRect() {
 }
 
 void WindowBackend::savePlacement() const {
+#ifndef __EMSCRIPTEN__
     WindowPlacement{{m_windowedX, m_windowedY, m_windowedW, m_windowedH}, m_fullScreen}.save();
+#endif
 }
 
 void WindowBackend::followFullScreen() {

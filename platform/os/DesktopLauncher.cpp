@@ -2,6 +2,9 @@
 
 #include "core/Logs.h"
 #include "platform/os/UrlOpener.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/Browser.h"
+#endif
 
 namespace platform::os {
 
@@ -14,9 +17,14 @@ bool DesktopLauncher::startIntent(const Intent& intent) {
 
 LaunchQuery DesktopLauncher::queryLaunchIntent(std::string_view) { return {}; }
 
+#ifdef __EMSCRIPTEN__
+// The Web Share API where the browser has one (phones, mostly).
+bool DesktopLauncher::shareText(std::string_view message) { return engine::browser::share(message); }
+#else
 bool DesktopLauncher::shareText(std::string_view) {
     core::Logs::info("no share sheet on the desktop");
     return false;
 }
+#endif
 
 } // namespace platform::os

@@ -9,6 +9,9 @@
 #include <thread>
 
 #include "core/Logs.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/web/Browser.h"
+#endif
 
 extern char** environ;
 
@@ -30,6 +33,13 @@ SpawnResult UrlOpener::open(std::string_view url) {
         core::Logs::write(core::LogLevel::Warning, result.error);
         return result;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's own way out: a new tab, which leaves the game running in this one.
+    result.started = engine::browser::openInNewTab(url);
+    if (!result.started)
+        result.error = "the browser refused to open a tab";
+    return result;
+#else
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);
@@ -67,6 +77,7 @@ SpawnResult UrlOpener::open(std::string_view url) {
     result.started = true;
     result.pid = pid;
     return result;
+#endif
 }
 
 } // namespace platform::os

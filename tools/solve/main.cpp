@@ -7,8 +7,8 @@
 #include "puzzle/MachineNumbers.h"
 #include "puzzle/NumberGame.h"
 #include "solve/BatchLine.h"
+#include "solve/Bench.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -18,30 +18,24 @@
 
 namespace {
 
-constexpr int kBenchPuzzles = 2000;
-constexpr std::uint64_t kBenchSeed = 20261223;
-
-const char* kUsage =
-    "usage: targetsix-solve [--num-to-find N] TARGET N1 N2 N3 N4 N5 N6\n"
-    "       targetsix-solve [--num-to-find N] --batch   < lines of \"T n1 n2 n3 n4 n5 n6\"\n"
-    "       targetsix-solve [--num-to-find N] --bench\n"
-    "\n"
-    "Finds the value nearest TARGET that the six numbers make with + - * and exact /,\n"
-    "each number used at most once, and the game's list of lines for it.\n"
-    "\n"
-    "  --num-to-find N  stop entering new states after N exact hits (default 1000)\n"
-    "  --batch          solve one puzzle per input line; prints\n"
-    "                   \"BEST COUNT | line | line ...\" per puzzle, blank lines skipped\n"
-    "  --bench          solve 2000 seeded dealt puzzles; prints offers, signature, time\n"
-    "  --help, --version\n"
-    "\n"
-    "Numbers are 1 to 1000, the target 1 to 1000000.\n";
+const char* kUsage = "usage: targetsix-solve [--num-to-find N] TARGET N1 N2 N3 N4 N5 N6\n"
+                     "       targetsix-solve [--num-to-find N] --batch   < lines of \"T n1 n2 n3 n4 n5 n6\"\n"
+                     "       targetsix-solve [--num-to-find N] --bench\n"
+                     "\n"
+                     "Finds the value nearest TARGET that the six numbers make with + - * and exact /,\n"
+                     "each number used at most once, and the game's list of lines for it.\n"
+                     "\n"
+                     "  --num-to-find N  stop entering new states after N exact hits (default 1000)\n"
+                     "  --batch          solve one puzzle per input line; prints\n"
+                     "                   \"BEST COUNT | line | line ...\" per puzzle, blank lines skipped\n"
+                     "  --bench          solve 2000 seeded dealt puzzles; prints offers, signature, time\n"
+                     "  --help, --version\n"
+                     "\n"
+                     "Numbers are 1 to 1000, the target 1 to 1000000.\n";
 
 using solve::ToolPuzzle;
 
-void solve(puzzle::MachineNumbers& mn) {
-    mn.findSolutions();
-}
+void solve(puzzle::MachineNumbers& mn) { mn.findSolutions(); }
 
 int runSingle(const ToolPuzzle& p, int numToFind) {
     puzzle::MachineNumbers mn(p.target, p.numbers, numToFind);
@@ -80,43 +74,15 @@ int runBatch(int numToFind) {
     return failures == 0 ? 0 : 1;
 }
 
-// FNV-1a over every answer: value, then each line's operands and sign.
-struct Signature {
-    std::uint64_t hash = 1469598103934665603ULL;
-    void add(std::int64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            hash ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xff;
-            hash *= 1099511628211ULL;
-        }
-    }
-};
-
 int runBench(int numToFind) {
-    const auto puzzles = puzzle::dealPuzzles(kBenchPuzzles, kBenchSeed);
-    Signature sig;
-    std::uint64_t offers = 0;
-    int exact = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (const auto& p : puzzles) {
-        puzzle::MachineNumbers mn(p.target, p.numbers, numToFind);
-        solve(mn);
-        offers += mn.offers();
-        exact += mn.bestNumber == p.target ? 1 : 0;
-        sig.add(mn.bestNumber);
-        sig.add(mn.nFindeds);
-        for (const auto& op : mn.getBestResult()) {
-            sig.add(op.value1);
-            sig.add(op.sign);
-            sig.add(op.value2);
-        }
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("puzzles    %d (seed %llu, cut-off %d)\n", kBenchPuzzles,
-                static_cast<unsigned long long>(kBenchSeed), numToFind);
-    std::printf("exact      %d\n", exact);
-    std::printf("offers     %llu\n", static_cast<unsigned long long>(offers));
-    std::printf("signature  %016llx\n", static_cast<unsigned long long>(sig.hash));
-    std::printf("time       %.3f s (%.1f us per puzzle)\n", seconds, seconds * 1e6 / kBenchPuzzles);
+    const solve::BenchResult r = solve::runBench(numToFind);
+    std::printf("puzzles    %d (seed %llu, cut-off %d)\n", r.puzzles,
+                static_cast<unsigned long long>(solve::kBenchSeed), numToFind);
+    std::printf("exact      %d\n", r.exact);
+    std::printf("offers     %llu\n", static_cast<unsigned long long>(r.offers));
+    std::printf("signature  %016llx\n", static_cast<unsigned long long>(r.signature));
+    std::printf("time       %.3f s (%.1f us per puzzle)\n", r.seconds, r.seconds * 1e6 / r.puzzles);
+    std::printf("median     %.1f us per puzzle\n", r.medianMicros());
     return 0;
 }
 

@@ -1,0 +1,154 @@
+// WebRequest's transport in the browser: the page's fetch. It runs on the main thread like
+// everything else there, and its answers still go through the main-thread queue, so a
+// request completes at the start of a frame exactly as on the desktop.
+#include "engine/WebTransport.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace engine {
+namespace {
+
+std::map<int, std::shared_ptr<WebRequest>>& inFlight() {
+    static std::map<int, std::shared_ptr<WebRequest>> m;
+    return m;
+}
+
+// Reads the body as a stream and stops at the cap, so a large body is never held; a stall
+// of 60 s with nothing received ends the transfer like curl's low-speed limit. Only http
+// and https are fetched, and redirects are followed by the browser (which also allows no
+// other schemes).
+EM_JS(void, ts_fetch, (int id, const char* urlText, int maxBytes), {
+    const url = UTF8ToString(urlText);
+    const t = Module.targetsix_fetches || (Module.targetsix_fetches = {});
+    const controller = new AbortController();
+    t[id] = controller;
+    const answer = function(kind, status, statusText, chunks, length, message) {
+        if (!(id in t))
+            return;
+        delete t[id];
+        const body = _malloc(Math.max(length, 1));
+        let at = 0;
+        for (const c of chunks) {
+            HEAPU8.set(c, body + at);
+            at += c.length;
+        }
+        const st = allocateUTF8(statusText || "");
+        const msg = allocateUTF8(message || "");
+        Module._ts_fetch_answer(id, kind, status, st, body, length, msg);
+    };
+    let scheme = "";
+    try {
+        scheme = new URL(url).protocol;
+    } catch (e) {
+        answer(0, 0, "", [], 0, "not a URL: " + url);
+        return;
+    }
+    if (scheme != = "http:" && scheme != = "https:") {
+        answer(0, 0, "", [], 0, "only http and https are fetched");
+        return;
+    }
+    let stall = 0;
+    const watch = function() {
+        clearTimeout(stall);
+        stall = setTimeout(
+            function() {
+                controller.abort();
+                answer(0, 0, "", [], 0, "no data for 60 s");
+            },
+            60000);
+    };
+    watch();
+    fetch(url, {signal : controller.signal, redirect : "follow", cache : "no-store"})
+        .then(async function(response) {
+            const announced = Number(response.headers.get("Content-Length"));
+            if (announced > maxBytes) {
+                controller.abort();
+                answer(2, response.status, "", [], 0, "");
+                return;
+            }
+            const reader = response.body.getReader();
+            const chunks = [];
+            let length = 0;
+            for (;;) {
+                const r = await reader.read();
+                if (r.done)
+                    break;
+                watch();
+                length += r.value.length;
+                if (length > maxBytes) {
+                    controller.abort();
+                    answer(2, response.status, "", [], 0, "");
+                    return;
+                }
+                chunks.push(r.value);
+            }
+            clearTimeout(stall);
+            const line = response.statusText ? "HTTP " + response.status + " " + response.statusText : "";
+            answer(1, response.status, line, chunks, length, "");
+        })
+        .catch(function(e) {
+            clearTimeout(stall);
+            answer(0, 0, "", [], 0, String(e));
+        });
+});
+
+EM_JS(void, ts_fetch_abort_all, (), {
+    const t = Module.targetsix_fetches || {};
+    for (const id in t)
+        t[id].abort();
+    Module.targetsix_fetches = {};
+});
+
+} // namespace
+
+void transport::enqueue(std::shared_ptr<WebRequest> request) {
+    static int lastId = 0;
+    const int id = ++lastId;
+    const std::string url = request->url();
+    inFlight()[id] = std::move(request);
+    ts_fetch(id, url.c_str(), static_cast<int>(WebRequest::kMaxBodyBytes));
+}
+
+void transport::shutdown() {
+    ts_fetch_abort_all();
+    auto left = std::move(inFlight());
+    inFlight().clear();
+    for (auto& [id, request] : left)
+        WebAnswers::deliver(std::move(request), WebAnswers::cancelled());
+}
+
+// The browser applies its own proxy settings; there is nothing to bypass.
+void transport::setNoProxy(std::string) {}
+
+} // namespace engine
+
+// kind: 0 no answer (message says why), 1 a whole body, 2 a body over the cap. Every
+// pointer was allocated for this call and is freed here.
+extern "C" EMSCRIPTEN_KEEPALIVE void ts_fetch_answer(int id, int kind, int status, char* statusLine, char* body,
+                                                     int length, char* message) {
+    using namespace engine;
+    std::string line(statusLine), why(message), bytes(body, static_cast<std::size_t>(length));
+    std::free(statusLine);
+    std::free(message);
+    std::free(body);
+    auto& all = inFlight();
+    const auto it = all.find(id);
+    if (it == all.end())
+        return;
+    auto request = std::move(it->second);
+    all.erase(it);
+    WebRequest::Answer answer;
+    if (kind == 1) {
+        answer = WebAnswers::received(request->kind(), status, std::move(bytes), line);
+    } else if (kind == 2) {
+        answer = WebAnswers::tooLarge();
+        answer.status = status;
+    } else {
+        answer.result = WebRequest::Result::ConnectionError;
+        answer.error = why;
+    }
+    WebAnswers::deliver(std::move(request), std::move(answer));
+}

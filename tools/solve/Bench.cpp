@@ -1,0 +1,65 @@
+#include "solve/Bench.h"
+
+#include "puzzle/Dealt.h"
+#include "puzzle/MachineNumbers.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace solve {
+namespace {
+
+struct Signature {
+    std::uint64_t hash = 1469598103934665603ULL;
+    void add(std::int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= static_cast<std::uint64_t>(v >> (8 * i)) & 0xff;
+            hash *= 1099511628211ULL;
+        }
+    }
+};
+
+} // namespace
+
+double BenchResult::medianMicros() const {
+    if (micros.empty())
+        return 0;
+    std::vector<double> sorted = micros;
+    const auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), mid, sorted.end());
+    if (sorted.size() % 2 == 1)
+        return *mid;
+    const double upper = *mid;
+    const double lower = *std::max_element(sorted.begin(), mid);
+    return (lower + upper) / 2;
+}
+
+BenchResult runBench(int numToFind) {
+    using Clock = std::chrono::steady_clock;
+    const auto puzzles = puzzle::dealPuzzles(kBenchPuzzles, kBenchSeed);
+    BenchResult r;
+    r.puzzles = static_cast<int>(puzzles.size());
+    r.micros.reserve(puzzles.size());
+    Signature sig;
+    const auto start = Clock::now();
+    for (const auto& p : puzzles) {
+        const auto before = Clock::now();
+        puzzle::MachineNumbers mn(p.target, p.numbers, numToFind);
+        mn.findSolutions();
+        r.micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+        r.offers += mn.offers();
+        r.exact += mn.bestNumber == p.target ? 1 : 0;
+        sig.add(mn.bestNumber);
+        sig.add(mn.nFindeds);
+        for (const auto& op : mn.getBestResult()) {
+            sig.add(op.value1);
+            sig.add(op.sign);
+            sig.add(op.value2);
+        }
+    }
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.signature = sig.hash;
+    return r;
+}
+
+} // namespace solve

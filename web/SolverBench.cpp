@@ -1,0 +1,16 @@
+// The solver benchmark in the browser: the same dealt puzzles as targetsix-solve --bench,
+// one line per figure, read by bench.js.
+#include "solve/Bench.h"
+
+#include <cstdio>
+
+int main() {
+    const solve::BenchResult r = solve::runBench(1000);
+    std::printf("puzzles %d\n", r.puzzles);
+    std::printf("exact %d\n", r.exact);
+    std::printf("offers %llu\n", static_cast<unsigned long long>(r.offers));
+    std::printf("signature %016llx\n", static_cast<unsigned long long>(r.signature));
+    std::printf("median_us %.1f\n", r.medianMicros());
+    std::printf("total_s %.3f\n", r.seconds);
+    return 0;
+}

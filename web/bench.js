@@ -1,0 +1,62 @@
+// The benchmark page: the solver's median per dealt puzzle in wasm beside the native
+// figure (native.json, written by scripts/bench-web.sh when it has measured one), the time
+// from page load to the game's first frame, and the size of the page's files.
+"use strict";
+
+(async function () {
+  const out = document.getElementById("out");
+  const lines = [];
+  const show = (line) => { lines.push(line); out.textContent = lines.join("\n"); };
+  const result = {};
+  window.benchResult = null;
+
+  // The game's first frame, in a frame of its own loaded from scratch.
+  const frame = document.getElementById("game");
+  const firstFrame = new Promise((resolve) => {
+    const poll = () => {
+      try {
+        const t = frame.contentWindow.Module && frame.contentWindow.Module.targetsix;
+        if (t && t.firstFrame !== null) { resolve(t.firstFrame); return; }
+      } catch (e) {}
+      setTimeout(poll, 10);
+    };
+    frame.onload = poll;
+  });
+  frame.src = "index.html?bench=" + Date.now();
+  result.firstFrameMs = await firstFrame;
+  show("first frame      " + result.firstFrameMs.toFixed(0) + " ms after the page began loading");
+
+  let bytes = 0;
+  const files = ["index.html", "page.js", "targetsix.js", "targetsix.wasm", "targetsix.data", "targetsix.worker.js"];
+  for (const f of files) {
+    const r = await fetch(f, { method: "HEAD", cache: "no-store" });
+    if (r.ok) bytes += Number(r.headers.get("Content-Length") || 0);
+  }
+  result.pageBytes = bytes;
+  show("page files       " + (bytes / 1048576).toFixed(2) + " MB (" + files.join(", ") + ")");
+
+  show("solver           running 2000 dealt puzzles…");
+  const printed = [];
+  const module = await SolverBench({ print: (t) => printed.push(t), printErr: (t) => console.warn(t) });
+  void module;
+  lines.pop();
+  for (const line of printed) {
+    const [key, value] = line.split(" ");
+    result[key] = key === "signature" ? value : Number(value);
+  }
+  let native = null;
+  try {
+    const r = await fetch("native.json", { cache: "no-store" });
+    if (r.ok) native = await r.json();
+  } catch (e) {}
+  show("solver in wasm   median " + result.median_us.toFixed(1) + " us per puzzle, offers " + result.offers +
+       ", signature " + result.signature);
+  if (native) {
+    result.nativeMedianUs = native.median_us;
+    show("solver native    median " + native.median_us.toFixed(1) + " us per puzzle (" + native.source + ")");
+    show("ratio            " + (result.median_us / native.median_us).toFixed(2) + " x native");
+  } else {
+    show("solver native    not measured here (scripts/bench-web.sh measures it)");
+  }
+  window.benchResult = result;
+})();
