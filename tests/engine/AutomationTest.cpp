@@ -13,19 +13,22 @@ namespace {
 
 TEST(AutomationParse, StepsCommentsQuotesAndEscapes) {
     ScriptFailure failure;
-    auto script = Automation::parse(
-        "# a whole-line comment\n"
-        "\n"
-        "tap \"Canvas/My Button\"   # a trailing comment\n"
-        "expect-text Canvas/Label Hello  world  \n"
-        "type \"  kept blanks  \"\n"
-        "type a \\# b#c # gone\n"
-        "expect-text Canvas/Label two\\nlines\r\n"
-        "pref-string name Jürgen Groß\n"
-        "release\n",
-        &failure);
+    auto script = Automation::parse("# a whole-line comment\n"
+                                    "\n"
+                                    "tap \"Canvas/My Button\"   # a trailing comment\n"
+                                    "expect-text Canvas/Label Hello  world  \n"
+                                    "type \"  kept blanks  \"\n"
+                                    "type a \\# b#c # gone\n"
+                                    "expect-text Canvas/Label two\\nlines\r\n"
+                                    "pref-string name Jürgen Groß\n"
+                                    "release\n",
+                                    &failure);
     ASSERT_TRUE(script) << failure.line << ": " << failure.message;
-    struct Expected { int line; const char* command; std::vector<std::string> args; };
+    struct Expected {
+        int line;
+        const char* command;
+        std::vector<std::string> args;
+    };
     const Expected expected[] = {
         {3, "tap", {"Canvas/My Button"}},
         {4, "expect-text", {"Canvas/Label", "Hello  world"}},
@@ -44,7 +47,11 @@ TEST(AutomationParse, StepsCommentsQuotesAndEscapes) {
 }
 
 TEST(AutomationParse, BadStepsFailWithTheirLineBeforeAnythingRuns) {
-    struct Case { const char* script; int line; const char* message; };
+    struct Case {
+        const char* script;
+        int line;
+        const char* message;
+    };
     const Case cases[] = {
         {"frames 1\nclick Canvas/B\n", 2, "unknown step \"click\""},
         {"wait\n", 1, "wait needs 1 argument(s)"},
@@ -147,20 +154,50 @@ protected:
         SceneManager::loadSceneNow("Menu");
         return script->run(*loop);
     }
+    // A new loop (clocks, input and window state from zero) over a newly loaded "Menu".
+    void restart() {
+        loop.reset();
+        loop = std::make_unique<GameLoop>(std::make_unique<render::NullBackend>(Size{540, 960}));
+        clicks = 0;
+        SceneManager::loadSceneNow("Menu");
+    }
+    struct Driven {
+        Automation::Progress end = Automation::Progress::Running;
+        std::vector<std::int64_t> framesPerCall;
+    };
+    // Calls advance until the script is over (a runaway script stops at 1000 calls).
+    Driven advanceToEnd(Automation& script) {
+        Driven d;
+        do {
+            const std::int64_t before = Time::frameCount();
+            d.end = script.advance(*loop);
+            d.framesPerCall.push_back(Time::frameCount() - before);
+        } while (d.end == Automation::Progress::Running && d.framesPerCall.size() < 1000);
+        return d;
+    }
+};
+
+// Asks the app to quit in the update of a given frame.
+class QuitsAtFrame : public Component {
+public:
+    std::int64_t frame = 0;
+    void update() override {
+        if (Time::frameCount() == frame)
+            Application::quit();
+    }
 };
 
 TEST_F(AutomationTest, TapsGoThroughHitTestingAndChecksPass) {
-    const auto failure = run(
-        "expect-scene Menu\n"
-        "expect-text Canvas/Button Play\n"
-        "tap Canvas/Button\n"
-        "tap Canvas/Button/Label\n"        // the label catches nothing; its button does
-        "expect-active Canvas/Button/Label\n"
-        "expect-inactive Canvas/Hidden\n"
-        "tap Canvas/Field\n"
-        "type Grüße\n"
-        "key backspace\n"
-        "expect-text Canvas/Field Grüß\n");
+    const auto failure = run("expect-scene Menu\n"
+                             "expect-text Canvas/Button Play\n"
+                             "tap Canvas/Button\n"
+                             "tap Canvas/Button/Label\n" // the label catches nothing; its button does
+                             "expect-active Canvas/Button/Label\n"
+                             "expect-inactive Canvas/Hidden\n"
+                             "tap Canvas/Field\n"
+                             "type Grüße\n"
+                             "key backspace\n"
+                             "expect-text Canvas/Field Grüß\n");
     ASSERT_FALSE(failure) << failure->line << ": " << failure->message;
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(field->text(), "Grüß");
@@ -193,7 +230,11 @@ TEST_F(AutomationTest, PressHoldsUntilRelease) {
 }
 
 TEST_F(AutomationTest, AFailingStepSaysWhereAndWhyAndStopsTheScript) {
-    struct Case { const char* script; int line; const char* message; };
+    struct Case {
+        const char* script;
+        int line;
+        const char* message;
+    };
     const Case cases[] = {
         {"frames 1\ntap Canvas/Nothing\n", 2, "tap Canvas/Nothing: not found"},
         {"tap Canvas/Hidden\n", 1, "tap Canvas/Hidden: inactive"},
@@ -229,13 +270,12 @@ TEST_F(AutomationTest, AFailingStepSaysWhereAndWhyAndStopsTheScript) {
 }
 
 TEST_F(AutomationTest, SetUpStepsRunBeforeTheSceneLoadsAndTheClockIsVirtual) {
-    const auto failure = run(
-        "pref-int coins 250\n"
-        "pref-float time 1.5\n"
-        "pref-string IDIOMA ru\n"
-        "now 2026-03-01T23:59:30\n"
-        "wait 0.5\n"
-        "pref-int coins 10\n");
+    const auto failure = run("pref-int coins 250\n"
+                             "pref-float time 1.5\n"
+                             "pref-string IDIOMA ru\n"
+                             "now 2026-03-01T23:59:30\n"
+                             "wait 0.5\n"
+                             "pref-int coins 10\n");
     ASSERT_FALSE(failure) << failure->message;
     EXPECT_EQ(coinsAtLoad, 250);
     EXPECT_EQ(Prefs::getInt("coins"), 10) << "a later pref step runs in its turn";
@@ -267,6 +307,127 @@ TEST_F(AutomationTest, DumpWritesTheTreeWithActiveFlagsComponentsAndTexts) {
     const auto file = dir / "sub" / "tree.txt";
     ASSERT_FALSE(run("dump " + file.string() + "\n"));
     EXPECT_NE(readFile(file).find("Canvas/Hidden\tinactive"), std::string::npos);
+}
+
+TEST_F(AutomationTest, AdvanceRunsOneFrameOfTheScriptPerCall) {
+    struct Case {
+        const char* why;
+        const char* script;
+        int frames;
+    };
+    const Case cases[] = {
+        {"tap: press, frame, release, frame", "tap Canvas/Button\n", 2},
+        {"press: press, frame", "press Canvas/Button\n", 1},
+        {"release: a frame of its own", "press Canvas/Button\nrelease\n", 2},
+        {"wait 0.1 is 6 frames at 60 fps", "wait 0.1\n", 6},
+        {"wait 0 still runs a frame", "wait 0\n", 1},
+        {"frames N", "frames 3\n", 3},
+        {"frames 0 runs none", "frames 0\n", 0},
+        {"key, type, window: a frame each", "key backspace\ntype x\nwindow focus-lost\nwindow focus-gained\n", 4},
+        {"a check runs none", "expect-scene Menu\n", 0},
+        {"checks between and after frames run in the call of the frame before",
+         "expect-scene Menu\nframes 2\nexpect-active Canvas/Button\nframes 0\ntap Canvas/Button\nexpect-scene Menu\n",
+         4},
+    };
+    for (const Case& c : cases) {
+        ScriptFailure f;
+        auto script = Automation::parse(c.script, &f);
+        ASSERT_TRUE(script) << c.why << ": " << f.message;
+        restart();
+        const Driven d = advanceToEnd(*script);
+        EXPECT_EQ(d.end, Automation::Progress::Finished) << c.why;
+        EXPECT_FALSE(script->failure()) << c.why;
+        // Every call runs one frame; a script with none ends in one call that runs none.
+        const std::vector<std::int64_t> expected(std::max(c.frames, 1), c.frames > 0 ? 1 : 0);
+        EXPECT_EQ(d.framesPerCall, expected) << c.why;
+    }
+
+    // The two frames of a tap carry its press and its release, in that order.
+    restart();
+    ScriptFailure f;
+    auto tap = Automation::parse("tap Canvas/Button\n", &f);
+    ASSERT_EQ(tap->advance(*loop), Automation::Progress::Running);
+    EXPECT_EQ(button->state(), ui::SelectionState::Pressed);
+    EXPECT_EQ(clicks, 0);
+    ASSERT_EQ(tap->advance(*loop), Automation::Progress::Finished);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(AutomationTest, AdvanceReportsAFailureWithItsLineAndRunsNothingAfter) {
+    // A step that runs frames starts in the call of its first frame; one that runs none, in
+    // the call of the frame before it.
+    struct Case {
+        const char* why;
+        const char* script;
+        std::int64_t quitAt; // the frame whose update asks to quit; 0: none
+        std::vector<std::int64_t> framesPerCall;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a check after a frame", "frames 2\nexpect-scene Game\nframes 1\n", 0, {1, 1}, 2, "the loaded scene is Menu"},
+        {"a tap's checks, before its frame", "frames 1\ntap Canvas/Under\n", 0, {1, 0}, 2, "covered by Canvas/Veil"},
+        {"a screenshot, after its frame", "screenshot x.png\nframes 1\n", 0, {1}, 1, "screenshot x.png: no picture"},
+        {"a quit ends frames early", "frames 9\nexpect-scene Menu\n", 3, {1, 1, 1}, 2, "the app quit before this step"},
+        {"a quit lets a tap end", "tap Canvas/Button\nframes 1\n", 1, {1, 1, 0}, 2, "the app quit before this step"},
+    };
+    for (const Case& c : cases) {
+        ScriptFailure f;
+        auto script = Automation::parse(c.script, &f);
+        ASSERT_TRUE(script) << c.why << ": " << f.message;
+        restart();
+        if (c.quitAt > 0)
+            GameObject::create("Quitter")->addComponent<QuitsAtFrame>()->frame = c.quitAt;
+        const Driven d = advanceToEnd(*script);
+        EXPECT_EQ(d.end, Automation::Progress::Failed) << c.why;
+        EXPECT_EQ(d.framesPerCall, c.framesPerCall) << c.why;
+        ASSERT_TRUE(script->failure()) << c.why;
+        EXPECT_EQ(script->failure()->line, c.line) << c.why;
+        EXPECT_NE(script->failure()->message.find(c.message), std::string::npos)
+            << c.why << " -> " << script->failure()->message;
+
+        const std::int64_t before = Time::frameCount();
+        EXPECT_EQ(script->advance(*loop), Automation::Progress::Failed) << c.why;
+        EXPECT_EQ(Time::frameCount(), before) << c.why << ": a failed script runs no more frames";
+        EXPECT_EQ(script->failure()->line, c.line) << c.why;
+    }
+}
+
+TEST_F(AutomationTest, RunAndRepeatedAdvanceGiveTheSameResult) {
+    const char* const scripts[] = {
+        "tap Canvas/Button\nwait 0.25\ntap Canvas/Field\ntype 12\nkey backspace\nexpect-text Canvas/Field 1\n"
+        "press Canvas/Button\nframes 2\nrelease\n",
+        "tap Canvas/Button\nframes 2\ntap Canvas/Field\ntype ab\nexpect-text Canvas/Field abc\ntap Canvas/Button\n",
+    };
+    struct Outcome {
+        std::optional<ScriptFailure> failure;
+        std::int64_t frames = 0;
+        int clicks = 0;
+        std::string field;
+    };
+    for (const char* text : scripts) {
+        Outcome outcome[2];
+        for (int byAdvance = 0; byAdvance < 2; ++byAdvance) {
+            ScriptFailure f;
+            auto script = Automation::parse(text, &f);
+            ASSERT_TRUE(script) << f.message;
+            restart();
+            if (byAdvance)
+                advanceToEnd(*script);
+            outcome[byAdvance] = {byAdvance ? script->failure() : script->run(*loop), Time::frameCount(), clicks,
+                                  field->text()};
+        }
+        const Outcome& run = outcome[0];
+        const Outcome& stepped = outcome[1];
+        EXPECT_EQ(stepped.failure.has_value(), run.failure.has_value()) << text;
+        if (run.failure && stepped.failure) {
+            EXPECT_EQ(stepped.failure->line, run.failure->line) << text;
+            EXPECT_EQ(stepped.failure->message, run.failure->message) << text;
+        }
+        EXPECT_EQ(stepped.frames, run.frames) << text;
+        EXPECT_EQ(stepped.clicks, run.clicks) << text;
+        EXPECT_EQ(stepped.field, run.field) << text;
+    }
 }
 
 } // namespace
