@@ -58,10 +58,12 @@ struct Session {
 
 #ifdef __EMSCRIPTEN__
 // The page tells its tests (and anyone watching) how the script in its address ended.
+// clang-format off
 EM_JS(void, ts_script_ended, (int ok, const char* message), {
     if (Module.targetsix && Module.targetsix.scriptEnded)
-        Module.targetsix.scriptEnded(ok != = 0, UTF8ToString(message));
+        Module.targetsix.scriptEnded(ok !== 0, UTF8ToString(message));
 });
+// clang-format on
 
 // What the browser's frame callback runs on. The page never returns from main's loop, so
 // this outlives run() on purpose and is never torn down: the tab's end is the game's.
@@ -71,10 +73,12 @@ struct WebRun {
     std::string scriptFile;
 };
 
+// clang-format off
 EM_JS(void, ts_first_frame, (), {
     if (Module.targetsix && Module.targetsix.firstFrameDrawn)
         Module.targetsix.firstFrameDrawn();
 });
+// clang-format on
 
 // One frame of the script; once it ends the page is told, and the game goes on under the
 // player's hands.
@@ -93,10 +97,12 @@ void advanceScript(WebRun& run) {
 
 // The game quit (the back key on the menu): the page stops drawing and leaves, as a phone
 // app closes.
+// clang-format off
 EM_JS(void, ts_quit, (), {
     if (Module.targetsix && Module.targetsix.quit)
         Module.targetsix.quit();
 });
+// clang-format on
 
 void webFrame(void* arg) {
     auto* run = static_cast<WebRun*>(arg);

@@ -1,5 +1,6 @@
 #include "applib/Idioma.h"
 
+#include "applib/CaseMapping.h"
 #include "applib/TextScript.h"
 #include "applib/TranslationColumn.h"
 #include "core/TextLines.h"
@@ -11,10 +12,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
+#ifndef TARGETSIX_ICU
+#error "TARGETSIX_ICU must be 1 or 0 (applib/CMakeLists.txt)"
+#endif
+#if TARGETSIX_ICU
 #include <unicode/ucasemap.h>
 #include <unicode/utypes.h>
 
 #include <memory>
+#endif
 
 namespace applib {
 
@@ -22,6 +28,7 @@ std::string Idioma::path = "Assets/TarvoLib/Resources/";
 std::string Idioma::stringName = "string";
 std::unordered_map<std::string, std::string> Idioma::translations;
 
+#if TARGETSIX_ICU
 namespace {
 
 enum class Case { Upper, Lower };
@@ -40,8 +47,10 @@ std::string mapCase(std::string_view text, const std::string& language, Case whi
         status = U_ZERO_ERROR;
         const auto length = static_cast<int32_t>(text.size());
         const int32_t needed = which == Case::Upper
-            ? ucasemap_utf8ToUpper(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length, &status)
-            : ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length, &status);
+                                   ? ucasemap_utf8ToUpper(map.get(), out.data(), static_cast<int32_t>(out.size()),
+                                                          text.data(), length, &status)
+                                   : ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()),
+                                                          text.data(), length, &status);
         return needed;
     };
     std::string out(text.size() + text.size() / 4 + 8, '\0');
@@ -57,10 +66,9 @@ std::string mapCase(std::string_view text, const std::string& language, Case whi
 }
 
 } // namespace
+#endif
 
-void Idioma::start() {
-    updateTranslations();
-}
+void Idioma::start() { updateTranslations(); }
 
 void Idioma::updateTranslations() {
     const std::optional<std::string> text = engine::Resources::findText(stringName);
@@ -80,17 +88,11 @@ std::string Idioma::getText(std::string_view tag) {
     return core::replaceAll(result, "<br>", "\n");
 }
 
-std::string Idioma::getTextUp(std::string_view tag) {
-    return toUpper(getText(tag));
-}
+std::string Idioma::getTextUp(std::string_view tag) { return toUpper(getText(tag)); }
 
-std::string Idioma::getIdioma() {
-    return engine::Prefs::getString(IDIOMA, ENGLISH);
-}
+std::string Idioma::getIdioma() { return engine::Prefs::getString(IDIOMA, ENGLISH); }
 
-bool Idioma::isSavedIdioma() {
-    return engine::Prefs::hasKey(IDIOMA);
-}
+bool Idioma::isSavedIdioma() { return engine::Prefs::hasKey(IDIOMA); }
 
 void Idioma::saveIdioma(std::string_view idioma) {
     engine::Prefs::setString(IDIOMA, idioma);
@@ -120,15 +122,21 @@ void Idioma::saveIdioma() {
 }
 
 std::string Idioma::toUpper(std::string_view text) {
+#if TARGETSIX_ICU
     return mapCase(text, getIdioma(), Case::Upper);
+#else
+    return toUpperByTable(text);
+#endif
 }
 
 std::string Idioma::toLower(std::string_view text) {
+#if TARGETSIX_ICU
     return mapCase(text, getIdioma(), Case::Lower);
+#else
+    return toLowerByTable(text);
+#endif
 }
 
-void Idioma::forgetTranslationsForTests() {
-    translations.clear();
-}
+void Idioma::forgetTranslationsForTests() { translations.clear(); }
 
 } // namespace applib

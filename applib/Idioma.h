@@ -65,7 +65,9 @@ public:
 
     // Full Unicode case mapping by the current language's rules (ICU): accented Latin and
     // Cyrillic letters included, and a mapping may lengthen the text ("straße" ->
-    // "STRASSE"). Bytes that are not well-formed UTF-8 pass through unchanged.
+    // "STRASSE"). Bytes that are not well-formed UTF-8 pass through unchanged. A build
+    // without ICU (TARGETSIX_ICU off, the web build) maps by the table of
+    // applib/CaseMapping.h instead, which gives ICU's result for the ten languages' texts.
     static std::string toUpper(std::string_view text);
     static std::string toLower(std::string_view text);
 

@@ -3,9 +3,15 @@
 #include "applib/Idioma.h"
 #include "core/TextReplace.h"
 #include "puzzle/Params.h"
+#include "screens/DecimalSignTable.h"
 
+#ifndef TARGETSIX_ICU
+#error "TARGETSIX_ICU must be 1 or 0 (applib/CMakeLists.txt)"
+#endif
+#if TARGETSIX_ICU
 #include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
+#endif
 
 #include <cmath>
 
@@ -26,6 +32,7 @@ std::string DisplayText::lines(std::string_view text) {
 }
 
 std::string DisplayText::decimalSign(const std::string& idioma) {
+#if TARGETSIX_ICU
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale(idioma.c_str());
     if (locale.isBogus() || std::string_view(locale.getLanguage()).empty())
@@ -36,6 +43,9 @@ std::string DisplayText::decimalSign(const std::string& idioma) {
     std::string separator;
     symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(separator);
     return separator.empty() ? "." : separator;
+#else
+    return std::string(decimalSignByTable(idioma));
+#endif
 }
 
 std::string DisplayText::decimalSign() { return decimalSign(applib::Idioma::getIdioma()); }

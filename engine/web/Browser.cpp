@@ -9,7 +9,9 @@ namespace engine::browser {
 namespace {
 
 // Small bridges only: the rules stay on the C++ side. Module.targetsix is the page's
-// script (web/page.js).
+// script (web/page.js). EM_JS bodies are JavaScript, so clang-format is kept off them (it
+// would split "!==").
+// clang-format off
 EM_JS(int, ts_open_in_new_tab, (const char* url), {
     // With noopener the browser answers null whether or not it opened the tab, so only a
     // throw (a sandboxed page) is a refusal.
@@ -21,29 +23,35 @@ EM_JS(int, ts_open_in_new_tab, (const char* url), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, ts_share, (const char* text), {
     if (!navigator.share)
         return 0;
     navigator.share({text : UTF8ToString(text)}).catch(function(e) { console.log("targetsix: share: " + e); });
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_write_clipboard, (const char* text), {
     const t = UTF8ToString(text);
     if (navigator.clipboard && navigator.clipboard.writeText)
         navigator.clipboard.writeText(t).catch(function(e) { console.log("targetsix: clipboard: " + e); });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, ts_speak, (int id, const char* text, const char* locale), {
     if (!window.speechSynthesis || !window.SpeechSynthesisUtterance)
         return 0;
     const u = new SpeechSynthesisUtterance(UTF8ToString(text));
     u.lang = UTF8ToString(locale);
     const voices = speechSynthesis.getVoices();
-    const exact = voices.find(function(v) { return v.lang == = u.lang; });
+    const exact = voices.find(function(v) { return v.lang === u.lang; });
     const language = u.lang.split("-")[0];
-    const near = exact || voices.find(function(v) { return v.lang.split("-")[0] == = language; });
+    const near = exact || voices.find(function(v) { return v.lang.split("-")[0] === language; });
     if (near)
         u.voice = near;
     let ended = false;
@@ -54,20 +62,25 @@ EM_JS(int, ts_speak, (int id, const char* text, const char* locale), {
         Module._ts_speech_done(id, cut ? 1 : 0);
     };
     u.onend = function() { end(false); };
-    u.onerror = function(e) { end(e.error != = undefined); };
+    u.onerror = function(e) { end(e.error !== undefined); };
     speechSynthesis.speak(u);
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_stop_speaking, (), {
     if (window.speechSynthesis)
         speechSynthesis.cancel();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_persist, (), {
     if (Module.targetsix && Module.targetsix.persist)
         Module.targetsix.persist();
 });
+// clang-format on
 
 std::map<int, std::function<void(bool)>>& speeches() {
     static std::map<int, std::function<void(bool)>> s;

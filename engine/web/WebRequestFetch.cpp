@@ -20,6 +20,7 @@ std::map<int, std::shared_ptr<WebRequest>>& inFlight() {
 // of 60 s with nothing received ends the transfer like curl's low-speed limit. Only http
 // and https are fetched, and redirects are followed by the browser (which also allows no
 // other schemes).
+// clang-format off
 EM_JS(void, ts_fetch, (int id, const char* urlText, int maxBytes), {
     const url = UTF8ToString(urlText);
     const t = Module.targetsix_fetches || (Module.targetsix_fetches = {});
@@ -46,7 +47,7 @@ EM_JS(void, ts_fetch, (int id, const char* urlText, int maxBytes), {
         answer(0, 0, "", [], 0, "not a URL: " + url);
         return;
     }
-    if (scheme != = "http:" && scheme != = "https:") {
+    if (scheme !== "http:" && scheme !== "https:") {
         answer(0, 0, "", [], 0, "only http and https are fetched");
         return;
     }
@@ -94,13 +95,16 @@ EM_JS(void, ts_fetch, (int id, const char* urlText, int maxBytes), {
             answer(0, 0, "", [], 0, String(e));
         });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, ts_fetch_abort_all, (), {
     const t = Module.targetsix_fetches || {};
     for (const id in t)
         t[id].abort();
     Module.targetsix_fetches = {};
 });
+// clang-format on
 
 } // namespace
 

@@ -170,6 +170,7 @@ TEST_F(IdiomaTest, StoredLanguageSurvivesReopeningTheStore) {
 
 // Case mapping follows the current language; the ten languages share the root rules, so
 // Turkish (not one of them, but a code a store can hold) shows that the language is used.
+// Built without ICU, the game maps by the root rules' table, which knows no Turkish.
 struct CaseCase {
     const char* language;
     const char* text;
@@ -185,7 +186,9 @@ const CaseCase kCases[] = {
     {"ca", "Col·lecció d'àvies", "COL·LECCIÓ D'ÀVIES", "col·lecció d'àvies"},
     {"pt", "Ação", "AÇÃO", "ação"},
     {"en", "Istanbul", "ISTANBUL", "istanbul"},
+#if TARGETSIX_ICU
     {"tr", "Istanbul iyi", "ISTANBUL İYİ", "ıstanbul iyi"},
+#endif
     {"en", "", "", ""},
 };
 
