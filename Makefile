@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test build deps configure bench fuzz format lint clean web serve-web
+.PHONY: play test build deps configure bench fuzz format lint clean web serve-web web-test-deps bench-web
 
 deps:
 	@scripts/ensure-deps.sh
@@ -18,8 +18,12 @@ build: configure
 play: build
 	@scripts/play.sh $(BUILD_DIR)
 
-test: build
+# The browser build and its tests' packages come first: ctest runs the page in chromium too.
+test: build web web-test-deps
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+web-test-deps:
+	@scripts/web-test-deps.sh
 
 bench: build
 	@scripts/bench.sh $(BUILD_DIR)
@@ -44,6 +48,10 @@ web: deps
 
 serve-web: web
 	@node web/serve.mjs --root $(WEB_DIR)/site --port $(WEB_PORT)
+
+# The page's figures beside the native ones (solver median, first frame, page size).
+bench-web: build web web-test-deps
+	@node scripts/bench-web.mjs $(WEB_DIR)/site $(BUILD_DIR)/bin/targetsix-solve
 
 # Every C++ source of the tree through .clang-format.
 format:

@@ -10,7 +10,8 @@ set(TARGETSIX_ICU OFF CACHE BOOL "The web build maps case and decimals with its 
 
 # The code catches exceptions (every callback runs guarded); wasm's own exception handling
 # costs nothing until one is thrown.
-add_compile_options(-pthread -fwasm-exceptions)
+# SIMD: the solver's lanes run on it (every current browser has it).
+add_compile_options(-pthread -fwasm-exceptions -msimd128)
 # This toolchain's libc++ has coroutines under std::experimental only (engine/Sequence.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-pthread -fwasm-exceptions)

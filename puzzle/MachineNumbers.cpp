@@ -297,9 +297,9 @@ void MachineNumbers::searchChildren(const Entry* entries, int depth) {
 
 MachineNumbers::TripleSummary MachineNumbers::summarizeThree(const std::int32_t* values) const {
     // values are sorted, largest first. Dealt puzzles almost always take the lanes;
-    // zeros, negatives and wraps from large inputs, and processors without AVX2, take the
+    // zeros, negatives and wraps from large inputs, and processors without fast lanes, take the
     // general walk below.
-    static const bool lanes = hasAvx2Lanes();
+    static const bool lanes = hasVectorLanes();
     if (lanes && fitsSmallLanes(values, objectiveNumber)) [[likely]] {
         const LaneTotals totals = summarizeSmallTriple(values, objectiveNumber);
         return {totals.minDistance, totals.offers};

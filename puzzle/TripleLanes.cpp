@@ -101,16 +101,21 @@ struct PairLanes {
 } // namespace
 
 // Picked once where the processor has AVX2. (Not by ifunc: sanitizer runtimes are not
-// ready when resolvers run.) Elsewhere the solver takes its general walk, which measured
-// faster than these lanes lowered to SSE2.
+// ready when resolvers run.) Elsewhere on x86 the solver takes its general walk, which
+// measured faster than these lanes lowered to SSE2. wasm SIMD has the lanes' integer
+// multiply, float conversions and division, and its build always has SIMD.
 #if defined(__x86_64__) || defined(__i386__)
-bool hasAvx2Lanes() { return __builtin_cpu_supports("avx2"); }
+bool hasVectorLanes() { return __builtin_cpu_supports("avx2"); }
 
 [[gnu::target("avx2")]] LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target) {
     return summarizeIn(values, target);
 }
+#elif defined(__wasm_simd128__)
+bool hasVectorLanes() { return true; }
+
+LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target) { return summarizeIn(values, target); }
 #else
-bool hasAvx2Lanes() { return false; }
+bool hasVectorLanes() { return false; }
 
 LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target) { return summarizeIn(values, target); }
 #endif

@@ -6,8 +6,8 @@ namespace puzzle {
 
 // The solver's summary of a three-value state, in vector lanes: the nearest distance to
 // the target among every value its children offer, and how many offers they make. For
-// the common triples only (fitsSmallLanes) and on processors with AVX2; the solver walks
-// the others itself.
+// the common triples only (fitsSmallLanes) and where the vector unit does them fast (AVX2,
+// wasm SIMD); the solver walks the others itself.
 struct LaneTotals {
     std::int64_t minDistance;
     std::uint64_t offers;
@@ -26,8 +26,8 @@ inline bool fitsSmallLanes(const std::int32_t* values, std::int32_t target) {
     return two < limit && two * (std::int64_t{values[2]} + 1) <= limit;
 }
 
-// Built for AVX2: to be called only where hasAvx2Lanes() says the processor has it.
+// Built for AVX2 on x86: to be called only where hasVectorLanes() says so.
 LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target);
-bool hasAvx2Lanes();
+bool hasVectorLanes();
 
 } // namespace puzzle

@@ -49,8 +49,8 @@ void expectLanesAgree(std::int32_t a, std::int32_t b, std::int32_t c, std::int32
 }
 
 TEST(TripleLanes, MatchACountByHand) {
-    if (!puzzle::hasAvx2Lanes())
-        GTEST_SKIP() << "no AVX2 here: the solver takes its general walk, which the reference checks";
+    if (!puzzle::hasVectorLanes())
+        GTEST_SKIP() << "no vector lanes here: the solver takes its general walk, which the reference checks";
     // Equal values (no difference, quotient 1), ones, exact and inexact quotients, and
     // triples at the size limit where a float quotient is closest to rounding up.
     const std::int32_t cases[][4] = {
