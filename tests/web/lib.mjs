@@ -12,9 +12,11 @@ export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: 
 export const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 
 // The static server of `make serve-web`, with the e2e scripts mounted at /scripts/.
-export async function startServer(site) {
+// mounts: more folders to serve, {"/prefix": folder}.
+export async function startServer(site, mounts = {}) {
+  const more = Object.entries(mounts).flatMap(([prefix, dir]) => ["--mount", prefix + "=" + dir]);
   const child = spawn(process.execPath, [path.join(sourceRoot, "web/serve.mjs"), "--root", site, "--port", "0",
-    "--mount", "/scripts=" + path.join(sourceRoot, "tests")], { stdio: ["ignore", "pipe", "inherit"] });
+    "--mount", "/scripts=" + path.join(sourceRoot, "tests"), ...more], { stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((resolve, reject) => {
     let text = "";
     child.stdout.on("data", (d) => {

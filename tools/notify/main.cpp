@@ -235,6 +235,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     httplib::Server server;
+    // The answers are public and carry no credentials, so any page may read them: the game
+    // in a browser runs on another origin, cross-origin isolated.
+    server.set_default_headers(
+        {{"Access-Control-Allow-Origin", "*"}, {"Cross-Origin-Resource-Policy", "cross-origin"}});
     server.Get("/notification", [&records](const httplib::Request& req, httplib::Response& res) {
         std::string why;
         const std::optional<notify::Query> query = notify::readQuery(paramsOf(req), &why);
