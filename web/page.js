@@ -121,15 +121,6 @@
     document.body.appendChild(s);
   }
 
-  // Browsers start audio suspended until the player touches the page; SDL's Web Audio
-  // context is resumed on the first touch, click or key.
-  const resumeAudio = () => {
-    const context = window.Module && Module.SDL2 && Module.SDL2.audioContext;
-    if (context && context.state === "suspended") context.resume();
-  };
-  for (const type of ["pointerdown", "touchend", "keydown"])
-    addEventListener(type, resumeAudio, { capture: true, passive: true });
-
   // A sync in flight when the tab goes away is the browser's to finish; this only makes
   // sure the last request was asked for before the page is hidden.
   document.addEventListener("visibilitychange", () => {
