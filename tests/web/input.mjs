@@ -1,0 +1,86 @@
+// Real input from the browser, not the script driver's: a finger tap on a phone and a mouse
+// click on a desktop screen on the menu's "Easy" button open the game scene, and the
+// browser's back button on the level screen brings the menu back as the game's back key,
+// without leaving or reloading the page, as many times as it is pressed.
+//
+//   node run.mjs input.mjs --site SITE --out FOLDER
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { DESKTOP, PHONE, launchBrowser, openGame, options, pixelAt, startServer, waitFor } from "./lib.mjs";
+
+const opt = options("input.mjs --site SITE --out FOLDER", ["site", "out"]);
+fs.rmSync(opt.out, { recursive: true, force: true });
+fs.mkdirSync(opt.out, { recursive: true });
+
+// The centre of Canvas/Modes/ButtonEasy in the game's 540x960 picture, read off the desktop
+// game's menu screenshot at --size 540x960. The page scales and centres that picture into
+// the viewport (applib's AspectUtility). Until the page can say where an object is, the
+// test checks on a screenshot that the point is on the button's blue before it presses.
+const EASY = { x: 270, y: 312 };
+const EASY_BLUE = [33, 150, 243];
+const SETTLE_MS = 1500; // the menu's buttons slide in first
+
+const CASES = [
+  { id: "phone", why: "a finger tap on a phone", viewport: PHONE, press: (page, x, y) => page.touchscreen.tap(x, y) },
+  { id: "desktop", why: "a mouse click on a desktop screen", viewport: DESKTOP, press: (page, x, y) => page.mouse.click(x, y) },
+];
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer(opt.site);
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+// A point of the 540x960 picture in the viewport's CSS pixels.
+function onScreen(viewport, point) {
+  const scale = Math.min(viewport.width / 540, viewport.height / 960);
+  return {
+    x: (viewport.width - 540 * scale) / 2 + point.x * scale,
+    y: (viewport.height - 960 * scale) / 2 + point.y * scale,
+  };
+}
+
+const scene = (page) => page.evaluate(() => Module.targetsix.scene());
+const sceneIs = (page, name) => waitFor(page, `Module.targetsix.scene() === ${JSON.stringify(name)}`, 10000)
+  .catch(async () => assert.fail(`the scene is ${await scene(page)}, not ${name}\npage console:\n${page.lines.join("\n")}`));
+
+for (const c of CASES) {
+  test(`${c.why} opens the game; the back button brings the menu back`, { timeout: 90000 }, async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openGame(browser, server.url, { seed: "2", lang: "en" }, c.viewport, context);
+      await waitFor(page, "window.Module && Module.targetsix && Module.targetsix.firstFrame !== null");
+      await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+      assert.equal(await scene(page), "MainScene");
+
+      const at = onScreen(c.viewport, EASY);
+      const shot = path.join(opt.out, c.id + "-menu.png");
+      await page.screenshot({ path: shot });
+      const colour = await pixelAt(shot, at.x * c.viewport.deviceScaleFactor, at.y * c.viewport.deviceScaleFactor);
+      assert.ok(colour.every((v, i) => Math.abs(v - EASY_BLUE[i]) <= 8),
+        `(${at.x}, ${at.y}) is not on the Easy button: rgb(${colour}) there; see ${shot}`);
+
+      await page.evaluate(() => { window.stillThisPage = true; });
+      const address = page.url();
+      // Twice: the page must put its own history entry back after each back press, or the
+      // second press would leave it.
+      for (let round = 1; round <= 2; round++) {
+        await c.press(page, at.x, at.y);
+        await sceneIs(page, "NumbersGameScene");
+        await page.goBack();
+        await sceneIs(page, "MainScene");
+        assert.equal(page.url(), address, `round ${round}: the back button left the page`);
+        assert.ok(await page.evaluate(() => window.stillThisPage === true), `round ${round}: the page was loaded again`);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+}

@@ -1,0 +1,36 @@
+// How ctest starts a browser test:
+//
+//   node run.mjs TEST.mjs --site SITE [--name value ...]
+//
+// It first checks what a fresh checkout lacks, so that a missing page or package fails with
+// what to do rather than passing or failing on a stack trace, then runs TEST.mjs with the
+// remaining arguments as its own.
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [test, ...rest] = process.argv.slice(2);
+const site = rest[rest.indexOf("--site") + 1];
+if (!test || !rest.includes("--site") || !site) {
+  console.error("usage: run.mjs TEST.mjs --site SITE [--name value ...]");
+  process.exit(2);
+}
+
+const missing = ["index.html", "page.js", "targetsix.js", "targetsix.wasm", "targetsix.data", "targetsix.worker.js"]
+  .filter((file) => !fs.existsSync(path.join(site, file)));
+if (missing.length) {
+  console.error(`the browser build is missing in ${site} (${missing.join(", ")}): run make web`);
+  process.exit(1);
+}
+if (!fs.existsSync(path.join(here, "node_modules/puppeteer-core/package.json"))) {
+  console.error(`puppeteer-core is missing in ${here}/node_modules: run make web-test-deps (npm ci there)`);
+  process.exit(1);
+}
+if (!fs.existsSync(process.env.CHROMIUM || "/usr/bin/chromium")) {
+  console.error("chromium is missing: install the Debian package chromium");
+  process.exit(1);
+}
+
+process.argv.splice(2, 1);
+await import(pathToFileURL(path.resolve(here, test)).href);
