@@ -106,8 +106,11 @@
         Module.removeRunDependency("targetsix-data");
       });
       if (scriptText !== null) {
-        FS.writeFile("/script.txt", scriptText);
-        Module.arguments.push("--script", "/script.txt");
+        // Named after its address, so a failure message says which script it was.
+        const base = scriptUrl.split("?")[0].split("/").pop().replace(/[^A-Za-z0-9._-]/g, "_") || "script";
+        FS.mkdir("/scripts");
+        FS.writeFile("/scripts/" + base, scriptText);
+        Module.arguments.push("--script", "/scripts/" + base);
       }
     }],
   };
