@@ -222,15 +222,19 @@ inline void forEachValue(std::int32_t b, std::int32_t c, Step&& step) {
 
 } // namespace
 
+// The steps are inlined into forEachValue's branches, and searchChildren's into these:
+// left to itself the wasm compiler called each step, and a wasm call spills every live
+// value around it.
 template <typename Step>
 inline void MachineNumbers::forEachStep(const Entry& eb, const Entry& ec, Step&& step) {
     static_assert(ADDITION == 1 && SUBSTACTION == 2 && MULTIPLICATION == 3 && DIVISION == 4);
-    forEachValue(eb.value, ec.value, [&](std::int32_t v, bool swapped, int sign) {
-        if (swapped)
-            step(v, ec.node, eb.node, static_cast<std::int8_t>(sign));
-        else
-            step(v, eb.node, ec.node, static_cast<std::int8_t>(sign));
-    });
+    forEachValue(
+        eb.value, ec.value, [&](std::int32_t v, bool swapped, int sign) __attribute__((always_inline)) {
+            if (swapped)
+                step(v, ec.node, eb.node, static_cast<std::int8_t>(sign));
+            else
+                step(v, eb.node, ec.node, static_cast<std::int8_t>(sign));
+        });
 }
 
 void MachineNumbers::findInTwo(const Entry& f, const Entry& s) {
@@ -274,23 +278,25 @@ void MachineNumbers::searchChildren(const Entry* entries, int depth) {
                 if (i != k)
                     child[w++] = entries[i];
             const std::int16_t ops = static_cast<std::int16_t>(entries[j].ops + entries[k].ops + 1);
-            forEachStep(entries[j], entries[k],
-                        [&](std::int32_t v, std::int16_t left, std::int16_t right, std::int8_t sign) {
-                            m_nodes[static_cast<std::size_t>(nodeIndex)] = {v, left, right, sign};
-                            if (v != 0) [[likely]] {
-                                child[j] = {v, nodeIndex, ops};
-                                find<Count - 1>(child, depth + 1);
-                                return;
-                            }
-                            // A wrapped product of 0 reads as an empty slot: the state loses both values.
-                            Entry fewer[Count - 1];
-                            int m = 0;
-                            for (int i = 0; i < Count - 1; ++i)
-                                if (i != j)
-                                    fewer[m++] = child[i];
-                            if constexpr (Count > 2)
-                                find<Count - 2>(fewer, depth + 1);
-                        });
+            forEachStep(
+                entries[j], entries[k],
+                [&](std::int32_t v, std::int16_t left, std::int16_t right, std::int8_t sign)
+                    __attribute__((always_inline)) {
+                        m_nodes[static_cast<std::size_t>(nodeIndex)] = {v, left, right, sign};
+                        if (v != 0) [[likely]] {
+                            child[j] = {v, nodeIndex, ops};
+                            find<Count - 1>(child, depth + 1);
+                            return;
+                        }
+                        // A wrapped product of 0 reads as an empty slot: the state loses both values.
+                        Entry fewer[Count - 1];
+                        int m = 0;
+                        for (int i = 0; i < Count - 1; ++i)
+                            if (i != j)
+                                fewer[m++] = child[i];
+                        if constexpr (Count > 2)
+                            find<Count - 2>(fewer, depth + 1);
+                    });
         }
     }
 }

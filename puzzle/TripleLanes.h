@@ -29,5 +29,8 @@ inline bool fitsSmallLanes(const std::int32_t* values, std::int32_t target) {
 // Built for AVX2 on x86: to be called only where hasVectorLanes() says so.
 LaneTotals summarizeSmallTriple(const std::int32_t* values, std::int32_t target);
 bool hasVectorLanes();
+// The same summary in 128-bit vectors, the layout the wasm build takes; it runs anywhere,
+// so the native tests check it too.
+LaneTotals summarizeSmallTripleInQuads(const std::int32_t* values, std::int32_t target);
 
 } // namespace puzzle

@@ -38,38 +38,57 @@ puzzle::LaneTotals countByHand(std::int64_t a, std::int64_t b, std::int64_t c, s
     return {nearest, offers};
 }
 
-void expectLanesAgree(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t target) {
+// Both vector layouts: the 32-byte one AVX2 takes, and the 128-bit one the wasm build
+// takes, which runs anywhere.
+struct Layout {
+    const char* name;
+    puzzle::LaneTotals (*summarize)(const std::int32_t* values, std::int32_t target);
+    bool runsHere;
+};
+
+void expectLanesAgree(const Layout& layout, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t target) {
     const std::int32_t values[3] = {a, b, c};
     ASSERT_TRUE(a >= b && b >= c) << "triples come sorted: " << a << " " << b << " " << c;
     ASSERT_TRUE(puzzle::fitsSmallLanes(values, target)) << a << " " << b << " " << c;
     const puzzle::LaneTotals want = countByHand(a, b, c, target);
-    const puzzle::LaneTotals lanes = puzzle::summarizeSmallTriple(values, target);
-    EXPECT_EQ(lanes.minDistance, want.minDistance) << a << " " << b << " " << c << " to " << target;
-    EXPECT_EQ(lanes.offers, want.offers) << a << " " << b << " " << c << " to " << target;
+    const puzzle::LaneTotals lanes = layout.summarize(values, target);
+    EXPECT_EQ(lanes.minDistance, want.minDistance)
+        << layout.name << ": " << a << " " << b << " " << c << " to " << target;
+    EXPECT_EQ(lanes.offers, want.offers) << layout.name << ": " << a << " " << b << " " << c << " to " << target;
 }
 
 TEST(TripleLanes, MatchACountByHand) {
-    if (!puzzle::hasVectorLanes())
-        GTEST_SKIP() << "no vector lanes here: the solver takes its general walk, which the reference checks";
+    const Layout layouts[] = {
+        {"32-byte lanes", puzzle::summarizeSmallTriple, puzzle::hasVectorLanes()},
+        {"128-bit lanes", puzzle::summarizeSmallTripleInQuads, true},
+    };
     // Equal values (no difference, quotient 1), ones, exact and inexact quotients, and
-    // triples at the size limit where a float quotient is closest to rounding up.
+    // triples at the size limit where a float quotient is closest to rounding up. A
+    // target of 0 shows any stand-in lane that offers a 0 no state makes; a made value
+    // equal to the value left out has no difference either; 13 / 4 rounds to the target
+    // 3, which no state makes.
     const std::int32_t cases[][4] = {
         {100, 3, 2, 306},  {7, 7, 7, 49},         {1, 1, 1, 3},       {12, 4, 3, 1},      {75, 25, 3, 0},
-        {8, 2, 1, 999999}, {4095, 1023, 1, 4095}, {2047, 2047, 1, 1}, {1364, 1363, 2, 1},
+        {8, 2, 1, 999999}, {4095, 1023, 1, 4095}, {2047, 2047, 1, 1}, {1364, 1363, 2, 1}, {7, 7, 7, 0},
+        {6, 3, 2, 0},      {5, 3, 2, 0},          {4095, 1023, 1, 0}, {13, 5, 1, 3},
     };
-    for (const auto& c : cases)
-        expectLanesAgree(c[0], c[1], c[2], c[3]);
+    for (const Layout& layout : layouts) {
+        if (!layout.runsHere)
+            continue; // no AVX2: the solver takes its general walk, which the reference checks
+        for (const auto& c : cases)
+            expectLanesAgree(layout, c[0], c[1], c[2], c[3]);
 
-    core::RandomStream rng(2026);
-    int checked = 0;
-    while (checked < 20000) {
-        std::int32_t v[3] = {rng.Range(1, 3000), rng.Range(1, 300), rng.Range(1, 30)};
-        std::sort(v, v + 3, [](std::int32_t x, std::int32_t y) { return x > y; });
-        const std::int32_t target = rng.Range(0, 1000001);
-        if (!puzzle::fitsSmallLanes(v, target))
-            continue;
-        expectLanesAgree(v[0], v[1], v[2], target);
-        ++checked;
+        core::RandomStream rng(2026);
+        int checked = 0;
+        while (checked < 20000) {
+            std::int32_t v[3] = {rng.Range(1, 3000), rng.Range(1, 300), rng.Range(1, 30)};
+            std::sort(v, v + 3, [](std::int32_t x, std::int32_t y) { return x > y; });
+            const std::int32_t target = rng.Range(0, 1000001);
+            if (!puzzle::fitsSmallLanes(v, target))
+                continue;
+            expectLanesAgree(layout, v[0], v[1], v[2], target);
+            ++checked;
+        }
     }
 }
 
