@@ -8,7 +8,8 @@ import { spawn } from "node:child_process";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { startServer, launchBrowser, openGame, scriptResult, waitFor, DESKTOP } from "./lib.mjs";
+import { after, before, test } from "node:test";
+import { DESKTOP, inFreshContext, openGame, scriptResult, sharedBrowser, waitFor } from "./lib.mjs";
 
 const opt = {};
 for (let i = 2; i < process.argv.length; i += 2) opt[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
@@ -47,10 +48,17 @@ const fixtures = path.join(opt.out, "fixtures");
 fs.mkdirSync(path.join(fixtures, "big"), { recursive: true });
 fs.writeFileSync(path.join(fixtures, "big", "notification"), Buffer.alloc(4 * 1024 * 1024 + 1, 0x61));
 
-const notify = await startNotify();
-const server = await startServer(opt.site, { "/fixtures": fixtures, "/out": scripts });
-const browser = await launchBrowser();
-let failed = false;
+let notify;
+let server;
+let browser;
+before(async () => {
+  notify = await startNotify();
+});
+after(() => notify?.stop());
+sharedBrowser(opt.site, (s, b) => {
+  server = s;
+  browser = b;
+}, { "/fixtures": fixtures, "/out": scripts });
 
 async function load(context, name, steps, url) {
   fs.writeFileSync(path.join(scripts, name + ".script"), NOW + steps + "wait 2\n");
@@ -64,40 +72,22 @@ async function load(context, name, steps, url) {
   return log;
 }
 
-async function check(name, body) {
-  const context = await browser.createBrowserContext();
-  try {
-    await body(context);
-    console.log("ok   " + name);
-  } catch (e) {
-    failed = true;
-    console.log("FAIL " + name + "\n" + e.message);
-  } finally {
-    await context.close();
-  }
-}
+test("a message from another origin shows on the next load", () => inFreshContext(browser, async (context) => {
+  // The first load stores the answer; the fetch is over well within its two seconds.
+  await load(context, "first", "expect-inactive " + DIALOG + "\n", notify.url);
+  await load(context, "second", "expect-active " + DIALOG + "\nexpect-text " + MESSAGE + " Hello from the service\n",
+    notify.url);
+}));
 
-try {
-  await check("a message from another origin shows on the next load", async (context) => {
-    // The first load stores the answer; the fetch is over well within its two seconds.
-    await load(context, "first", "expect-inactive " + DIALOG + "\n", notify.url);
-    await load(context, "second", "expect-active " + DIALOG + "\nexpect-text " + MESSAGE + " Hello from the service\n",
-      notify.url);
-  });
-  await check("an answer over the size cap shows nothing, and says why", async (context) => {
-    const url = server.url + "fixtures/big/notification";
-    const log = await load(context, "big-first", "expect-inactive " + DIALOG + "\n", url);
-    assert.match(log, /larger than 4194304 bytes/, log);
-    await load(context, "big-second", "expect-inactive " + DIALOG + "\n", url);
-  });
-  await check("a service that is down changes nothing", async (context) => {
-    notify.stop();
-    const log = await load(context, "down", "expect-inactive " + DIALOG + "\n", notify.url);
-    assert.match(log, /DialogN: the notification service did not answer/, log);
-  });
-} finally {
-  await browser.close();
-  server.stop();
+test("an answer over the size cap shows nothing, and says why", () => inFreshContext(browser, async (context) => {
+  const url = server.url + "fixtures/big/notification";
+  const log = await load(context, "big-first", "expect-inactive " + DIALOG + "\n", url);
+  assert.match(log, /larger than 4194304 bytes/, log);
+  await load(context, "big-second", "expect-inactive " + DIALOG + "\n", url);
+}));
+
+test("a service that is down changes nothing", () => inFreshContext(browser, async (context) => {
   notify.stop();
-}
-process.exit(failed ? 1 : 0);
+  const log = await load(context, "down", "expect-inactive " + DIALOG + "\n", notify.url);
+  assert.match(log, /DialogN: the notification service did not answer/, log);
+}));

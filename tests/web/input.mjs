@@ -7,8 +7,8 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import { DESKTOP, PHONE, launchBrowser, openGame, options, pixelAt, startServer, waitFor } from "./lib.mjs";
+import { test } from "node:test";
+import { DESKTOP, PHONE, openGame, options, pixelAt, waitFor, sharedBrowser } from "./lib.mjs";
 
 const opt = options("input.mjs --site SITE --out FOLDER", ["site", "out"]);
 fs.rmSync(opt.out, { recursive: true, force: true });
@@ -29,13 +29,9 @@ const CASES = [
 
 let server;
 let browser;
-before(async () => {
-  server = await startServer(opt.site);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
+sharedBrowser(opt.site, (s, b) => {
+  server = s;
+  browser = b;
 });
 
 // A point of the 540x960 picture in the viewport's CSS pixels.

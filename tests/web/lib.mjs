@@ -2,6 +2,7 @@
 // headless through puppeteer-core, and the page's hooks (Module.targetsix) read from Node.
 import { execFile, spawn } from "node:child_process";
 import path from "node:path";
+import { after, before } from "node:test";
 import { promisify } from "node:util";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
@@ -145,4 +146,30 @@ function parseRmse(text) {
   const m = text.match(/\(([0-9.e+-]+)\)/);
   if (!m) throw new Error("compare printed no difference: " + text);
   return Number(m[1]);
+}
+
+// The server and the browser a test file shares (node:test hooks): started before its
+// first test, stopped after its last. ready(server, browser) hands them over.
+export function sharedBrowser(site, ready, mounts = {}) {
+  let server;
+  let browser;
+  before(async () => {
+    server = await startServer(site, mounts);
+    browser = await launchBrowser();
+    ready(server, browser);
+  });
+  after(async () => {
+    await browser?.close();
+    server?.stop();
+  });
+}
+
+// Runs body(context) in a browser context of its own, a fresh data folder, closed after.
+export async function inFreshContext(browser, body) {
+  const context = await browser.createBrowserContext();
+  try {
+    await body(context);
+  } finally {
+    await context.close();
+  }
 }

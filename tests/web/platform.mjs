@@ -5,7 +5,8 @@
 //
 //   node platform.mjs --site SITE
 import assert from "node:assert/strict";
-import { startServer, launchBrowser, openGame, scriptResult, DESKTOP } from "./lib.mjs";
+import { test } from "node:test";
+import { DESKTOP, inFreshContext, openGame, scriptResult, sharedBrowser } from "./lib.mjs";
 
 const opt = {};
 for (let i = 2; i < process.argv.length; i += 2) opt[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
@@ -13,25 +14,14 @@ if (!opt.site) {
   console.error("usage: platform.mjs --site SITE");
   process.exit(2);
 }
-const server = await startServer(opt.site);
-const browser = await launchBrowser();
-let failed = false;
+let server;
+let browser;
+sharedBrowser(opt.site, (s, b) => {
+  server = s;
+  browser = b;
+});
 
-async function check(name, body) {
-  const context = await browser.createBrowserContext();
-  try {
-    await body(context);
-    console.log("ok   " + name);
-  } catch (e) {
-    failed = true;
-    console.log("FAIL " + name + "\n" + e.stack);
-  } finally {
-    await context.close();
-  }
-}
-
-try {
-  await check("share copies to the clipboard, rate opens the store in a new tab", async (context) => {
+test("share copies to the clipboard, rate opens the store in a new tab", () => inFreshContext(browser, async (context) => {
     await context.overridePermissions(new URL(server.url).origin, ["clipboard-read", "clipboard-write",
       "clipboard-sanitized-write"]);
     const opened = [];
@@ -55,9 +45,9 @@ try {
     const urls = opened.concat(pages.map((p) => p.url()));
     assert.ok(urls.some((u) => /^https:\/\/.*com\.targetsix\.game/.test(u)), "a store tab: " + urls.join(" "));
     assert.equal(await page.evaluate(() => Module.targetsix.scene()), "MainScene", "the game goes on in its tab");
-  });
+}));
 
-  await check("speech goes to the browser's speech synthesis", async (context) => {
+test("speech goes to the browser's speech synthesis", () => inFreshContext(browser, async (context) => {
     const page = await context.newPage();
     await page.setViewport(DESKTOP);
     // What the page hands the synthesiser, recorded before the page's own script runs;
@@ -76,9 +66,4 @@ try {
     const spoken = await page.evaluate(() => window.spoken);
     assert.ok(spoken.some((u) => u.text.includes("200") && u.lang.startsWith("en")),
       "the target read in English: " + JSON.stringify(spoken));
-  });
-} finally {
-  await browser.close();
-  server.stop();
-}
-process.exit(failed ? 1 : 0);
+}));

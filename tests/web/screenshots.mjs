@@ -13,9 +13,8 @@ import { execFile } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { promisify } from "node:util";
-import { after, before, test } from "node:test";
-import { imageInfo, launchBrowser, openGame, options, readPageFile, rmse, scriptResult, sourceRoot,
-  startServer } from "./lib.mjs";
+import { after, test } from "node:test";
+import { imageInfo, openGame, options, readPageFile, rmse, scriptResult, sourceRoot, sharedBrowser } from "./lib.mjs";
 
 const opt = options("screenshots.mjs --site SITE --game TARGETSIX --out FOLDER", ["site", "game", "out"]);
 fs.rmSync(opt.out, { recursive: true, force: true });
@@ -43,15 +42,11 @@ const CASES = [
 let server;
 let browser;
 const figures = [];
-before(async () => {
-  server = await startServer(opt.site);
-  browser = await launchBrowser();
+sharedBrowser(opt.site, (s, b) => {
+  server = s;
+  browser = b;
 });
-after(async () => {
-  await browser?.close();
-  server?.stop();
-  fs.writeFileSync(path.join(opt.out, "differences.txt"), figures.join("\n") + "\n");
-});
+after(() => fs.writeFileSync(path.join(opt.out, "differences.txt"), figures.join("\n") + "\n"));
 
 async function desktop(c, dir) {
   fs.mkdirSync(path.join(dir, "data"), { recursive: true });

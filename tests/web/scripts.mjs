@@ -12,9 +12,8 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
-import { DESKTOP, PHONE, launchBrowser, openGame, options, readPageFile, scriptResult, sourceRoot, startServer,
-  waitDurable } from "./lib.mjs";
+import { describe, test } from "node:test";
+import { DESKTOP, PHONE, openGame, options, readPageFile, scriptResult, sourceRoot, waitDurable, sharedBrowser } from "./lib.mjs";
 
 const opt = options("scripts.mjs --site SITE --out FOLDER", ["site", "out"]);
 fs.rmSync(opt.out, { recursive: true, force: true });
@@ -45,13 +44,9 @@ const VIEWPORTS = [["phone", PHONE], ["desktop", DESKTOP]];
 
 let server;
 let browser;
-before(async () => {
-  server = await startServer(opt.site);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
+sharedBrowser(opt.site, (s, b) => {
+  server = s;
+  browser = b;
 });
 
 // The files a script's `screenshot` steps write, in the page's root folder.

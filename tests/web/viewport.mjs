@@ -9,8 +9,8 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import { DESKTOP, PHONE, imageBox, imageInfo, launchBrowser, openGame, options, startServer, waitFor } from "./lib.mjs";
+import { test } from "node:test";
+import { DESKTOP, PHONE, imageBox, imageInfo, openGame, options, waitFor, sharedBrowser } from "./lib.mjs";
 
 const opt = options("viewport.mjs --site SITE --out FOLDER", ["site", "out"]);
 fs.rmSync(opt.out, { recursive: true, force: true });
@@ -34,13 +34,9 @@ const SETTLE_MS = 1500;
 
 let server;
 let browser;
-before(async () => {
-  server = await startServer(opt.site);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
+sharedBrowser(opt.site, (s, b) => {
+  server = s;
+  browser = b;
 });
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
