@@ -7,14 +7,14 @@
 # added next to its own entries (same URIs, suites and keys), nothing else is fetched.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-out=${1:-$root/build-web}/deps
+out=$(realpath -m "${1:-$root/build-web}")/deps
 prefix=$out/prefix
 src=$out/src
 jobs=$(nproc)
 # emcc's JavaScript passes need Debian's node-acorn, which a Node.js from outside Debian's
 # archive does not look for.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-mkdir -p "$prefix" "$src"
+mkdir -p "$prefix" "$src" "$out/build"
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
