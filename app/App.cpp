@@ -65,8 +65,9 @@ EM_JS(void, ts_script_ended, (int ok, const char* message), {
 });
 // clang-format on
 
-// What the browser's frame callback runs on. The page never returns from main's loop, so
-// this outlives run() on purpose and is never torn down: the tab's end is the game's.
+// What the browser's frame callback runs on. main returns while the browser goes on
+// calling the frame, so this outlives run() on purpose and is never torn down: the tab's
+// end is the game's.
 struct WebRun {
     std::unique_ptr<engine::GameLoop> loop;
     std::optional<engine::Automation> script;
