@@ -1,6 +1,7 @@
 #include "applib/CaseMapping.h"
 
 #include "applib/CaseMapTable.h"
+#include "core/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -53,20 +54,6 @@ std::size_t sequenceLength(std::string_view bytes, char32_t& codePoint) {
     return length;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        // The table holds code points below U+10000 only.
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Appends what the table maps c to; false when c is not in it.
 bool appendMapped(std::string& out, char32_t c, const CaseTable& table) {
     if (c > 0xFFFF)
@@ -81,7 +68,7 @@ bool appendMapped(std::string& out, char32_t c, const CaseTable& table) {
     const auto simple = std::lower_bound(table.simple.begin(), table.simple.end(), from,
                                          [](const auto& entry, std::uint16_t key) { return entry.from < key; });
     if (simple != table.simple.end() && simple->from == from) {
-        appendUtf8(out, simple->to);
+        core::appendUtf8(out, simple->to);
         return true;
     }
     return false;

@@ -1,4 +1,5 @@
 #include "IdiomaFixture.h"
+#include "core/Utf8.h"
 
 #include "applib/CaseMapTable.h"
 #include "applib/CaseMapping.h"
@@ -23,21 +24,7 @@ const char* const kLanguages[] = {Idioma::SPANISH, Idioma::ENGLISH,    Idioma::C
 
 std::string utf8Of(char32_t c) {
     std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    core::appendUtf8(out, c);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // targetsix-casemap: writes applib/CaseMapTable.cpp, the case mapping the game uses where
 // ICU is not built in (the web build), from the ICU this tool is built with.
 #include "cli/CommandLine.h"
+#include "core/Utf8.h"
 
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
@@ -54,21 +55,7 @@ struct Mapping {
 
 std::string utf8Of(char32_t c) {
     std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    core::appendUtf8(out, c);
     return out;
 }
 
