@@ -4,8 +4,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 missing=()
-while read -r pkg; do
+while read -r pkg cmd; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    [[ -n "$cmd" ]] && command -v "$cmd" > /dev/null && continue
     status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
     [[ "$status" == "installed" ]] || missing+=("$pkg")
 done < "$here/debian-packages.txt"

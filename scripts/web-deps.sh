@@ -3,8 +3,8 @@
 # into build-web/deps/prefix. Each library is built once; a stamp file per library and the
 # source version in it make later runs return at once.
 #
-# apt-get source needs deb-src entries for the archive the machine already uses: they are
-# added next to its own entries (same URIs, suites and keys), nothing else is fetched.
+# apt-get source needs deb-src entries for the archive the machine already uses: a private
+# list mirrors its own entries (same URIs, suites and keys), nothing else is fetched.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build-web}")/deps
@@ -16,52 +16,13 @@ jobs=$(nproc)
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 mkdir -p "$prefix" "$src" "$out/build"
 
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-
-# The deb-src twin of every deb entry in the machine's deb822 sources.
-add_deb_src() {
-    local list=/etc/apt/sources.list.d/targetsix-deb-src.sources
-    [[ -f $list ]] && return 0
-    local entries=""
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [[ -f $f && $f != "$list" ]] || continue
-        entries+=$(awk 'BEGIN { RS = ""; ORS = "\n\n" } /(^|\n)Types:[^\n]*deb([ \n]|$)/ && !/deb-src/ {
-            sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f")
-        entries+=$'\n\n'
-    done
-    if [[ -f /etc/apt/sources.list ]]; then
-        while read -r line; do
-            [[ $line == deb\ * ]] && entries+="${line/deb /deb-src }"$'\n'
-        done < /etc/apt/sources.list
-    fi
-    [[ -n ${entries//[$'\n ']/} ]] || { echo "web-deps: no deb entries to mirror as deb-src" >&2; exit 1; }
-    if grep -q '^Types:' <<< "$entries"; then
-        printf '%s' "$entries" | "${sudo[@]}" tee "$list" > /dev/null
-    else
-        list=/etc/apt/sources.list.d/targetsix-deb-src.list
-        printf '%s' "$entries" | "${sudo[@]}" tee "$list" > /dev/null
-    fi
-    "${sudo[@]}" apt-get update -q
-}
-
-# Unpacks Debian's source package $1 into $src/$1 (once) and prints the folder.
-fetch() {
-    local pkg=$1 dir=$src/$1
-    if [[ ! -f $dir/.unpacked ]]; then
-        add_deb_src
-        rm -rf "$dir" && mkdir -p "$dir"
-        # The newest version first; an archive (a security one, say) that serves no
-        # sources falls back to the release's own version.
-        local codename
-        codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-        (cd "$dir" && { apt-get source -q --only-source "$pkg" > apt-source.log 2>&1 ||
-            { rm -rf -- ./*/ && apt-get source -q --only-source "$pkg/$codename" >> apt-source.log 2>&1; }; }) ||
-            { cat "$dir/apt-source.log" >&2; exit 1; }
-        touch "$dir/.unpacked"
-    fi
-    find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
-}
+# Debian's source packages come through a private apt list under $out (scripts/deb-src.sh):
+# the machine's apt set-up is left as it is.
+debsrc_dir=$out/apt
+debsrc_log=$out/apt.log
+mkdir -p "$debsrc_dir"
+source "$root/scripts/deb-src.sh"
+fetch() { debsrc_fetch "$1" "$src"; }
 
 stamp() { echo "$prefix/.built-$1"; }
 done_already() { [[ -f $(stamp "$1") ]]; }
