@@ -583,12 +583,13 @@ std::optional<ScriptFailure> Automation::runStepFrame(const ScriptStep& step, Ga
         loop.frame();
         last = Time::unscaledTimeMicros() >= m_waitUntilMicros || Application::quitRequested();
     } else if (c == "screenshot") {
-        const auto img = loop.frameAndCapture();
-        if (!img)
-            return fail("no picture: the none backend draws nothing");
-        makeParentFolder(args[0]);
-        if (!Image::savePng(*img, args[0]))
-            return fail("cannot write the file");
+        // Without a renderer the step is its frame alone, so a script gives the same result
+        // on every backend.
+        if (const auto img = loop.frameAndCapture()) {
+            makeParentFolder(args[0]);
+            if (!Image::savePng(*img, args[0]))
+                return fail("cannot write the file");
+        }
     }
     if (last) {
         m_underway = false;

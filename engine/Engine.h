@@ -30,7 +30,8 @@
 //   3. input events: pointer events through hit testing to every handler on the target
 //      object, keys (escape is the back key), text
 //   4. start of components that have not started
-//   5. fixed steps due, each calling fixedUpdate
+//   5. fixed steps due, each calling fixedUpdate; on a virtual clock, once every
+//      BackgroundWork job has ended
 //   6. update
 //   7. sequences whose waits are over resume, in the order their waits began
 //   8. flush: destroys (onDisable, onDestroy, delete), then a pending scene load

@@ -1,6 +1,7 @@
 #include "engine/GameLoop.h"
 
 #include "engine/Application.h"
+#include "engine/BackgroundWork.h"
 #include "engine/Input.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/SceneManager.h"
@@ -71,6 +72,8 @@ void GameLoop::step(std::optional<ImageData>* capture) {
     for (Component* c : scene.componentSnapshot())
         if (runnable(c))
             c->ensureStarted();
+    if (m_backend->virtualClock())
+        BackgroundWork::waitAll();
     for (int i = 0; i < fixedSteps; ++i) {
         Time::beginFixedStep();
         for (Component* c : scene.componentSnapshot()) {

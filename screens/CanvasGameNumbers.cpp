@@ -7,6 +7,7 @@
 #include "coins/CoinsHelper.h"
 #include "core/Logs.h"
 #include "core/TextLines.h"
+#include "engine/BackgroundWork.h"
 #include "engine/Device.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
@@ -106,7 +107,10 @@ void CanvasGameNumbers::onEnable() {
     // this puzzle's help button. The thread's own reference keeps the solver alive after
     // a later puzzle replaces mn; nobody reads that old answer.
     mn = std::make_shared<puzzle::MachineNumbers>(numberGame->winNumber, numberGame->gameNumbersOriginal);
-    thread = std::thread(calcularResposta, mn);
+    thread = std::thread([solver = mn, ticket = engine::BackgroundWork::begin()]() mutable {
+        calcularResposta(solver);
+        ticket.end();
+    });
     thread.detach();
 
     // The entries this game starts from, which the results screen compares with.

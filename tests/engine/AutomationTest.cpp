@@ -249,7 +249,6 @@ TEST_F(AutomationTest, AFailingStepSaysWhereAndWhyAndStopsTheScript) {
         {"expect-inactive Canvas/Button\n", 1, "expect-inactive Canvas/Button: active"},
         {"expect-inactive Canvas/Gone\n", 1, "expect-inactive Canvas/Gone: not found"},
         {"expect-scene Game\n", 1, "expect-scene Game: the loaded scene is Menu"},
-        {"screenshot x.png\n", 1, "no picture: the none backend draws nothing"},
         {"expect-sprite Canvas/Button flagES\n", 1,
          "expect-sprite Canvas/Button: picture differs: expected \"flagES\", found \"none\""},
         {"expect-sprite Canvas/Button/Label flagES\n", 1, "expect-sprite Canvas/Button/Label: has no image"},
@@ -367,7 +366,8 @@ TEST_F(AutomationTest, AdvanceReportsAFailureWithItsLineAndRunsNothingAfter) {
     const Case cases[] = {
         {"a check after a frame", "frames 2\nexpect-scene Game\nframes 1\n", 0, {1, 1}, 2, "the loaded scene is Menu"},
         {"a tap's checks, before its frame", "frames 1\ntap Canvas/Under\n", 0, {1, 0}, 2, "covered by Canvas/Veil"},
-        {"a screenshot, after its frame", "screenshot x.png\nframes 1\n", 0, {1}, 1, "screenshot x.png: no picture"},
+        {"a screenshot without a renderer runs its frame only", "screenshot x.png\nexpect-scene Game\n", 0, {1}, 2,
+         "the loaded scene is Menu"},
         {"a quit ends frames early", "frames 9\nexpect-scene Menu\n", 3, {1, 1, 1}, 2, "the app quit before this step"},
         {"a quit lets a tap end", "tap Canvas/Button\nframes 1\n", 1, {1, 1, 0}, 2, "the app quit before this step"},
     };

@@ -1,6 +1,11 @@
 #include "Probe.h"
 
+#include "engine/BackgroundWork.h"
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -68,6 +73,36 @@ TEST_F(TimeTest, FixedStepSeesItsOwnTimeAndFrameDeltaIsTheFrames) {
     EXPECT_DOUBLE_EQ(counter->times[1], 0.04);
     EXPECT_NEAR(Time::deltaTime(), 1.0 / 60, 1e-6);
     EXPECT_DOUBLE_EQ(Time::time(), 0.05);
+}
+
+// A job that takes real time ends, as a virtual clock sees it, before the first fixed step
+// after it began: the same step every run, however slow the thread.
+TEST_F(TimeTest, VirtualClockSeesBackgroundWorkEndBeforeTheNextFixedStep) {
+    struct Case {
+        const char* why;
+        int sleepMillis;
+        bool endExplicitly;
+    };
+    const Case cases[] = {
+        {"a slow job, ended by its ticket", 60, true},
+        {"a quick job", 0, true},
+        {"a job whose ticket ends as the thread drops it", 40, false},
+    };
+    for (const Case& c : cases) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread([done, ms = c.sleepMillis, explicitEnd = c.endExplicitly,
+                     ticket = BackgroundWork::begin()]() mutable {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            done->store(true, std::memory_order_release);
+            if (explicitEnd)
+                ticket.end();
+        }).detach();
+        const int stepsBefore = counter->steps;
+        while (counter->steps == stepsBefore)
+            loop->frame();
+        EXPECT_TRUE(done->load(std::memory_order_acquire)) << c.why;
+        EXPECT_EQ(BackgroundWork::running(), 0) << c.why;
+    }
 }
 
 TEST_F(TimeTest, AStalledFrameCountsAsAtMostAThirdOfASecond) {
