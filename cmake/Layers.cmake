@@ -48,6 +48,8 @@ function(targetsix_test target)
     # A test that hangs fails after five minutes instead of holding the whole run.
     gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 300 LABELS "${T_LABELS}")
+    # ctest runs one test a process; scripts/gtest-whole.sh runs each binary whole, from this list.
+    set_property(GLOBAL APPEND PROPERTY TARGETSIX_GTEST_BINARIES "$<TARGET_FILE:${target}>")
 endfunction()
 
 # Labels the tests this folder registered with add_test, by name: window runs under Xvfb,

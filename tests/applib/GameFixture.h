@@ -40,6 +40,9 @@ protected:
         engine::ResourcePaths::setRoot(dir / "res");
         writeResource("string", kTable);
         applib::Idioma::forgetTranslationsForTests();
+        // A scene's start sets the log's switch for the whole process (the real game's is
+        // one), so the fixture puts it back for the tests after this one.
+        m_wasDebug = core::Logs::isDebug;
         core::Logs::setSink([this](core::LogLevel, std::string_view line) {
             std::lock_guard lock(m_logMutex);
             m_log.emplace_back(line);
@@ -56,6 +59,7 @@ protected:
         applib::Idioma::forgetTranslationsForTests();
         platform::setStandInTextLookup({});
         core::Logs::setSink({});
+        core::Logs::isDebug = m_wasDebug;
         engine::ResourcePaths::setRoot({});
         engine::Prefs::close();
     }
@@ -101,6 +105,7 @@ protected:
 
 private:
     engine::Size m_screen;
+    bool m_wasDebug = true;
     std::mutex m_logMutex;
     std::vector<std::string> m_log;
 };
