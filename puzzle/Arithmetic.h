@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 
 namespace puzzle {
 
@@ -23,5 +24,19 @@ inline std::int32_t divTrunc(std::int32_t a, std::int32_t b) {
 inline std::int32_t remTrunc(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>(std::int64_t{a} % b); }
 // Exact distance between two 32-bit values (it can exceed INT32_MAX).
 inline std::int64_t distance64(std::int32_t a, std::int32_t b) { return std::llabs(std::int64_t{a} - b); }
+
+// An upper bound of every value that + - * and exact / make from these numbers (each at
+// least 1): v + 1 <= the product of (n + 1) over the numbers v uses, since (a+b)+1 and
+// ab+1 are both <= (a+1)(b+1), and - and / only shrink. Saturates just above 2^40, so a
+// caller compares it with a 32-bit limit without overflow.
+inline std::int64_t valueBound(std::span<const int> numbers) {
+    std::int64_t product = 1;
+    for (const int n : numbers) {
+        product *= std::int64_t{n} + 1;
+        if (product > std::int64_t{1} << 40)
+            return product;
+    }
+    return product - 1;
+}
 
 } // namespace puzzle

@@ -1,12 +1,17 @@
 // The solver tool's --batch input: each line through solve::readBatchLine, as the tool
 // reads standard input. Also a well-formed line built from the input's first bytes,
-// which must be taken with exactly its values.
+// which must be taken with exactly its values, unless its numbers can make values beyond
+// 32 bits.
 #include "FuzzCheck.h"
 #include "PlainText.h"
 
+#include "puzzle/Arithmetic.h"
 #include "solve/BatchLine.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -70,6 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         line += "\r";
         const solve::BatchLine read = solve::readBatchLine(line);
+        const std::array<int, 6> numbers{values[1], values[2], values[3], values[4], values[5], values[6]};
+        if (puzzle::valueBound(numbers) > std::numeric_limits<std::int32_t>::max()) {
+            FUZZ_REQUIRE(!read.puzzle && read.error.find("32 bits") != std::string::npos,
+                         "numbers that can leave 32 bits are refused, and the error says so");
+            return 0;
+        }
         FUZZ_REQUIRE(read.puzzle.has_value(), "a well-formed line is taken");
         FUZZ_REQUIRE(read.puzzle->target == values[0], "its target as written");
         for (int i = 0; i < 6; ++i)

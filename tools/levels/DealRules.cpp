@@ -1,12 +1,14 @@
 #include "levels/DealRules.h"
 
 #include "core/TextLines.h"
+#include "puzzle/Arithmetic.h"
 #include "puzzle/Params.h"
 
 #include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
+#include <span>
 
 namespace levels {
 namespace {
@@ -34,17 +36,9 @@ int DealRules::maxNumber() const {
 }
 
 std::int64_t DealRules::valueBound() const {
-    // Every value v of a computation on numbers >= 1 has v + 1 <= the product of (n + 1)
-    // over its numbers, since (a+b)+1 and ab+1 are both <= (a+1)(b+1), and - and / only
-    // shrink. The six largest numbers of the pool bound every selection.
+    // The six largest numbers of the pool bound every selection.
     const auto pool = poolDescending(*this);
-    std::int64_t product = 1;
-    for (std::size_t i = 0; i < pool.size() && i < static_cast<std::size_t>(kNumbers); ++i) {
-        product *= pool[i] + 1;
-        if (product > std::int64_t{1} << 40)
-            return product;
-    }
-    return product - 1;
+    return puzzle::valueBound(std::span(pool).first(std::min(pool.size(), static_cast<std::size_t>(kNumbers))));
 }
 
 std::optional<std::string> DealRules::problem() const {

@@ -1,6 +1,10 @@
 #include "solve/BatchLine.h"
 
 #include "core/TextLines.h"
+#include "puzzle/Arithmetic.h"
+
+#include <cstdint>
+#include <limits>
 
 namespace solve {
 
@@ -44,6 +48,12 @@ std::optional<ToolPuzzle> parsePuzzle(const std::vector<std::string>& words, std
             p.target = *v;
         else
             p.numbers[i - 1] = *v;
+    }
+    // The game's arithmetic is 32-bit and wraps: an answer reached through a wrapped
+    // value would be printed as if it were true.
+    if (puzzle::valueBound(p.numbers) > std::numeric_limits<std::int32_t>::max()) {
+        error = "these numbers can make values beyond 32 bits, where the game's arithmetic wraps";
+        return std::nullopt;
     }
     return p;
 }

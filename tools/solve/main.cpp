@@ -9,11 +9,13 @@
 #include "solve/BatchLine.h"
 #include "solve/Bench.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -31,9 +33,17 @@ const char* kUsage = "usage: targetsix-solve [--num-to-find N] TARGET N1 N2 N3 N
                      "  --bench          solve 2000 seeded dealt puzzles; prints offers, signature, time\n"
                      "  --help, --version\n"
                      "\n"
-                     "Numbers are 1 to 1000, the target 1 to 1000000.\n";
+                     "Numbers are 1 to 1000, the target 1 to 1000000; six numbers that could make a\n"
+                     "value beyond 32 bits, where the game's arithmetic wraps, are refused.\n";
 
 using solve::ToolPuzzle;
+
+// Digits after an optional sign: a number, in range or not.
+bool isWholeNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 void solve(puzzle::MachineNumbers& mn) { mn.findSolutions(); }
 
@@ -105,6 +115,8 @@ int main(int argc, char** argv) {
     int numToFind = 1000;
     if (app.count("--num-to-find") > 0) {
         const auto v = core::parseInt32(numToFindText);
+        if (!v && isWholeNumber(numToFindText))
+            return cli::refuse(program, "--num-to-find " + numToFindText + " is too large (at most 2147483647)");
         if (!v || *v < 1)
             return cli::refuse(program, "--num-to-find needs a whole number of at least 1");
         numToFind = *v;
