@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,19 +243,31 @@ const BadStoreCase kBadStores[] = {
     {"a folder", false, [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
 };
 
-// Permissions do not stop root, so as root the body runs in a child process as "nobody",
-// in dir handed over to that user. Failures in the child fail the test through its exit code.
-void runUnprivileged(const std::filesystem::path& dir, const std::function<void()>& body) {
+// Drops the capabilities that let root pass permission checks, so permissions stop this
+// process as they stop the files' owner. Only the effective set shrinks, which needs no
+// privilege.
+bool dropPermissionOverrides() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH) | (1U << CAP_FOWNER));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// Permissions do not stop root, so as root the body runs in a child process without the
+// capabilities that override them (still the owner of the test's folder: a user switch would
+// need every folder above it open to that user, which a build root made by mktemp is not). Failures
+// in the child fail the test through its exit code.
+void runUnprivileged(const std::function<void()>& body) {
     if (::geteuid() != 0) {
         body();
         return;
     }
-    constexpr uid_t kNobody = 65534;
-    ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        if (!dropPermissionOverrides())
             ::_exit(2);
         body();
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -307,7 +321,7 @@ TEST(PrefsRecovery, DamagedStoreIsMovedAsideAndAFreshOneStarts) {
     for (const BadStoreCase& c : kBadStores) {
         TempDir dir;
         if (c.needsNonRoot)
-            runUnprivileged(dir.path(), [&] { checkRecovery(c, dir.path()); });
+            runUnprivileged([&] { checkRecovery(c, dir.path()); });
         else
             checkRecovery(c, dir.path());
     }
@@ -342,7 +356,7 @@ const UnwritableCase kUnwritable[] = {
 TEST(PrefsRecovery, SoundStoreThatCannotBeWrittenIsKeptAndReadIntoMemory) {
     for (const UnwritableCase& c : kUnwritable) {
         TempDir dir;
-        runUnprivileged(dir.path(), [&] {
+        runUnprivileged([&] {
             const auto data = dir / "data";
             const auto file = data / "prefs.sqlite";
             std::filesystem::create_directory(data);
@@ -380,7 +394,7 @@ TEST(PrefsRecovery, SoundStoreThatCannotBeWrittenIsKeptAndReadIntoMemory) {
 
 TEST(PrefsRecovery, NoWritableFolderKeepsTheStoreInMemory) {
     TempDir dir;
-    runUnprivileged(dir.path(), [&] {
+    runUnprivileged([&] {
         std::filesystem::create_directory(dir / "locked");
         std::filesystem::permissions(dir / "locked",
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
