@@ -27,7 +27,7 @@ std::filesystem::path discover() {
     // An installed binary: <prefix>/bin/x finds <prefix>/share/targetsix, wherever the
     // prefix was moved (a .deb, a staged DESTDIR), before any build tree around it.
     std::error_code ec;
-    if (const auto installed = (exe / TARGETSIX_INSTALLED_RESOURCES).lexically_normal();
+    if (auto installed = (exe / TARGETSIX_INSTALLED_RESOURCES).lexically_normal();
         std::filesystem::is_regular_file(installed / "string.txt", ec))
         return installed;
     // build/bin/x and build/bin/tests/x both reach the source tree through the marker

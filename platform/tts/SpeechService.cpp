@@ -136,12 +136,16 @@ struct SpeechService::Worker {
                 continue;
             const espeak_VOICE* voice = espeak_GetCurrentVoice();
             std::string identifier = voice && voice->identifier ? voice->identifier : tries[i];
-            if (i + 1 == tries.size() && tries.size() > 1)
-                logOnMain(core::LogLevel::Warning,
-                          "speech: no espeak-ng voice speaks \"" + locale + "\"; " + identifier + " instead");
+            if (i + 1 == tries.size() && tries.size() > 1) {
+                std::string why = "speech: no espeak-ng voice speaks \"";
+                why.append(locale).append("\"; ").append(identifier).append(" instead");
+                logOnMain(core::LogLevel::Warning, std::move(why));
+            }
             return identifier;
         }
-        logOnMain(core::LogLevel::Warning, "speech: espeak-ng has no voice for \"" + locale + "\"");
+        std::string why = "speech: espeak-ng has no voice for \"";
+        why.append(locale).append("\"");
+        logOnMain(core::LogLevel::Warning, std::move(why));
         return {};
     }
 

@@ -36,7 +36,6 @@ engine::ui::Text* addText(engine::GameObject* o, std::string text, float size, e
 engine::ui::Image* addPanel(engine::GameObject* o, engine::Color color, float radius = 0);
 engine::ui::Image* addPicture(engine::GameObject* o, std::string_view sprite);
 
-
 // A rounded button in colour c with a label filling it.
 engine::ui::Button* textButton(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor, float x,
                                float y, float w, float h, std::string label, engine::Color c, float fontSize = 56);

@@ -366,7 +366,11 @@ TEST_F(AutomationTest, AdvanceReportsAFailureWithItsLineAndRunsNothingAfter) {
     const Case cases[] = {
         {"a check after a frame", "frames 2\nexpect-scene Game\nframes 1\n", 0, {1, 1}, 2, "the loaded scene is Menu"},
         {"a tap's checks, before its frame", "frames 1\ntap Canvas/Under\n", 0, {1, 0}, 2, "covered by Canvas/Veil"},
-        {"a screenshot without a renderer runs its frame only", "screenshot x.png\nexpect-scene Game\n", 0, {1}, 2,
+        {"a screenshot without a renderer runs its frame only",
+         "screenshot x.png\nexpect-scene Game\n",
+         0,
+         {1},
+         2,
          "the loaded scene is Menu"},
         {"a quit ends frames early", "frames 9\nexpect-scene Menu\n", 3, {1, 1, 1}, 2, "the app quit before this step"},
         {"a quit lets a tap end", "tap Canvas/Button\nframes 1\n", 1, {1, 1, 0}, 2, "the app quit before this step"},

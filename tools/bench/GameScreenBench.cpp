@@ -152,7 +152,7 @@ BENCHMARK(HelpButtonAfterStart)->UseManualTime()->Iterations(1)->Unit(benchmark:
 } // namespace
 
 int main(int argc, char** argv) {
-    core::Logs::isDebug = false;                                  // dealing logs every puzzle
+    core::Logs::isDebug = false; // dealing logs every puzzle
     core::Logs::setSink([](core::LogLevel, std::string_view) {}); // and each load its list's size
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("bench-game-" + std::to_string(getpid()));

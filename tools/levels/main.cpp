@@ -119,7 +119,9 @@ int reach(const Options& o) {
             return cli::refuse(program(), "reach: unknown option " + name);
         }
         if (!ok) {
-            return cli::refuse(program(), "reach: cannot read " + name + " " + value);
+            std::string why = "reach: cannot read " + name;
+            why += " " + value;
+            return cli::refuse(program(), why);
         }
     }
     if (!intOption(o, "-j", threads, 1))

@@ -232,6 +232,8 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    // The main thread's own call to the stopper when the server ends by itself.
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     httplib::Server server;
@@ -284,7 +286,7 @@ int main(int argc, char** argv) {
     });
     const bool listened = server.listen_after_bind();
     // The server may have stopped on its own; wake the signal thread to end it.
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    pthread_kill(stopper.native_handle(), SIGUSR1);
     stopper.join();
     return listened ? 0 : 1;
 }
