@@ -4,6 +4,7 @@
 #include "puzzle/TripleLanes.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace puzzle {
 namespace {
@@ -88,6 +89,10 @@ void MachineNumbers::findSolutions() {
     m_bestDistance = distanceObjective(0);
     m_bestOps = 0;
     nCombinacionsGuardades = -1;
+    m_stopAt = NUM_TO_FIND;
+    m_fewest.reset();
+    if (stopWhenFinal && FewestLines::applies(numbers))
+        m_fewest.emplace(objectiveNumber, numbers);
 
     Entry entries[N_NUMBERS];
     int count = 0;
@@ -105,6 +110,7 @@ void MachineNumbers::findSolutions() {
     case 1: find<1>(entries, 0); break;
     default: break;
     }
+    m_fewest.reset();
     isFinish.store(true, std::memory_order_release);
 }
 
@@ -123,6 +129,8 @@ void MachineNumbers::considerCandidate(std::int32_t value, std::int64_t d, int n
         m_bestDistance = d;
         m_bestOps = ops;
         recordBest(value, node);
+        if (d == 0 && m_fewest && !m_fewest->existsWithFewerThan(ops))
+            m_stopAt = std::numeric_limits<int>::min();
     }
 }
 
@@ -361,7 +369,7 @@ MachineNumbers::TripleSummary MachineNumbers::summarizeThree(const std::int32_t*
 
 inline void MachineNumbers::childrenOfThree(const Entry* entries, int depth) {
     // Past the cut-off every child returns at once and offers nothing.
-    if (nFindeds >= NUM_TO_FIND)
+    if (nFindeds >= m_stopAt)
         return;
     const TripleKey key = tripleKey(entries[0].value, entries[1].value, entries[2].value);
     SearchTables::Slot* slot = m_tables->find(key.k0, key.k1);
@@ -388,7 +396,7 @@ inline void MachineNumbers::childrenOfThree(const Entry* entries, int depth) {
 
 template <int Count>
 void MachineNumbers::find(const Entry* entries, int depth) {
-    if (nFindeds >= NUM_TO_FIND)
+    if (nFindeds >= m_stopAt)
         return;
     m_offers += Count;
     for (int i = 0; i < Count; ++i)

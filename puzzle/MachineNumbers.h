@@ -1,10 +1,12 @@
 #pragma once
 
+#include "puzzle/FewestLines.h"
 #include "puzzle/Operation.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,13 @@ namespace puzzle {
 // texts, and turned into records only when a candidate ties or beats the best. A
 // three-value state whose children cannot come within the best distance is not entered:
 // its offers are only counted, from a summary cached by its values.
+//
+// An exact answer is only ever replaced by one with fewer lines, so once the best is exact
+// and FewestLines proves that no exact solution has fewer lines, nothing the rest of the
+// search could offer would change it: every state returns at once. The answer is the one
+// the whole search gives; only the counters that describe the search (nFindeds, offers,
+// nCombinacionsGuardades) stop where it stops. stopWhenFinal = false searches to the end,
+// as the reference transcription does, for tests that compare those counters.
 //
 // Threads: findSolutions() runs on the solver thread and writes only this object (and
 // that thread's summary cache);
@@ -41,6 +50,7 @@ public:
     int nCombinacionsGuardades = -1;
     int NUM_TO_FIND = 1000;
     int nFindeds = 0;
+    bool stopWhenFinal = true;
 
     MachineNumbers(int o, const std::array<int, N_NUMBERS>& n);
     MachineNumbers(int o, const std::array<int, N_NUMBERS>& n, int numToFind);
@@ -134,6 +144,10 @@ private:
     std::int64_t m_bestDistance = 0;
     int m_bestOps = 0;
     std::uint64_t m_offers = 0;
+    // Every state returns at once from nFindeds >= m_stopAt: NUM_TO_FIND, or INT_MIN once
+    // the answer is proven final (one comparison on the hot path for both).
+    int m_stopAt = 0;
+    std::optional<FewestLines> m_fewest; // while searching, where it applies
 
     template <int Count>
     void find(const Entry* entries, int depth);

@@ -64,6 +64,8 @@ TEST(MachineNumbers, DefaultCutOffIs1000) {
     EXPECT_EQ(mn.NUM_TO_FIND, 1000);
     EXPECT_EQ(mn.MAX_NODE, 2400);
     EXPECT_FALSE(mn.isFinish.load());
+    EXPECT_TRUE(mn.stopWhenFinal);
+    mn.stopWhenFinal = false; // a search to its cut-off, whatever it has proven on the way
     mn.findSolutions();
     EXPECT_GE(mn.nFindeds, 1000) << "offers after the cut-off still count";
 }
@@ -107,10 +109,14 @@ TEST(MachineNumbers, ListText) {
 }
 
 // The fast solver must agree with the literal transcription on the value, on every
-// operation of the list, and on the number of hits and memo rows.
+// operation of the list, and, searching to the end, on the number of hits, memo rows and
+// offers; stopping once its answer is proven final, on the value and every operation.
 void expectSameAsReference(int target, const std::array<int, 6>& numbers, int numToFind) {
     MachineNumbers fast(target, numbers, numToFind);
+    fast.stopWhenFinal = false;
     fast.findSolutions();
+    MachineNumbers stopping(target, numbers, numToFind);
+    stopping.findSolutions();
     reference::ReferenceSolver ref(target, numbers, numToFind);
     ref.findSolutions();
     const auto where = [&] {
@@ -124,6 +130,9 @@ void expectSameAsReference(int target, const std::array<int, 6>& numbers, int nu
     ASSERT_EQ(fast.nFindeds, ref.nFindeds) << where();
     ASSERT_EQ(fast.nCombinacionsGuardades, ref.nCombinacionsGuardades) << where();
     ASSERT_EQ(fast.offers(), ref.offers) << where();
+    ASSERT_EQ(stopping.bestNumber, ref.bestNumber) << where() << ", stopping when final";
+    ASSERT_EQ(texts(stopping.getBestResult()), texts(ref.bestResult)) << where() << ", stopping when final";
+    ASSERT_LE(stopping.offers(), fast.offers()) << where();
 }
 
 // Seeded dealt puzzles, split into shards so ctest can run them side by side.

@@ -50,7 +50,6 @@ BenchResult runBench(int numToFind) {
         r.offers += mn.offers();
         r.exact += mn.bestNumber == p.target ? 1 : 0;
         sig.add(mn.bestNumber);
-        sig.add(mn.nFindeds);
         for (const auto& op : mn.getBestResult()) {
             sig.add(op.value1);
             sig.add(op.sign);

@@ -1,0 +1,178 @@
+#include "puzzle/FewestLines.h"
+
+#include "puzzle/Arithmetic.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <limits>
+
+namespace puzzle {
+namespace {
+
+bool contains(std::span<const std::int32_t> sorted, std::int64_t v) {
+    return v > 0 && v <= std::numeric_limits<std::int32_t>::max() &&
+           std::binary_search(sorted.begin(), sorted.end(), static_cast<std::int32_t>(v));
+}
+
+} // namespace
+
+bool FewestLines::applies(std::span<const int> numbers) {
+    return numbers.size() <= kMaxNumbers && std::all_of(numbers.begin(), numbers.end(), [](int n) { return n >= 0; }) &&
+           valueBound(numbers) <= std::numeric_limits<std::int32_t>::max();
+}
+
+FewestLines::FewestLines(int target, std::span<const int> numbers) : m_target(target) {
+    for (const int n : numbers)
+        if (n > 0)
+            m_numbers[static_cast<std::size_t>(m_count++)] = n;
+}
+
+bool FewestLines::existsWithFewerThan(int lines) {
+    assert(lines <= kMaxNumbers - 1);
+    if (m_fewest >= 0)
+        return m_fewest < lines;
+    while (m_provenNone < lines) {
+        if (levelReaches(m_provenNone)) {
+            m_fewest = m_provenNone;
+            return true;
+        }
+        ++m_provenNone;
+    }
+    return false;
+}
+
+bool FewestLines::levelReaches(int k) {
+    const int size = k + 1;
+    if (m_target < 1 || size > m_count)
+        return false;
+    const unsigned all = (1U << m_count) - 1;
+    for (unsigned mask = 1; mask <= all; ++mask) {
+        if (std::popcount(mask) != size)
+            continue;
+        if (size == 1) {
+            if (m_numbers[static_cast<std::size_t>(std::countr_zero(mask))] == m_target)
+                return true;
+            continue;
+        }
+        // Each split once: the part holding the lowest number, against the rest.
+        const unsigned low = mask & (~mask + 1);
+        const unsigned rest = mask & ~low;
+        for (unsigned sub = rest;; sub = (sub - 1) & rest) {
+            const unsigned a = low | sub;
+            if (a != mask && splitReaches(a, mask & ~a))
+                return true;
+            if (sub == 0)
+                break;
+        }
+    }
+    return false;
+}
+
+bool FewestLines::splitReaches(unsigned a, unsigned b) {
+    // Walk the smaller side; for each x the one y that would make the target with it by
+    // each operator is looked up on the other side.
+    if (std::popcount(a) > std::popcount(b))
+        std::swap(a, b);
+    if (std::popcount(b) == 4)
+        return singleAndFourReach(m_numbers[static_cast<std::size_t>(std::countr_zero(a))], b);
+    const auto xs = values(a);
+    const auto ys = values(b);
+    const std::int64_t t = m_target;
+    for (const std::int32_t xv : xs) {
+        const std::int64_t x = xv;
+        if (contains(ys, t - x) || contains(ys, x - t) || contains(ys, x + t) || contains(ys, x * t))
+            return true;
+        if (t % x == 0 && contains(ys, t / x))
+            return true;
+        if (x % t == 0 && contains(ys, x / t))
+            return true;
+    }
+    return false;
+}
+
+bool FewestLines::singleAndFourReach(std::int32_t xv, unsigned four) {
+    // The values of four numbers run to about a thousand, and a sorted set of them costs
+    // more than the whole question: they are made one by one and compared with the few
+    // that would make the target with x.
+    const std::int64_t x = xv, t = m_target;
+    std::array<std::int64_t, 6> wanted{};
+    int count = 0;
+    for (const std::int64_t y : {t - x, x - t, x + t, x * t})
+        wanted[static_cast<std::size_t>(count++)] = y;
+    if (t % x == 0)
+        wanted[static_cast<std::size_t>(count++)] = t / x;
+    if (x % t == 0)
+        wanted[static_cast<std::size_t>(count++)] = x / t;
+    const auto hit = [&](std::int64_t v) {
+        bool any = false;
+        for (int i = 0; i < count; ++i)
+            any |= wanted[static_cast<std::size_t>(i)] == v;
+        return any;
+    };
+    const unsigned low = four & (~four + 1);
+    const unsigned rest = four & ~low;
+    for (unsigned sub = rest;; sub = (sub - 1) & rest) {
+        const unsigned c = low | sub;
+        if (c != four) {
+            const auto us = values(c);
+            const auto ws = values(four & ~c);
+            for (const std::int32_t uv : us)
+                for (const std::int32_t wv : ws) {
+                    const std::int64_t u = uv, w = wv;
+                    const std::int64_t big = std::max(u, w), small = std::min(u, w);
+                    if (hit(u + w) || hit(u * w) || (big != small && hit(big - small)) ||
+                        (big % small == 0 && hit(big / small)))
+                        return true;
+                }
+        }
+        if (sub == 0)
+            break;
+    }
+    return false;
+}
+
+std::span<const std::int32_t> FewestLines::values(unsigned mask) {
+    Span& span = m_spans[mask];
+    if (!span.built) {
+        assert(std::popcount(mask) <= 3);
+        std::array<std::int32_t, kMaxSetValues> made{};
+        std::size_t count = 0;
+        if (std::popcount(mask) == 1) {
+            made[count++] = m_numbers[static_cast<std::size_t>(std::countr_zero(mask))];
+        } else {
+            const unsigned low = mask & (~mask + 1);
+            const unsigned rest = mask & ~low;
+            for (unsigned sub = rest;; sub = (sub - 1) & rest) {
+                const unsigned a = low | sub;
+                if (a != mask) {
+                    const auto xs = values(a);
+                    const auto ys = values(mask & ~a);
+                    for (const std::int32_t x : xs)
+                        for (const std::int32_t y : ys) {
+                            // No wrap: applies() bounds every value below 2^31.
+                            made[count++] = x + y;
+                            if (x != y)
+                                made[count++] = x > y ? x - y : y - x;
+                            made[count++] = x * y;
+                            if (x >= y ? x % y == 0 : y % x == 0)
+                                made[count++] = x >= y ? x / y : y / x;
+                        }
+                }
+                if (sub == 0)
+                    break;
+            }
+            std::sort(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(count));
+            count = static_cast<std::size_t>(
+                std::unique(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(count)) - made.begin());
+        }
+        span.begin = m_used;
+        std::copy_n(made.begin(), count, m_store.begin() + m_used);
+        m_used += static_cast<std::uint32_t>(count);
+        span.end = m_used;
+        span.built = true;
+    }
+    return {m_store.data() + span.begin, m_store.data() + span.end};
+}
+
+} // namespace puzzle
