@@ -94,20 +94,34 @@ bool FewestLines::splitReaches(unsigned a, unsigned b) {
 bool FewestLines::singleAndFourReach(std::int32_t xv, unsigned four) {
     // The values of four numbers run to about a thousand, and a sorted set of them costs
     // more than the whole question: they are made one by one and compared with the few
-    // that would make the target with x.
+    // that would make the target with x. Every value of the subset is below 2^31
+    // (applies()), so 32 bits hold them; a wanted value outside 1 to 2^31 - 1 can never
+    // be made and stays -1, which no value equals.
     const std::int64_t x = xv, t = m_target;
-    std::array<std::int64_t, 6> wanted{};
-    int count = 0;
-    for (const std::int64_t y : {t - x, x - t, x + t, x * t})
-        wanted[static_cast<std::size_t>(count++)] = y;
+    std::array<std::int32_t, 6> wanted{-1, -1, -1, -1, -1, -1};
+    const auto want = [&](std::size_t i, std::int64_t y) {
+        if (y >= 1 && y <= std::numeric_limits<std::int32_t>::max())
+            wanted[i] = static_cast<std::int32_t>(y);
+    };
+    want(0, t - x);
+    want(1, x - t);
+    want(2, x + t);
+    want(3, x * t);
     if (t % x == 0)
-        wanted[static_cast<std::size_t>(count++)] = t / x;
+        want(4, t / x);
     if (x % t == 0)
-        wanted[static_cast<std::size_t>(count++)] = x / t;
-    const auto hit = [&](std::int64_t v) {
+        want(5, x / t);
+    const auto hit = [&](std::int32_t v) {
         bool any = false;
-        for (int i = 0; i < count; ++i)
-            any |= wanted[static_cast<std::size_t>(i)] == v;
+        for (const std::int32_t y : wanted)
+            any |= y == v;
+        return any;
+    };
+    // big / small = y exactly when small * y = big: no division in the inner loop.
+    const auto quotientHit = [&](std::int32_t big, std::int32_t small) {
+        bool any = false;
+        for (const std::int32_t y : wanted)
+            any |= std::int64_t{small} * y == big;
         return any;
     };
     const unsigned low = four & (~four + 1);
@@ -117,12 +131,11 @@ bool FewestLines::singleAndFourReach(std::int32_t xv, unsigned four) {
         if (c != four) {
             const auto us = values(c);
             const auto ws = values(four & ~c);
-            for (const std::int32_t uv : us)
-                for (const std::int32_t wv : ws) {
-                    const std::int64_t u = uv, w = wv;
-                    const std::int64_t big = std::max(u, w), small = std::min(u, w);
-                    if (hit(u + w) || hit(u * w) || (big != small && hit(big - small)) ||
-                        (big % small == 0 && hit(big / small)))
+            for (const std::int32_t u : us)
+                for (const std::int32_t w : ws) {
+                    const std::int32_t big = std::max(u, w), small = std::min(u, w);
+                    // Equal values subtract to 0, which no wanted value is.
+                    if (hit(u + w) || hit(u * w) || hit(big - small) || quotientHit(big, small))
                         return true;
                 }
         }
