@@ -59,7 +59,7 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file
     std::filesystem::path target;
     for (int n = 0; n < 1000; ++n) {
         target = file;
-        target += ".bad-" + localStamp() + (n ? "-" + std::to_string(n) : "");
+        target += SqliteStore::asideSuffix() + (n ? "-" + std::to_string(n) : "");
         if (!isThere(target))
             break;
     }
@@ -168,6 +168,8 @@ std::string checkContents(sqlite3* db, const StoreLayout& layout, int& rc) {
 } // namespace
 
 bool SqliteStore::takeUnsavedNotice() { return std::exchange(s_unsavedNotice, false); }
+
+std::string SqliteStore::asideSuffix() { return ".bad-" + localStamp(); }
 
 void SqliteStore::closeDb() {
     for (auto& [sql, stmt] : m_statements)

@@ -75,6 +75,10 @@ public:
     // True once, after any store of this process had to stop writing its file.
     static bool takeUnsavedNotice();
 
+    // ".bad-<local time>": what a damaged file's name, or a damaged key's, gets when it is
+    // kept aside, so the two can be matched with the log and with each other.
+    [[nodiscard]] static std::string asideSuffix();
+
 private:
     struct Failure {
         std::string reason;
