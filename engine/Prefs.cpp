@@ -302,6 +302,15 @@ std::filesystem::path Prefs::file() {
     return s.db.file();
 }
 
+bool Prefs::keptAside() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    ensureOpen(s);
+    return keptAside(s.db.place());
+}
+
+bool Prefs::keptAside(const std::filesystem::path& file) { return SqliteStore::hasMovedAside(file); }
+
 std::filesystem::path Prefs::lastMovedAside() {
     Store& s = store();
     std::lock_guard lock(s.mutex);

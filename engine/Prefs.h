@@ -65,6 +65,10 @@ public:
     [[nodiscard]] static std::filesystem::path file();
     // Where the last unusable store file was moved; empty when none was moved since start.
     [[nodiscard]] static std::filesystem::path lastMovedAside();
+    // Whether a store file of this place (the open store's, or file) was moved aside, at
+    // this start or an earlier one: proof that this is not the game's first start here.
+    [[nodiscard]] static bool keptAside();
+    [[nodiscard]] static bool keptAside(const std::filesystem::path& file);
 };
 
 } // namespace engine

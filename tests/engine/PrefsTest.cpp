@@ -355,7 +355,11 @@ void checkRecovery(const BadStoreCase& c, const std::filesystem::path& dir) {
     }
     std::vector<std::string> logged;
     core::Logs::setSink([&](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
+    (void)engine::SqliteStore::takeMovedAsideNotice();
+    EXPECT_FALSE(Prefs::keptAside(file)) << c.why;
     Prefs::open(file);
+    EXPECT_TRUE(engine::SqliteStore::takeMovedAsideNotice()) << c.why;
+    EXPECT_FALSE(engine::SqliteStore::takeMovedAsideNotice()) << c.why << ": the player is told once";
     Prefs::setInt("game_coins", 250);
     const auto moved = Prefs::lastMovedAside();
     const auto inUse = Prefs::file();
@@ -378,6 +382,7 @@ void checkRecovery(const BadStoreCase& c, const std::filesystem::path& dir) {
     EXPECT_EQ(Prefs::getInt("game_coins"), 250) << c.why;
     EXPECT_EQ(Prefs::lastMovedAside(), moved) << c.why;
     Prefs::close();
+    EXPECT_TRUE(Prefs::keptAside(file)) << c.why << ": at later starts too, the moved file proves an earlier one";
 }
 
 TEST(PrefsRecovery, DamagedStoreIsMovedAsideAndAFreshOneStarts) {
@@ -443,6 +448,8 @@ TEST(PrefsRecovery, SoundStoreThatCannotBeWrittenIsKeptAndReadIntoMemory) {
 
             EXPECT_TRUE(engine::SqliteStore::takeUnsavedNotice()) << c.why;
             EXPECT_FALSE(engine::SqliteStore::takeUnsavedNotice()) << c.why << ": the player is told once";
+            EXPECT_FALSE(engine::SqliteStore::takeMovedAsideNotice()) << c.why << ": nothing was moved aside";
+            EXPECT_FALSE(Prefs::keptAside(file)) << c.why;
             ASSERT_EQ(logged.size(), 1u) << c.why;
             EXPECT_NE(logged[0].find("memory"), std::string::npos) << c.why << ": " << logged[0];
             std::filesystem::permissions(data, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
