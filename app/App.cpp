@@ -170,8 +170,14 @@ int run(const std::vector<std::string>& args) {
     // Before anything opens a store or the log.
     const engine::InstanceLock lock(engine::DataDir::get());
     if (!lock.acquired()) {
-        const std::string message = engine::AppInfo::productName() + " is already running with the data folder " +
-                                    engine::DataDir::get().string() + ". Close it before starting it again.";
+        // Unopenable, the lock cannot tell whether another game runs: the start is refused
+        // all the same, with the reason rather than a game that may not be there.
+        const std::string message = lock.problem().empty()
+                                        ? engine::AppInfo::productName() + " is already running with the data folder " +
+                                              engine::DataDir::get().string() + ". Close it before starting it again."
+                                        : engine::AppInfo::productName() + " cannot lock its data folder " +
+                                              engine::DataDir::get().string() + " (" + lock.problem() +
+                                              "), so it cannot tell whether it is already running there.";
         std::cerr << "targetsix: " << message << "\n";
         if (o.backend == engine::render::BackendKind::Window)
             engine::render::Backend::showMessage(engine::AppInfo::productName(), message);

@@ -68,6 +68,7 @@ inline constexpr const char* quit = "quit";
 // Coins: daily gift and rewarded video
 inline constexpr const char* dailyCoins = "daily_coins"; // "{n}": the gift
 inline constexpr const char* progressNotSaved = "progress_not_saved"; // toast: the stores run in memory this run
+inline constexpr const char* progressKeptAside = "progress_kept_aside"; // toast: a damaged store was moved aside
 inline constexpr const char* watchVideo = "watch_video";
 inline constexpr const char* videoReward = "video_reward"; // "{n}": coins a watched video pays
 inline constexpr const char* videoWatched = "video_watched";

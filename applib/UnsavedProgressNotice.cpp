@@ -12,7 +12,10 @@ namespace applib {
 void UnsavedProgressNotice::fixedUpdate() {
     if (engine::SceneManager::activeScene().findWithTag(CanvasToast::kTag))
         return;
-    if (engine::SqliteStore::takeUnsavedNotice())
+    // What became of the saved progress at the start comes first; the log names the file.
+    if (engine::SqliteStore::takeMovedAsideNotice())
+        Util::showToast(this, Idioma::getText(tags::progressKeptAside), kToastSeconds);
+    else if (engine::SqliteStore::takeUnsavedNotice())
         Util::showToast(this, Idioma::getText(tags::progressNotSaved), kToastSeconds);
 }
 

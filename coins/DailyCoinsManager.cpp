@@ -51,6 +51,11 @@ bool DailyCoinsManager::isNewDay(std::int64_t today, std::int64_t last) {
                                static_cast<std::uint64_t>(kTicksPerDay);
 }
 
+bool DailyCoinsManager::isWrongClockDay(std::int64_t today, std::int64_t last) {
+    return last > today && static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(today) >
+                               static_cast<std::uint64_t>(kTicksPerDay);
+}
+
 std::int64_t DailyCoinsManager::getTicks() {
     const std::string text = engine::Prefs::getString(kDailyCoins, "0");
     std::int64_t ticks = 0;
@@ -77,14 +82,23 @@ void DailyCoinsManager::onEnable() {
         return;
     }
     bool given = false;
+    bool clockWasAhead = false;
     engine::Prefs::transaction([&] {
         // The stored day is read inside, so two showings cannot both find the gift due.
-        given = isNewDay(*today, getTicks());
+        const std::int64_t last = getTicks();
+        given = isNewDay(*today, last);
+        // Today, not the far day, bounds the next gift; nothing is paid for it, so setting
+        // the clock back never pays.
+        clockWasAhead = isWrongClockDay(*today, last);
+        if (clockWasAhead)
+            engine::Prefs::setString(kDailyCoins, std::to_string(*today));
         if (!given)
             return;
         CoinsHelper::upCoins(coinsToUp);
         engine::Prefs::setString(kDailyCoins, std::to_string(*today));
     });
+    if (clockWasAhead)
+        core::Logs::warn("the last daily gift's day lies more than a day ahead of the clock; today takes its place");
     if (!given)
         return;
     finishCoins = CoinsHelper::getCoins();

@@ -43,6 +43,11 @@ public:
     [[nodiscard]] static std::optional<std::int64_t> dayTicks(const engine::LocalDateTime& date);
     // Whether a whole day lies from the stored day last to today; exact for any two values.
     [[nodiscard]] static bool isNewDay(std::int64_t today, std::int64_t last);
+    // Whether the stored day last lies more than a day after today. A clock set back by up
+    // to a day (a time zone, a late change) keeps its day, so moving it to and fro pays
+    // each day once; more than that is a clock that was once set wrong (9999-12-31, 2038),
+    // not a gift taken, and today replaces it unpaid so the gifts go on from tomorrow.
+    [[nodiscard]] static bool isWrongClockDay(std::int64_t today, std::int64_t last);
 
     // Shows the daily toast unless a toast is showing, and removes every toast after
     // seconds of game time.

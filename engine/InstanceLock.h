@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
@@ -17,13 +18,19 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // False only when another process holds the folder. A folder where no lock file can be
-    // made (read-only) counts as held by us: its stores cannot be written anyway.
+    // False when another process holds the folder, or when the lock file cannot be opened
+    // at all (problem() says why). A lock file that is a folder or read-only still locks. A
+    // folder where no lock file exists and none can be made (read-only) counts as held by
+    // us: its stores cannot be written anyway.
     [[nodiscard]] bool acquired() const { return m_acquired; }
+    // Why the folder could not be locked though no other game may hold it; empty when it
+    // was locked, or when another game holds it.
+    [[nodiscard]] const std::string& problem() const { return m_problem; }
 
 private:
     int m_fd = -1;
     bool m_acquired = false;
+    std::string m_problem;
 };
 
 } // namespace engine

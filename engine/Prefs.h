@@ -18,6 +18,12 @@ namespace engine {
 // The file follows the recovery policy of SqliteStore: a damaged file is moved aside and a
 // fresh one starts; a sound file that cannot be written now (a full disk, a read-only file
 // or folder, an I/O error) stays as it is, and this run goes on in memory from what it held.
+//
+// A damaged key (a row whose value its own type cannot hold: an int beyond 32 bits, text
+// where an int belongs...; none of this build's writes makes one) reads as the default and
+// as Type::None, with one log line a run, and is never cut down to fit. The next set or
+// delete of that key first copies the row, as stored, to "<key>.bad-<local time>" in the
+// same transaction, so the player's value is neither taken as something else nor lost.
 class Prefs final {
 public:
     static constexpr const char* kFileName = "prefs.sqlite";
@@ -59,6 +65,10 @@ public:
     [[nodiscard]] static std::filesystem::path file();
     // Where the last unusable store file was moved; empty when none was moved since start.
     [[nodiscard]] static std::filesystem::path lastMovedAside();
+    // Whether a store file of this place (the open store's, or file) was moved aside, at
+    // this start or an earlier one: proof that this is not the game's first start here.
+    [[nodiscard]] static bool keptAside();
+    [[nodiscard]] static bool keptAside(const std::filesystem::path& file);
 };
 
 } // namespace engine

@@ -17,6 +17,7 @@ namespace engine {
 namespace {
 
 bool s_unsavedNotice = false;
+bool s_movedAsideNotice = false;
 
 std::string dbError(sqlite3* db, int rc) { return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc); }
 
@@ -59,7 +60,7 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file
     std::filesystem::path target;
     for (int n = 0; n < 1000; ++n) {
         target = file;
-        target += ".bad-" + localStamp() + (n ? "-" + std::to_string(n) : "");
+        target += SqliteStore::asideSuffix() + (n ? "-" + std::to_string(n) : "");
         if (!isThere(target))
             break;
     }
@@ -169,6 +170,21 @@ std::string checkContents(sqlite3* db, const StoreLayout& layout, int& rc) {
 
 bool SqliteStore::takeUnsavedNotice() { return std::exchange(s_unsavedNotice, false); }
 
+std::string SqliteStore::asideSuffix() { return ".bad-" + localStamp(); }
+
+bool SqliteStore::takeMovedAsideNotice() { return std::exchange(s_movedAsideNotice, false); }
+
+bool SqliteStore::hasMovedAside(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".bad-";
+    std::error_code ec;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        if (it->path().filename().string().rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
 void SqliteStore::closeDb() {
     for (auto& [sql, stmt] : m_statements)
         sqlite3_finalize(stmt);
@@ -254,6 +270,7 @@ void SqliteStore::open(const std::filesystem::path& file) {
     }
     if (const auto moved = moveAside(file)) {
         m_movedAside = *moved;
+        s_movedAsideNotice = true;
         logError(where + " is unusable (" + failure.reason + "); moved it to " + moved->string() +
                  " and started an empty store");
         Failure second;

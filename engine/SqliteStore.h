@@ -49,6 +49,8 @@ public:
     [[nodiscard]] const std::filesystem::path& file() const { return m_inMemory ? kNoFile : m_file; }
     [[nodiscard]] bool inMemory() const { return m_db && m_inMemory; }
     [[nodiscard]] const std::filesystem::path& lastMovedAside() const { return m_movedAside; }
+    // The store's place, also while it runs in memory; empty when closed.
+    [[nodiscard]] const std::filesystem::path& place() const { return m_file; }
     [[nodiscard]] bool inTransaction() const { return m_depth > 0; }
 
     // A statement of this connection, prepared once; it is reset after each use by the
@@ -74,6 +76,16 @@ public:
 
     // True once, after any store of this process had to stop writing its file.
     static bool takeUnsavedNotice();
+    // True once, after any store of this process was found damaged and moved aside: what
+    // the player had could not be read, and the game starts afresh.
+    static bool takeMovedAsideNotice();
+    // Whether a store file of this place was ever moved aside: a "<file>.bad-*" lies next to
+    // it. It proves that the game ran here before, whatever the fresh store says.
+    [[nodiscard]] static bool hasMovedAside(const std::filesystem::path& file);
+
+    // ".bad-<local time>": what a damaged file's name, or a damaged key's, gets when it is
+    // kept aside, so the two can be matched with the log and with each other.
+    [[nodiscard]] static std::string asideSuffix();
 
 private:
     struct Failure {

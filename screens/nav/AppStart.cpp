@@ -20,12 +20,19 @@ void App::start() {
         saveFirstTime(true);
     // The flag and the gift in one transaction: a crash keeps both or neither, so the
     // gift is paid exactly once.
-    engine::Prefs::transaction([] {
+    bool keptAside = false;
+    engine::Prefs::transaction([&keptAside] {
         if (!isFirstCoins())
             return;
         saveFirstCoins(true);
-        coins::CoinsHelper::upCoins(kFirstRunGift);
+        // A store moved aside, now or at a start that ended before this, held the gift
+        // already: the flag is set so that no later start pays it either.
+        keptAside = engine::Prefs::keptAside();
+        if (!keptAside)
+            coins::CoinsHelper::upCoins(kFirstRunGift);
     });
+    if (keptAside)
+        core::Logs::info("a preference store was kept aside here: not a first start, no first-run gift");
 }
 
 bool App::switchDebugLog() {

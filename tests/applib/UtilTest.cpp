@@ -7,6 +7,7 @@
 #include "applib/Platform.h"
 #include "applib/UnsavedProgressNotice.h"
 #include "engine/Clipboard.h"
+#include "engine/SqliteStore.h"
 #include "platform/os/RecordingLauncher.h"
 
 namespace applib {
@@ -309,6 +310,24 @@ TEST_F(UtilTest, AStoreInMemoryIsToldOnceAfterTheToastOnScreen) {
     EXPECT_EQ(toastText(), "Not saved");
     loop->runFor(applib::UnsavedProgressNotice::kToastSeconds + 0.5);
     EXPECT_EQ(scene().findWithTag("Toast"), nullptr) << "told once";
+}
+
+// A damaged store moved aside at the start: the player hears that their progress could not
+// be read and was kept, once; the notice of a store in memory, had there been one, follows.
+TEST_F(UtilTest, AStoreMovedAsideIsToldOnce) {
+    writeResource("string", std::string(kTable) + "progress_kept_aside\tKept aside\tGuardado aparte\n" +
+                                "progress_not_saved\tNot saved\tNo guardado\n");
+    applib::Idioma::forgetTranslationsForTests();
+    owner->gameObject()->addComponent<applib::UnsavedProgressNotice>();
+    (void)engine::SqliteStore::takeUnsavedNotice();
+    writeFile(dir / "damaged.sqlite", "not a database");
+    engine::Prefs::open(dir / "damaged.sqlite");
+    ASSERT_FALSE(engine::Prefs::lastMovedAside().empty());
+
+    loop->runFor(0.1);
+    EXPECT_EQ(toastText(), "Kept aside");
+    loop->runFor(applib::UnsavedProgressNotice::kToastSeconds + 0.5);
+    EXPECT_EQ(scene().findWithTag("Toast"), nullptr) << "told once, and nothing else was to tell";
 }
 
 } // namespace

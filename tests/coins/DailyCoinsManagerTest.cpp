@@ -140,15 +140,22 @@ TEST_F(DailyCoinsManagerTest, OneGiftPerCalendarDayNotPerTwentyFourHours) {
 }
 
 TEST_F(DailyCoinsManagerTest, AStoredDayAheadOfTheClockPaysNothing) {
+    // Up to a day ahead is a clock set back a little (a time zone, a late-night change):
+    // the day stays. More than a day ahead is a clock that was once set wrong: today is
+    // stored in its place, so the gifts go on from tomorrow instead of that far day.
     struct Case {
         const char* why;
         std::string stored;
+        std::string storedAfter;
     };
     const Case cases[] = {
-        {"the clock was set back a day", ticksOf(2026, 12, 24)},
-        {"the clock was set back years", ticksOf(2031, 5, 1)},
-        {"the stored day is today", ticksOf(2026, 12, 23)},
-        {"the largest 64-bit count", "9223372036854775807"},
+        {"the stored day is today", ticksOf(2026, 12, 23), ticksOf(2026, 12, 23)},
+        {"the clock was set back a day", ticksOf(2026, 12, 24), ticksOf(2026, 12, 24)},
+        {"the stored day is a day and a tick ahead",
+         std::to_string(DailyCoinsManager::dayTicks({2026, 12, 24, 0, 0, 0}).value() + 1), ticksOf(2026, 12, 23)},
+        {"the stored day is two days ahead", ticksOf(2026, 12, 25), ticksOf(2026, 12, 23)},
+        {"the clock was set ahead years", ticksOf(2031, 5, 1), ticksOf(2026, 12, 23)},
+        {"the largest 64-bit count", "9223372036854775807", ticksOf(2026, 12, 23)},
     };
     for (const Case& c : cases) {
         CoinsHelper::saveCoins(5);
@@ -158,7 +165,49 @@ TEST_F(DailyCoinsManagerTest, AStoredDayAheadOfTheClockPaysNothing) {
         EXPECT_FALSE(toastShowing()) << c.why;
         leaveScene();
         EXPECT_EQ(storedBalance(), 5) << c.why;
-        EXPECT_EQ(storedDay(), c.stored) << c.why;
+        EXPECT_EQ(storedDay(), c.storedAfter) << c.why;
+    }
+}
+
+TEST_F(DailyCoinsManagerTest, AClockOnceSetFarAheadHoldsBackNoGiftOnceItIsRight) {
+    const LocalDateTime farDays[] = {{9999, 12, 31, 12, 0, 0}, {2038, 1, 20, 12, 0, 0}, {29228, 9, 14, 12, 0, 0}};
+    for (const LocalDateTime& far : farDays) {
+        SCOPED_TRACE(far.year);
+        CoinsHelper::saveCoins(0);
+        engine::Prefs::setString("dailyCoins", ticksOf(2026, 12, 20));
+        showMenu(far, "The clock far ahead");
+        leaveScene();
+        EXPECT_EQ(storedBalance(), 10) << "that start's gift is paid as before";
+
+        showMenu({2026, 12, 23, 12, 0, 0}, "The clock set right");
+        EXPECT_FALSE(toastShowing());
+        leaveScene();
+        EXPECT_EQ(storedBalance(), 10) << "setting the clock back pays nothing";
+        EXPECT_EQ(storedDay(), ticksOf(2026, 12, 23));
+
+        showMenu({2026, 12, 24, 9, 0, 0}, "The next day");
+        EXPECT_TRUE(toastShowing());
+        leaveScene();
+        EXPECT_EQ(storedBalance(), 20);
+    }
+}
+
+TEST_F(DailyCoinsManagerTest, AClockMovedADayBackAndForthPaysEachDayOnce) {
+    struct Start {
+        int day; // of December 2026
+        bool pays;
+    };
+    const Start starts[] = {{24, true}, {23, false}, {24, false}, {23, false},
+                            {25, true}, {24, false}, {25, false}, {26, true}};
+    CoinsHelper::saveCoins(0);
+    int paid = 0;
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.day);
+        showMenu({2026, 12, s.day, 12, 0, 0}, "December " + std::to_string(s.day));
+        EXPECT_EQ(toastShowing(), s.pays);
+        leaveScene();
+        paid += s.pays ? DailyCoinsManager::coinsToUp : 0;
+        EXPECT_EQ(storedBalance(), paid);
     }
 }
 

@@ -7,6 +7,8 @@ function(coins_e2e name)
 endfunction()
 coins_e2e(daily_gift ${COINS_E2E}/daily-first-launch.script ${COINS_E2E}/daily-next-day.script
           ${COINS_E2E}/daily-same-day.script)
+coins_e2e(daily_clock_far_ahead ${COINS_E2E}/daily-clock-far-ahead.script ${COINS_E2E}/daily-clock-set-right.script
+          ${COINS_E2E}/daily-clock-next-day.script)
 coins_e2e(video_watched ${COINS_E2E}/video-watched.script)
 coins_e2e(video_skipped ${COINS_E2E}/video-skipped.script)
 coins_e2e(video_load_fails --stand-in ads-fail-loads ${COINS_E2E}/video-load-fails.script)

@@ -9,13 +9,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sqlite3.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "core/Logs.h"
 #include "engine/DataDir.h"
 #include "engine/SqliteStore.h"
@@ -172,6 +170,105 @@ TEST_F(PrefsTest, EverySetIsInTheFileAtOnceInWalMode) {
     EXPECT_TRUE(logged.empty());
 }
 
+// Writes one row straight into the file through a second connection, as another program
+// or a hand edit would.
+void rawExec(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// A row whose value its own type cannot hold is damage of that key: it reads as the
+// default, never as a value cut to 32 bits, and the next write keeps the old row aside
+// instead of destroying it. The sound rows at the limits are the controls.
+struct StoredRowCase {
+    const char* why;
+    const char* type; // SQL literals of the row, as quote() gives them back
+    const char* value;
+    bool damaged;
+};
+const StoredRowCase kStoredRows[] = {
+    {"the largest int", "1", "2147483647", false},
+    {"the smallest int", "1", "-2147483648", false},
+    {"one past the largest int, which read as the smallest", "1", "2147483648", true},
+    {"one below the smallest int", "1", "-2147483649", true},
+    {"2^40, which read as 0", "1", "1099511627776", true},
+    {"the largest 64-bit value", "1", "9223372036854775807", true},
+    {"text where an integer belongs", "1", "'250'", true},
+    {"a real where an integer belongs", "1", "3.5", true},
+    {"nothing where an integer belongs", "1", "NULL", true},
+    {"bytes where an integer belongs", "1", "X'0102'", true},
+    {"a type code past 32 bits that read as an int's", "4294967297", "5", true},
+    {"a type code of no type", "9", "5", true},
+    {"the float 1.0 as its bits", "2", "1065353216", false},
+    {"float bits past 32 bits", "2", "4294967296", true},
+    {"negative float bits", "2", "-1", true},
+    {"a string", "3", "'yesterday'", false},
+    {"a number where a string belongs", "3", "12345", true},
+};
+
+// The setter and getter of the row's own type (an int for a type code of none).
+void writeOfItsType(const StoredRowCase& c) {
+    if (std::string(c.type) == "2")
+        Prefs::setFloat("k", 2.5f);
+    else if (std::string(c.type) == "3")
+        Prefs::setString("k", "new");
+    else
+        Prefs::setInt("k", 20);
+}
+
+TEST_F(PrefsTest, AValueItsTypeCannotHoldReadsAsTheDefaultAndIsKeptAsideByTheNextWrite) {
+    for (const StoredRowCase& c : kStoredRows) {
+        SCOPED_TRACE(c.why);
+        Prefs::deleteAll();
+        logged.clear();
+        rawExec(file(),
+                std::string("INSERT INTO prefs(key, type, value) VALUES('k', ") + c.type + ", " + c.value + ")");
+        const std::string type = c.type;
+        if (type == "2") {
+            const float read = Prefs::getFloat("k", -7.0f);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(c.damaged ? -7.0f : 1.0f));
+        } else if (type == "3") {
+            EXPECT_EQ(Prefs::getString("k", "dflt"), c.damaged ? "dflt" : "yesterday");
+        } else {
+            EXPECT_EQ(Prefs::getInt("k", -7), c.damaged ? -7 : std::stoi(c.value));
+        }
+        EXPECT_EQ(logged.size(), c.damaged ? 1u : 0u);
+        if (!logged.empty()) {
+            EXPECT_NE(logged[0].find("\"k\""), std::string::npos) << logged[0];
+        }
+
+        writeOfItsType(c);
+        EXPECT_EQ(rawQuery(file(), "SELECT quote(value) FROM prefs WHERE key = 'k'"), type == "2"   ? "1075838976"
+                                                                                      : type == "3" ? "'new'"
+                                                                                                    : "20");
+        EXPECT_EQ(rawQuery(file(), "SELECT count(*) FROM prefs WHERE key LIKE 'k.bad-%'"), c.damaged ? "1" : "0");
+        if (c.damaged) {
+            EXPECT_EQ(rawQuery(file(), "SELECT quote(type) || ' ' || quote(value) FROM prefs WHERE key LIKE 'k.bad-%'"),
+                      std::string(c.type) + " " + c.value)
+                << "the old row is kept as it was";
+        }
+    }
+}
+
+TEST_F(PrefsTest, EveryDamagedValueOfAKeyIsKeptAndNoneIsLostToTheNext) {
+    rawExec(file(), "INSERT INTO prefs(key, type, value) VALUES('game_coins', 1, 2147483648)");
+    EXPECT_EQ(Prefs::getInt("game_coins"), 0);
+    Prefs::setInt("game_coins", 20);
+    rawExec(file(), "UPDATE prefs SET value = 1099511627776 WHERE key = 'game_coins'");
+    Prefs::deleteKey("game_coins");
+    EXPECT_FALSE(Prefs::hasKey("game_coins"));
+    Prefs::setInt("game_coins", 30);
+    Prefs::setInt("game_coins", 40);
+    EXPECT_EQ(Prefs::getInt("game_coins"), 40);
+    EXPECT_EQ(rawQuery(file(), "SELECT group_concat(value, ' ') FROM (SELECT value FROM prefs "
+                               "WHERE key LIKE 'game_coins.bad-%' ORDER BY value)"),
+              "2147483648 1099511627776");
+}
+
 TEST_F(PrefsTest, OpenWithoutPathUsesTheDataFolder) {
     Prefs::close();
     engine::DataDir::set(dir / "data");
@@ -243,40 +340,6 @@ const BadStoreCase kBadStores[] = {
     {"a folder", false, [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
 };
 
-// Drops the capabilities that let root pass permission checks, so permissions stop this
-// process as they stop the files' owner. Only the effective set shrinks, which needs no
-// privilege.
-bool dropPermissionOverrides() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-    if (::syscall(SYS_capget, &header, data) != 0)
-        return false;
-    data[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH) | (1U << CAP_FOWNER));
-    return ::syscall(SYS_capset, &header, data) == 0;
-}
-
-// Permissions do not stop root, so as root the body runs in a child process without the
-// capabilities that override them (still the owner of the test's folder: a user switch would
-// need every folder above it open to that user, which a build root made by mktemp is not). Failures
-// in the child fail the test through its exit code.
-void runUnprivileged(const std::function<void()>& body) {
-    if (::geteuid() != 0) {
-        body();
-        return;
-    }
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (!dropPermissionOverrides())
-            ::_exit(2);
-        body();
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed, see above";
-}
-
 void checkRecovery(const BadStoreCase& c, const std::filesystem::path& dir) {
     const auto file = dir / "prefs.sqlite";
     c.make(file);
@@ -292,7 +355,11 @@ void checkRecovery(const BadStoreCase& c, const std::filesystem::path& dir) {
     }
     std::vector<std::string> logged;
     core::Logs::setSink([&](core::LogLevel, std::string_view txt) { logged.emplace_back(txt); });
+    (void)engine::SqliteStore::takeMovedAsideNotice();
+    EXPECT_FALSE(Prefs::keptAside(file)) << c.why;
     Prefs::open(file);
+    EXPECT_TRUE(engine::SqliteStore::takeMovedAsideNotice()) << c.why;
+    EXPECT_FALSE(engine::SqliteStore::takeMovedAsideNotice()) << c.why << ": the player is told once";
     Prefs::setInt("game_coins", 250);
     const auto moved = Prefs::lastMovedAside();
     const auto inUse = Prefs::file();
@@ -315,6 +382,7 @@ void checkRecovery(const BadStoreCase& c, const std::filesystem::path& dir) {
     EXPECT_EQ(Prefs::getInt("game_coins"), 250) << c.why;
     EXPECT_EQ(Prefs::lastMovedAside(), moved) << c.why;
     Prefs::close();
+    EXPECT_TRUE(Prefs::keptAside(file)) << c.why << ": at later starts too, the moved file proves an earlier one";
 }
 
 TEST(PrefsRecovery, DamagedStoreIsMovedAsideAndAFreshOneStarts) {
@@ -380,6 +448,8 @@ TEST(PrefsRecovery, SoundStoreThatCannotBeWrittenIsKeptAndReadIntoMemory) {
 
             EXPECT_TRUE(engine::SqliteStore::takeUnsavedNotice()) << c.why;
             EXPECT_FALSE(engine::SqliteStore::takeUnsavedNotice()) << c.why << ": the player is told once";
+            EXPECT_FALSE(engine::SqliteStore::takeMovedAsideNotice()) << c.why << ": nothing was moved aside";
+            EXPECT_FALSE(Prefs::keptAside(file)) << c.why;
             ASSERT_EQ(logged.size(), 1u) << c.why;
             EXPECT_NE(logged[0].find("memory"), std::string::npos) << c.why << ": " << logged[0];
             std::filesystem::permissions(data, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);

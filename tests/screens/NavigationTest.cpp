@@ -70,6 +70,41 @@ TEST_F(NavigationTest, FirstLaunchPaysTheGiftOnceAndSetsTheFlags) {
     EXPECT_EQ(coins::CoinsHelper::getCoins(), 250 + coins::DailyCoinsManager::coinsToUp);
 }
 
+// A store moved aside proves that the player started here before: its flags and coins
+// are what could not be read, and paying the first-run gift again would be a second one.
+TEST_F(NavigationTest, AStoreKeptAsideIsNoFirstRun) {
+    struct Case {
+        const char* why;
+        void (*make)(const std::filesystem::path& dir);
+        int gift;
+    };
+    const Case cases[] = {
+        {"a first start", [](const std::filesystem::path&) {}, App::kFirstRunGift},
+        {"the store is damaged at this start",
+         [](const std::filesystem::path& d) { writeFile(d / "prefs.sqlite", "not a database"); }, 0},
+        {"it was moved aside at an earlier start that ended before the menu",
+         [](const std::filesystem::path& d) { writeFile(d / "prefs.sqlite.bad-20261222-101500", "kept"); }, 0},
+    };
+    engine::Time::setNow({2026, 12, 23, 12, 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        screens::registerScenes();
+        TempDir folder;
+        c.make(folder.path());
+        engine::Prefs::open(folder / "prefs.sqlite");
+        ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+        loop->frame();
+        EXPECT_EQ(coins::CoinsHelper::getCoins(), c.gift + coins::DailyCoinsManager::coinsToUp);
+        EXPECT_FALSE(App::isFirstCoins()) << "the next start pays no gift either";
+        EXPECT_FALSE(App::isFirstTime());
+        ASSERT_TRUE(engine::SceneManager::loadSceneNow("MainScene"));
+        loop->frame();
+        EXPECT_EQ(coins::CoinsHelper::getCoins(), c.gift + coins::DailyCoinsManager::coinsToUp);
+        engine::SceneManager::reset();
+        engine::Prefs::close();
+    }
+}
+
 TEST_F(NavigationTest, FirstLanguageComesFromTheDeviceAndIsNeverReplaced) {
     engine::AppInfo::setSystemLanguage("de");
     writeResource("string", "tag\ten\tde\nmode_easy\tEasy\tLeicht\n");
