@@ -5,7 +5,8 @@
 #include <cstdio>
 
 int main() {
-    const solve::BenchResult r = solve::runBench(1000);
+    // Four solves a puzzle: the page's clock ticks in 5 us, a twelfth of a puzzle.
+    const solve::BenchResult r = solve::runBench(1000, 4);
     std::printf("puzzles %d\n", r.puzzles);
     std::printf("exact %d\n", r.exact);
     std::printf("offers %llu\n", static_cast<unsigned long long>(r.offers));

@@ -34,29 +34,35 @@ double BenchResult::medianMicros() const {
     return (lower + upper) / 2;
 }
 
-BenchResult runBench(int numToFind) {
+BenchResult runBench(int numToFind, int repeats) {
     using Clock = std::chrono::steady_clock;
     const auto puzzles = puzzle::dealPuzzles(kBenchPuzzles, kBenchSeed);
     BenchResult r;
     r.puzzles = static_cast<int>(puzzles.size());
-    r.micros.reserve(puzzles.size());
+    r.micros.assign(puzzles.size(), 0.0);
     Signature sig;
     const auto start = Clock::now();
-    for (const auto& p : puzzles) {
-        const auto before = Clock::now();
-        puzzle::MachineNumbers mn(p.target, p.numbers, numToFind);
-        mn.findSolutions();
-        r.micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
-        r.offers += mn.offers();
-        r.exact += mn.bestNumber == p.target ? 1 : 0;
-        sig.add(mn.bestNumber);
-        for (const auto& op : mn.getBestResult()) {
-            sig.add(op.value1);
-            sig.add(op.sign);
-            sig.add(op.value2);
+    // Whole passes over the set, so a puzzle never runs right after itself in warm caches.
+    for (int pass = 0; pass < repeats; ++pass) {
+        for (std::size_t i = 0; i < puzzles.size(); ++i) {
+            const auto& p = puzzles[i];
+            const auto before = Clock::now();
+            puzzle::MachineNumbers mn(p.target, p.numbers, numToFind);
+            mn.findSolutions();
+            r.micros[i] += std::chrono::duration<double, std::micro>(Clock::now() - before).count() / repeats;
+            if (pass > 0)
+                continue;
+            r.offers += mn.offers();
+            r.exact += mn.bestNumber == p.target ? 1 : 0;
+            sig.add(mn.bestNumber);
+            for (const auto& op : mn.getBestResult()) {
+                sig.add(op.value1);
+                sig.add(op.sign);
+                sig.add(op.value2);
+            }
         }
     }
-    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count() / repeats;
     r.signature = sig.hash;
     return r;
 }

@@ -15,12 +15,14 @@ struct BenchResult {
     int puzzles = 0;
     int exact = 0;
     std::uint64_t offers = 0;
-    std::uint64_t signature = 0; // FNV-1a over every answer: value, hits, each line
-    double seconds = 0; // all puzzles
+    std::uint64_t signature = 0; // FNV-1a over every answer: its value and each line
+    double seconds = 0; // all puzzles, once each
     std::vector<double> micros; // each puzzle's solve, in deal order
     [[nodiscard]] double medianMicros() const;
 };
 
-BenchResult runBench(int numToFind);
+// Each puzzle's time is its mean over `repeats` passes of the whole set (the figures and
+// the signature come from the first), for a clock as coarse as the browser's 5 us.
+BenchResult runBench(int numToFind, int repeats = 1);
 
 } // namespace solve
