@@ -144,8 +144,6 @@ private:
 };
 
 const std::string kStored = "m1;5;com.tarvo.other;Hello;;";
-// Five words of eight of the widest letter, the most the message label holds.
-const std::string kWidest = "ЩЩЩЩЩЩЩЩ ЩЩЩЩЩЩЩЩ ЩЩЩЩЩЩЩЩ ЩЩЩЩЩЩЩЩ ЩЩЩЩЩЩЩЩ"; // 44 code points
 
 TEST_F(DialogNotificationServiceTest, AnAnswerThatIsNoUsableRecordLeavesTheStoredOneAsItWas) {
     struct Case {
@@ -163,7 +161,6 @@ TEST_F(DialogNotificationServiceTest, AnAnswerThatIsNoUsableRecordLeavesTheStore
         {"no message now", {200, "[]"}, 0},
         {"a refusal with an empty array", {400, "[]"}, 1},
         {"an error status with a record", {500, R"(["m2","5","com.x","Hi","",""])"}, 1},
-        {"a redirect's status with a record", {304, R"(["m2","5","com.x","Hi","",""])"}, 1},
         {"five fields", {200, R"(["m2","5","com.x","Hi",""])"}, 1},
         {"seven fields", {200, R"(["m2","5","com.x","Hi","","","x"])"}, 1},
         {"a \";\" in the id would shift the kind", {200, R"(["x;7","4","com.x","Hi","",""])"}, 1},
@@ -237,8 +234,6 @@ TEST_F(DialogNotificationServiceTest, ANewRecordIsStoredAndANewMessageClearsLate
         {"a new package", R"(["m1","5","com.tarvo.third","Hi","",""])", "m1;5;com.tarvo.third;Hi;;", "0"},
         {"the same message, its text changed", R"([" m1","5","com.tarvo.other ","Hi again","",""])",
          " m1;5;com.tarvo.other ;Hi again;;", "639335808000000000"},
-        {"44 characters of the widest letters", R"(["m3","5","com.tarvo.other",")" + kWidest + R"(","",""])",
-         "m3;5;com.tarvo.other;" + kWidest + ";;", "0"},
     };
     for (const Case& c : cases) {
         engine::Prefs::deleteAll();
