@@ -17,6 +17,7 @@
 #include "engine/ResourcePaths.h"
 #include "engine/SceneManager.h"
 #include "engine/Sound.h"
+#include "engine/TaskWorker.h"
 #include "engine/WebRequest.h"
 #include "platform/StandInSwitches.h"
 
@@ -50,6 +51,7 @@ struct Session {
         engine::Application::notifyQuitting();
         engine::SceneManager::reset();
         engine::WebRequest::shutdown();
+        engine::TaskWorker::shutdown();
         engine::Sound::shutdown();
         engine::Prefs::close();
         engine::EngineLog::uninstall();

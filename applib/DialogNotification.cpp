@@ -2,15 +2,19 @@
 
 #include "applib/AppConfig.h"
 #include "applib/Idioma.h"
+#include "applib/NotificationPicture.h"
+#include "applib/NotificationRecord.h"
 #include "applib/Tags.h"
 #include "applib/Util.h"
 #include "core/Base64.h"
 #include "core/Logs.h"
+#include "core/NotificationLimits.h"
 #include "core/TextLines.h"
 #include "core/TextReplace.h"
 #include "engine/AppInfo.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
+#include "engine/TaskWorker.h"
 #include "engine/Time.h"
 #include "engine/WebRequest.h"
 #include "engine/ui/Button.h"
@@ -33,6 +37,9 @@ constexpr const char* kInformation = "text_information2";
 constexpr const char* kDialogNoti = "DialogNoti";
 constexpr const char* kFirstOpenApp = "firts_time_open_app";
 constexpr const char* kNoMore = "NO_MORE";
+// The picture id whose picture came but could not be kept: not fetched again until the
+// service names another.
+constexpr const char* kPictureRefused = "notification_picture_refused";
 
 // 100-nanosecond ticks in one day.
 constexpr std::int64_t kTicksPerDay = 864'000'000'000;
@@ -133,13 +140,21 @@ std::string forLog(std::string_view url) {
 }
 
 // One line, whatever the debug switches say: outside data that was refused, a service that
-// did not answer.
-void failureLine(std::string_view txt) { core::Logs::write(core::LogLevel::Error, "DialogN: " + std::string(txt)); }
+// did not answer. What the service sent may be in it, so it is made printable.
+void failureLine(std::string_view txt) {
+    core::Logs::write(core::LogLevel::Error, "DialogN: " + notification::printable(txt));
+}
 
 // A stored record that cannot be shown, as an exception report of the dialog's object; like
 // failureLine, whatever the debug switches say.
 void reportRecord(std::string_view why, const engine::GameObject* dialog) {
-    core::Logs::write(core::LogLevel::Exception, std::string(why) + " (in " + dialog->path() + ")");
+    core::Logs::write(core::LogLevel::Exception, notification::printable(why) + " (in " + dialog->path() + ")");
+}
+
+// Fields 0 to 4: what a picture is fetched for. A picture is kept only in the record it
+// was fetched for, never in one that replaced it meanwhile.
+bool sameHead(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    return a.size() >= 5 && b.size() >= 5 && std::equal(a.begin(), a.begin() + 5, b.begin());
 }
 
 // A 16-bit decimal integer, blanks around it and a sign allowed.
@@ -231,18 +246,7 @@ void DialogNotification::awake() {
 }
 
 std::vector<std::string> DialogNotification::JSonToArray(std::string_view text) {
-    if (text.size() < 4 || !text.starts_with("[\"") || !text.ends_with("\"]"))
-        return {};
-    std::string_view inner = text.substr(2, text.size() - 4);
-    std::vector<std::string> fields;
-    for (;;) {
-        const std::size_t at = inner.find("\",\"");
-        fields.emplace_back(inner.substr(0, at));
-        if (at == std::string_view::npos)
-            break;
-        inner.remove_prefix(at + 3);
-    }
-    return fields;
+    return notification::readArray(text);
 }
 
 std::vector<std::string> DialogNotification::splitStored(std::string_view stored) {
@@ -282,9 +286,15 @@ std::optional<DialogNotification::ShownRecord> DialogNotification::readRecord(co
     r.package = trimmed(fields[2]);
     r.message = trimmed(fields[3]);
     r.picture = trimmed(fields[5]);
+    // A record stored before answers were held to the limits may be longer than the
+    // dialog holds, and laying it out would stall every start.
+    const std::optional<std::size_t> length = notification::codePoints(r.message);
+    if (!length || *length > core::notification::kMaxMessageChars)
+        return refuse("the message is not UTF-8 text of at most " +
+                      std::to_string(core::notification::kMaxMessageChars) + " characters");
     if (r.kind == PUBLICITY_MESSAGE_LINK)
-        if (const std::size_t at = fields[3].find(": "); at != std::string::npos)
-            r.link = fields[3].substr(at + 2);
+        if (const std::optional<notification::LinkMessage> split = notification::splitLink(r.message))
+            r.link = split->link;
     return r;
 }
 
@@ -308,11 +318,16 @@ void DialogNotification::showDialog() {
 
 void DialogNotification::create(int MESSAGE_TYPE, const std::string& missatge, const std::string& package,
                                 const std::string& message_id, const std::string& image, const std::string& url) {
-    showLog("Dialog mètode create(): \ntype: " + std::to_string(MESSAGE_TYPE) + "\nmessage: " + missatge +
-            "\npackage: " + package + "\nmessage_id:" + message_id + "\nimage: " + image);
+    using notification::printable;
+    showLog("Dialog mètode create(): \ntype: " + std::to_string(MESSAGE_TYPE) + "\nmessage: " + printable(missatge) +
+            "\npackage: " + printable(package) + "\nmessage_id:" + printable(message_id) +
+            "\nimage: " + printable(image));
     engine::GameObject* body = gameObject()->findChild("Body");
     if (!body)
         return;
+    // Set before anything can refuse the message: a message was due at this start, so the
+    // rate-us prompt keeps to its turn whether or not the message can show.
+    shaMostrat = true;
 
     // Everything that can refuse the message is settled before anything shows.
     std::shared_ptr<const engine::Sprite> sprite;
@@ -330,17 +345,17 @@ void DialogNotification::create(int MESSAGE_TYPE, const std::string& missatge, c
         title = Idioma::getText(tags::newFreeGame);
         message = core::replaceAll(Idioma::getText(tags::msgPublicitat), "#appname", missatge);
     } else if (MESSAGE_TYPE == PUBLICITY_MESSAGE_LINK) {
-        const std::string marked = core::replaceAll(missatge, ": ", "#");
-        const auto pieces = core::splitFields(marked, '#');
-        if (pieces.size() < 2) {
+        // url came from this same split (readRecord); the label shows exactly the link
+        // that the main button opens.
+        const std::optional<notification::LinkMessage> split = notification::splitLink(missatge);
+        if (!split) {
             reportRecord("a link message needs a title, \": \" and a link: \"" + missatge + "\"", gameObject());
             return;
         }
-        title = std::string(pieces[0]);
-        message = std::string(pieces[1]);
+        title = split->title;
+        message = url;
     }
 
-    shaMostrat = true;
     engine::GameObject* picture = body->findChild("ImageBackground/PanelVertical/PanelSubtitle/ImageTitleMessage");
     engine::GameObject* titleLabel = body->findChild("ImageBackground/PanelVertical/PanelSubtitle/TextTitleMessage");
     engine::GameObject* messageLabel = body->findChild("ImageBackground/PanelVertical/TextMessage");
@@ -441,7 +456,7 @@ void DialogNotification::create(int MESSAGE_TYPE, const std::string& missatge, c
 
 std::shared_ptr<const engine::Sprite> DialogNotification::Base64ToSprite(std::string_view base64) {
     auto fail = [](const std::string& why) -> std::shared_ptr<const engine::Sprite> {
-        core::Logs::write(core::LogLevel::Error, "ERROR al carregar la imatge: " + why);
+        core::Logs::write(core::LogLevel::Error, "ERROR al carregar la imatge: " + notification::printable(why));
         return nullptr;
     };
     if (base64.size() > kMaxPictureText)
@@ -543,25 +558,20 @@ engine::Sequence DialogNotification::downloadNotifications() {
         co_return;
     }
     const std::string& body = answer.text();
-    showLog("Rebut: " + body);
-    if (body == "[]") {
+    showLog("Rebut: " + notification::printable(body));
+    const bool ok = answer.status() >= 200 && answer.status() <= 299;
+    if (ok && body == "[]") {
         showLog("no message");
         co_return;
     }
     std::vector<std::string> fields = JSonToArray(body);
-    if (fields.empty()) {
+    if (fields.empty() && body != "[]") {
         failureLine("the answer is not an array of strings (HTTP " + std::to_string(answer.status()) + ", " +
                     std::to_string(body.size()) + " bytes); the stored message stays");
         co_return;
     }
-    if (fields.size() < 5) {
-        failureLine("a message needs 5 fields, the answer has " + std::to_string(fields.size()) +
-                    "; the stored message stays");
-        co_return;
-    }
-    const std::optional<int> kind = parseKind(fields[1]);
-    if (!kind) {
-        failureLine("the message's kind is not a number: \"" + fields[1] + "\"; the stored message stays");
+    if (const std::optional<std::string> why = notification::refusal(answer.status(), fields)) {
+        failureLine(*why + "; the stored message stays");
         co_return;
     }
 
@@ -575,13 +585,12 @@ engine::Sequence DialogNotification::downloadNotifications() {
             resetTicks(); // a new message shows at the next creation, even after "later" today
         // The same message with the same picture: the picture already stored is kept, so
         // a picture host that is down now loses nothing.
-        if (fields.size() >= 6 && stored.size() >= 6 && fields[5].empty() && oldPackage == newPackage &&
-            oldId == newId && stored[4] == fields[4])
+        if (stored.size() >= 6 && oldPackage == newPackage && oldId == newId && stored[4] == fields[4])
             fields[5] = stored[5];
     }
     saveInformation(fields);
-    showLog(getInformation());
-    if (hasPicture(*kind))
+    showLog(notification::printable(getInformation()));
+    if (hasPicture(*parseKind(fields[1])) && fields[5].empty())
         startSequence(downloadImage(fields));
 }
 
@@ -590,21 +599,56 @@ engine::Sequence DialogNotification::downloadImage(std::vector<std::string> info
     // record without a picture id has none to fetch.
     if (information.size() < 6 || URL_IMAGE.empty() || core::trim(information[4]).empty())
         co_return;
-    const std::string address = URL_IMAGE + queryValue(information[4]);
+    const std::string& pictureId = information[4];
+    if (engine::Prefs::getString(kPictureRefused, "") == pictureId) {
+        showLog("the picture \"" + notification::printable(pictureId) + "\" was refused before; not fetched again");
+        co_return;
+    }
+    // One fetch a picture id at a time: the showing and the fetch of one start may both ask.
+    if (pictureInFlight == pictureId)
+        co_return;
+    pictureInFlight = pictureId;
+    const std::string address = URL_IMAGE + queryValue(pictureId);
     showLog("Consulta imatge: " + address);
-    const auto request = engine::WebRequest::getImage(address);
+    // The body as it came: decoding, shrinking and encoding it are left to the task worker.
+    const auto request = engine::WebRequest::getText(address);
     const engine::WebRequest& answer = co_await request;
-    if (answer.result() != engine::WebRequest::Result::Success || !answer.image()) {
-        failureLine("the picture \"" + information[4] + "\" did not come: " + answer.error());
+    if (answer.result() != engine::WebRequest::Result::Success) {
+        pictureInFlight.clear();
+        failureLine("the picture \"" + pictureId + "\" did not come: " + answer.error());
+        // Too large to receive is the picture's own fault, not the host's of the moment.
+        if (answer.result() == engine::WebRequest::Result::DataError)
+            engine::Prefs::setString(kPictureRefused, pictureId);
         co_return;
     }
     showLog("Rebut imatge: " + std::to_string(answer.text().size()) + " bytes");
-    const std::optional<std::string> base64 = Texture2DToBase64(*answer.image());
-    if (!base64)
-        failureLine("the picture \"" + information[4] + "\" cannot be kept: its PNG is empty or too large");
-    information[5] = base64.value_or("");
-    saveInformation(information);
-    showLog(getInformation());
+
+    // The worker hands the result to this shared slot on the main thread; the sequence
+    // waits for it frame by frame and ends with the dialog, the slot then left to itself.
+    auto kept = std::make_shared<std::optional<notification::KeptPicture>>();
+    engine::TaskWorker::post([bytes = answer.text(), kept]() -> std::function<void()> {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        notification::KeptPicture picture = notification::keepPicture(
+            {data, bytes.size()}, static_cast<int>(kPictureRoom.x), static_cast<int>(kPictureRoom.y));
+        return [kept, picture = std::move(picture)]() mutable { *kept = std::move(picture); };
+    });
+    while (!kept->has_value())
+        co_await engine::nextFrame();
+    pictureInFlight.clear();
+    if ((*kept)->base64.empty()) {
+        failureLine("the picture \"" + pictureId + "\" cannot be kept: " + (*kept)->error +
+                    "; it is not fetched again");
+        engine::Prefs::setString(kPictureRefused, pictureId);
+        co_return;
+    }
+    std::vector<std::string> current = getSplitInformation();
+    if (!sameHead(current, information) || current.size() < 6) {
+        showLog("the picture came for a message no longer stored; it is dropped");
+        co_return;
+    }
+    current[5] = std::move((*kept)->base64);
+    saveInformation(current);
+    showLog(notification::printable(getInformation()));
 }
 
 } // namespace applib

@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/Image.h"
+#include "engine/Math.h"
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
 
@@ -24,13 +25,16 @@ namespace applib {
 // with ";" and read back by splitting at every ";", so a field holding ";" shifts the
 // fields after it.
 //
-// Outside data is checked before it is kept or used: an answer that is not a compact array
-// of strings, a record of fewer than 5 fields or with a kind that is not a number is not
-// stored (what was stored stays); a picture that is not PNG or JPEG, or over the engine's
-// caps, is not stored; a stored picture that does not decode keeps the dialog closed and is
-// fetched again. Each such failure is one log line. Query values and the picture id are
-// percent-encoded, so a record cannot add keys to a request; a kind-7 link opens only when
-// it is an http or https address.
+// Outside data is checked before it is kept or used (applib/NotificationRecord.h holds the
+// rules): an answer with a status other than 2xx, or that is not exactly six fields within
+// the shared limits, is not stored (what was stored stays). A picture is decoded, shrunk to
+// the room the dialog gives it and re-encoded on the task worker, and kept only in the
+// record it was fetched for; one that cannot be kept is remembered by its id and not
+// fetched again. A stored picture that does not decode keeps the dialog closed and is
+// fetched again. Each such failure is one log line, outside text made printable. Query
+// values and the picture id are percent-encoded, so a record cannot add keys to a request;
+// a kind-7 link opens only when it is an http or https address, and the dialog shows
+// exactly the link it opens.
 //
 // Layout below the component's object: "Body" (the whole dialog, hidden until a message
 // shows) and, below Body, "ImageBackground/PanelVertical/PanelSubtitle" holding the picture
@@ -50,6 +54,9 @@ public:
 
     // The path and query the picture id is appended to, on the picture host.
     static constexpr const char* kPicturePath = "/uc?export=view&id=";
+    // The most room the menu's layout gives the picture, in canvas units (one pixel each at
+    // 1080 x 1920): a larger downloaded picture is kept shrunk to it.
+    static constexpr engine::Vec2 kPictureRoom{860, 560};
 
     // The service for this run. url: an http or https address without query or fragment
     // (the request's query is appended); empty: no service, nothing is fetched.
@@ -77,10 +84,10 @@ public:
         std::string package;
         std::string message;
         std::string picture; // Base64
-        std::string link; // kind 7: what follows the first ": " of field 3; else empty
+        std::string link; // kind 7: what follows the message's first ": ", trimmed; else empty
     };
-    // Empty, with the reason in why, for fewer than 6 fields or a kind that is not a 16-bit
-    // decimal integer.
+    // Empty, with the reason in why, for fewer than 6 fields, a kind that is not a 16-bit
+    // decimal integer, or a message longer than the shared limit (stored before the limit).
     [[nodiscard]] static std::optional<ShownRecord> readRecord(const std::vector<std::string>& fields,
                                                                std::string* why = nullptr);
     [[nodiscard]] static std::vector<std::string> splitStored(std::string_view stored);
@@ -119,6 +126,7 @@ private:
 
     // A developer switch: this dialog's own log lines, and "NO" as the platform.
     bool debug = false;
+    std::string pictureInFlight; // the picture id being fetched; empty when none
 
     void showDialog();
     void create(int MESSAGE_TYPE, const std::string& missatge, const std::string& package,

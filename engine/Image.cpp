@@ -1,6 +1,8 @@
 #include "engine/Image.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -56,6 +58,39 @@ ImageResult decodePng(std::span<const std::uint8_t> bytes) {
     return result;
 }
 
+// Whether an APP14 "Adobe" segment comes before the image data: its CMYK is inverted.
+bool hasAdobeMarker(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 2; // after SOI
+    while (at + 4 <= bytes.size() && bytes[at] == 0xff) {
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xda) // start of scan: no more header segments
+            return false;
+        const std::size_t length = static_cast<std::size_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (marker == 0xee && length >= 7 && at + 9 <= bytes.size() && std::memcmp(&bytes[at + 4], "Adobe", 5) == 0)
+            return true;
+        at += 2 + length;
+    }
+    return false;
+}
+
+// In place: four bytes C, M, Y, K become R, G, B and full alpha.
+void cmykToRgba(std::vector<std::uint8_t>& pixels, bool inverted) {
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        int c = pixels[i], m = pixels[i + 1], y = pixels[i + 2], k = pixels[i + 3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // Each value is now 255 where there is no ink.
+        pixels[i] = static_cast<std::uint8_t>((c * k + 127) / 255);
+        pixels[i + 1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+        pixels[i + 2] = static_cast<std::uint8_t>((y * k + 127) / 255);
+        pixels[i + 3] = 255;
+    }
+}
+
 ImageResult decodeJpeg(std::span<const std::uint8_t> bytes) {
     tjhandle tj = tjInitDecompress();
     if (!tj)
@@ -75,10 +110,16 @@ ImageResult decodeJpeg(std::span<const std::uint8_t> bytes) {
     image.width = w;
     image.height = h;
     image.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    // libjpeg converts CMYK to nothing but CMYK (and YCCK to CMYK): both come out as
+    // four inks, converted here into the same buffer.
+    const bool inks = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     // A warning (a damaged but decodable stream) still yields the picture; an error none.
-    if (tjDecompress2(tj, data, size, image.rgba.data(), w, 0, h, TJPF_RGBA, TJFLAG_ACCURATEDCT) != 0 &&
+    if (tjDecompress2(tj, data, size, image.rgba.data(), w, 0, h, inks ? TJPF_CMYK : TJPF_RGBA, TJFLAG_ACCURATEDCT) !=
+            0 &&
         tjGetErrorCode(tj) == TJERR_FATAL)
         return failure(std::string("JPEG decoding failed: ") + tjGetErrorStr2(tj));
+    if (inks)
+        cmykToRgba(image.rgba, hasAdobeMarker(bytes));
     ImageResult result;
     result.image = std::move(image);
     return result;
@@ -95,6 +136,45 @@ ImageResult Image::decode(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff)
         return decodeJpeg(bytes);
     return failure("not a PNG or JPEG image");
+}
+
+ImageData Image::fitWithin(ImageData image, int maxWidth, int maxHeight) {
+    if (image.width <= 0 || image.height <= 0 || (image.width <= maxWidth && image.height <= maxHeight))
+        return image;
+    const double k = std::min(static_cast<double>(std::max(maxWidth, 1)) / image.width,
+                              static_cast<double>(std::max(maxHeight, 1)) / image.height);
+    const int w = std::clamp(static_cast<int>(std::lround(image.width * k)), 1, std::max(maxWidth, 1));
+    const int h = std::clamp(static_cast<int>(std::lround(image.height * k)), 1, std::max(maxHeight, 1));
+    ImageData out{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+    const auto from = [](int i, int n, int of) { return static_cast<int>(static_cast<std::int64_t>(i) * of / n); };
+    for (int y = 0; y < h; ++y) {
+        const int y0 = from(y, h, image.height);
+        const int y1 = std::max(y0 + 1, from(y + 1, h, image.height));
+        for (int x = 0; x < w; ++x) {
+            const int x0 = from(x, w, image.width);
+            const int x1 = std::max(x0 + 1, from(x + 1, w, image.width));
+            // Colours weighted by alpha, so a transparent pixel's colour leaves no fringe.
+            std::uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(sy) * image.width + x0) * 4];
+                for (int sx = x0; sx < x1; ++sx, p += 4) {
+                    r += static_cast<std::uint64_t>(p[0]) * p[3];
+                    g += static_cast<std::uint64_t>(p[1]) * p[3];
+                    b += static_cast<std::uint64_t>(p[2]) * p[3];
+                    a += p[3];
+                    ++n;
+                }
+            }
+            std::uint8_t* q = &out.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            if (a > 0) {
+                q[0] = static_cast<std::uint8_t>((r + a / 2) / a);
+                q[1] = static_cast<std::uint8_t>((g + a / 2) / a);
+                q[2] = static_cast<std::uint8_t>((b + a / 2) / a);
+            }
+            q[3] = static_cast<std::uint8_t>((a + n / 2) / n);
+        }
+    }
+    return out;
 }
 
 ImageResult Image::load(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "engine/WebRequest.h"
 
+#include <atomic>
+#include <cstdint>
 #include <span>
 
 #include "engine/Guard.h"
@@ -7,6 +9,12 @@
 #include "engine/WebTransport.h"
 
 namespace engine {
+namespace {
+
+// Set on the main thread, read by the worker at each transfer's start.
+std::atomic<std::int64_t> g_deadlineMs{WebRequest::kTransferDeadline.count()};
+
+} // namespace
 
 void WebAnswers::deliver(std::shared_ptr<WebRequest> request, WebRequest::Answer answer) {
     auto shared = std::make_shared<WebRequest::Answer>(std::move(answer));
@@ -86,6 +94,12 @@ void WebRequest::onDone(std::function<void(const WebRequest&)> callback) {
 }
 
 void WebRequest::setNoProxy(std::string hosts) { transport::setNoProxy(std::move(hosts)); }
+
+void WebRequest::setTransferDeadline(std::chrono::milliseconds deadline) {
+    g_deadlineMs.store(deadline.count() >= 1 ? deadline.count() : kTransferDeadline.count());
+}
+
+std::chrono::milliseconds WebRequest::transferDeadline() { return std::chrono::milliseconds(g_deadlineMs.load()); }
 
 void WebRequest::shutdown() { transport::shutdown(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -16,7 +17,8 @@ namespace engine {
 // handed to the main thread through MainThreadQueue: until the queue is drained after the
 // transfer ends, isDone() is false and every other getter reads empty, so main-thread code
 // never sees a half-filled request. TLS certificates and host names are always verified.
-// Redirects are followed (up to 10, http and https only).
+// Redirects are followed (up to 10, http and https only). A transfer that has not ended
+// within the transfer deadline is a ConnectionError, however steadily its bytes trickle in.
 //
 //   auto req = engine::WebRequest::getText(url);
 //   req->onDone([](const engine::WebRequest& r) { ... });    // runs on the main thread
@@ -25,6 +27,9 @@ public:
     // A body larger than this is an error and is never held in memory: a larger announced
     // Content-Length is refused before receiving, and a body that grows past it is cut off.
     static constexpr std::size_t kMaxBodyBytes = 4 * 1024 * 1024;
+    // From the request's start on the worker to its last byte: 4 MiB in 60 s is a line of
+    // about 0.6 Mbit/s, slower than any the game is played on.
+    static constexpr std::chrono::milliseconds kTransferDeadline{60'000};
 
     enum class Kind { Text, Image };
     enum class Result {
@@ -54,6 +59,10 @@ public:
     // Proxy bypass list handed to CURLOPT_NOPROXY for every later request; tests pass "*"
     // so loopback servers are reached even when the environment names a proxy.
     static void setNoProxy(std::string hosts);
+    // The deadline of every later transfer (the desktop's; the browser keeps its own
+    // watch); tests shorten it. Values under one millisecond mean kTransferDeadline.
+    static void setTransferDeadline(std::chrono::milliseconds deadline);
+    [[nodiscard]] static std::chrono::milliseconds transferDeadline();
     // Stops the worker: the transfer in progress is aborted and waiting requests are
     // dropped; each of them answers ConnectionError "cancelled" through the queue. The next
     // request starts the worker again. Also runs at exit.

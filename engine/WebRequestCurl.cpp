@@ -146,8 +146,9 @@ private:
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        // No overall time limit, but neither a dead host nor a stalled answer may hold the
-        // only worker for ever.
+        // Neither a dead host, nor a stalled answer, nor one that trickles a byte at a time
+        // may hold the only worker for ever.
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(WebRequest::transferDeadline().count()));
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);

@@ -26,6 +26,15 @@ Rect fitAspect(const Rect& box, float aspect) {
     return {box.x, box.y + (box.h - h) / 2, box.w, h};
 }
 
+// Empty where the two do not meet.
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w);
+    const float y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
 } // namespace
 
 void SceneRenderer::draw(Renderer& renderer) {
@@ -67,7 +76,11 @@ void SceneRenderer::draw(Renderer& renderer) {
                 layout.hAlign = txt->hAlign;
                 layout.vAlign = txt->vAlign;
                 layout.wrap = txt->wrap;
+                if (txt->clip)
+                    renderer.setClip(intersection(mapping.viewport, px));
                 renderer.text(txt->text, layout, px, txt->drawnColor());
+                if (txt->clip)
+                    renderer.setClip(mapping.viewport);
             }
         }
     }

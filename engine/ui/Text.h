@@ -11,6 +11,7 @@ enum class VAlign { Top, Middle, Bottom };
 
 // A UTF-8 label drawn with DejaVu Sans (regular or bold). fontSize is in canvas units.
 // With wrap the text breaks at spaces to fit the rect's width; explicit "\n" always breaks.
+// With clip nothing of it is drawn outside its rect, however long it is.
 class Text final : public Graphic {
 public:
     Text() { color = Color::black(); }
@@ -21,6 +22,7 @@ public:
     HAlign hAlign = HAlign::Center;
     VAlign vAlign = VAlign::Middle;
     bool wrap = true;
+    bool clip = false;
 
     void setText(std::string value) { text = std::move(value); }
 };

@@ -38,8 +38,9 @@ constexpr float kButtonsArea = 220; // the button row and the margins around it
 constexpr float kTitleHeight = 120;
 constexpr float kGap = 30;
 constexpr float kMessageHeight = 360;
-// The most room a notification's picture takes; smaller ones show at their own size.
-constexpr engine::Vec2 kPictureRoom{860, 560};
+// The most room a notification's picture takes; smaller ones show at their own size. The
+// dialog keeps a downloaded picture shrunk to it.
+constexpr engine::Vec2 kPictureRoom = applib::DialogNotification::kPictureRoom;
 
 // The notification's card takes the height of what the message shows: the title row when
 // there is a title, the picture when it shows, the message, the buttons. Runs before the
@@ -178,6 +179,11 @@ void buildNotification(GameObject* canvas) {
 
     GameObject* message = ui::place("TextMessage", column, {0.5f, 0.5f}, 0, 0, kInnerWidth, kMessageHeight);
     engine::ui::Text* messageText = ui::addText(message, "", 52, ui::palette::ink);
+    // The service's texts are held to what these labels show in full; anything longer (a
+    // record stored before that rule, a long translation around an app's name) stays
+    // inside its own row.
+    titleText->clip = true;
+    messageText->clip = true;
 
     // Labels and the buttons shown are the dialog's, set when a message opens.
     GameObject* row = buttonRow("Buttons2", card, 280);

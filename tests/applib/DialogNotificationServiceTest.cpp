@@ -26,6 +26,7 @@ struct Served {
     int status = 200;
     std::string body;
     std::string type = "text/plain";
+    std::chrono::milliseconds delay{0}; // before the answer leaves
 };
 
 engine::ImageData solid(int w, int h) {
@@ -80,6 +81,7 @@ protected:
         DialogFixture::SetUp();
         std::lock_guard lock(mutex);
         served.clear();
+        hits.clear();
         served["/uc/good"] = {200, png(30, 20), "image/png"};
         served["/uc/text"] = {200, "this is no picture", "image/png"};
         served["/uc/huge"] = {200, hugePng(), "image/png"};
@@ -109,18 +111,28 @@ protected:
         }));
     }
     [[nodiscard]] static std::string stored() { return engine::Prefs::getString("text_information2"); }
+    [[nodiscard]] static int hitsOf(const std::string& path) {
+        std::lock_guard lock(mutex);
+        return hits[path];
+    }
 
 private:
     static void answer(const std::string& key, httplib::Response& res) {
-        std::lock_guard lock(mutex);
-        const auto it = served.find(key);
-        if (it == served.end()) {
+        std::optional<Served> s;
+        {
+            std::lock_guard lock(mutex);
+            ++hits[key];
+            if (const auto it = served.find(key); it != served.end())
+                s = it->second;
+        }
+        if (!s) {
             res.status = 404;
             res.set_content("no such thing", "text/plain");
             return;
         }
-        res.status = it->second.status;
-        res.set_content(it->second.body, it->second.type);
+        std::this_thread::sleep_for(s->delay);
+        res.status = s->status;
+        res.set_content(s->body, s->type);
     }
 
     static inline std::unique_ptr<httplib::Server> server;
@@ -128,6 +140,7 @@ private:
     static inline int port = 0;
     static inline std::mutex mutex;
     static inline std::map<std::string, Served> served;
+    static inline std::map<std::string, int> hits; // requests by path, since SetUp
 };
 
 const std::string kStored = "m1;5;com.tarvo.other;Hello;;";
@@ -146,7 +159,30 @@ TEST_F(DialogNotificationServiceTest, AnAnswerThatIsNoUsableRecordLeavesTheStore
         {"a kind past 16 bits", {200, R"(["m2","70000","com.x","Hi","",""])"}, 1},
         {"an empty body", {200, ""}, 1},
         {"no message now", {200, "[]"}, 0},
-        {"a refusal with an empty array", {400, "[]"}, 0},
+        {"a refusal with an empty array", {400, "[]"}, 1},
+        {"an error status with a record", {500, R"(["m2","5","com.x","Hi","",""])"}, 1},
+        {"five fields", {200, R"(["m2","5","com.x","Hi",""])"}, 1},
+        {"seven fields", {200, R"(["m2","5","com.x","Hi","","","x"])"}, 1},
+        {"a \";\" in the id would shift the kind", {200, R"(["x;7","4","com.x","Hi","",""])"}, 1},
+        {"a quote in the message", {200, R"(["m2","5","com.x","say "hi"","",""])"}, 1},
+        {"a backslash in the message", {200, R"(["m2","5","com.x","a\nb","",""])"}, 1},
+        {"a tab in the message", {200, "[\"m2\",\"5\",\"com.x\",\"a\tb\",\"\",\"\"]"}, 1},
+        {"a C1 control in the message",
+         {200, "[\"m2\",\"5\",\"com.x\",\"a\xc2\x9b"
+               "b\",\"\",\"\"]"},
+         1},
+        {"a byte that is no UTF-8", {200, "[\"m2\",\"5\",\"com.x\",\"a\xff\",\"\",\"\"]"}, 1},
+        {"an overlong UTF-8 form", {200, "[\"m2\",\"5\",\"com.x\",\"a\xc0\xaf\",\"\",\"\"]"}, 1},
+        {"a UTF-16 surrogate", {200, "[\"m2\",\"5\",\"com.x\",\"a\xed\xa0\x80\",\"\",\"\"]"}, 1},
+        {"kind 0", {200, R"(["m2","0","com.x","Hi","",""])"}, 1},
+        {"kind 8", {200, R"(["m2","8","com.x","Hi","",""])"}, 1},
+        {"a sixth field filled in", {200, R"(["m2","5","com.x","Hi","","QUJD"])"}, 1},
+        {"an id of 65 characters", {200, "[\"" + std::string(65, 'i') + R"(","5","com.x","Hi","",""])"}, 1},
+        {"a package of 256 characters", {200, R"(["m2","5",")" + std::string(256, 'p') + R"(","Hi","",""])"}, 1},
+        {"a message of 45 characters", {200, R"(["m2","5","com.x",")" + std::string(45, 'm') + R"(","",""])"}, 1},
+        {"a picture id of 129 characters",
+         {200, R"(["m2","3","com.x","Hi",")" + std::string(129, 'q') + R"(",""])"},
+         1},
     };
     for (const Case& c : cases) {
         engine::Prefs::deleteAll();
@@ -198,10 +234,6 @@ TEST_F(DialogNotificationServiceTest, ANewRecordIsStoredAndANewMessageClearsLate
         {"a new package", R"(["m1","5","com.tarvo.third","Hi","",""])", "m1;5;com.tarvo.third;Hi;;", "0"},
         {"the same message, its text changed", R"([" m1","5","com.tarvo.other ","Hi again","",""])",
          " m1;5;com.tarvo.other ;Hi again;;", "639335808000000000"},
-        {"five fields are stored as they came", R"(["m3","5","com.tarvo.other","Hi",""])", "m3;5;com.tarvo.other;Hi;",
-         "0"},
-        {"further fields are carried along", R"(["m3","5","com.tarvo.other","Hi","","","x"])",
-         "m3;5;com.tarvo.other;Hi;;;x", "0"},
     };
     for (const Case& c : cases) {
         engine::Prefs::deleteAll();
@@ -214,17 +246,24 @@ TEST_F(DialogNotificationServiceTest, ANewRecordIsStoredAndANewMessageClearsLate
     EXPECT_EQ(failureLines(), 0);
 }
 
-TEST_F(DialogNotificationServiceTest, ThePictureIsStoredOnlyWhenItIsAPictureWithinTheCaps) {
+TEST_F(DialogNotificationServiceTest, ThePictureIsKeptShrunkToTheDialogsRoomWhenItIsAPictureWithinTheCaps) {
+    serve("/uc/wide", {200, png(2000, 1000), "image/png"});
+    serve("/uc/tall", {200, png(300, 1200), "image/png"});
+    serve("/uc/oversized", {200, std::string(engine::WebRequest::kMaxBodyBytes + 1, 'x'), "image/png"});
     struct Case {
         const char* why;
         std::string pictureId;
-        bool stored;
+        int width, height; // as kept; 0 when none is
+        bool remembered; // as refused, so never fetched again
     };
     const Case cases[] = {
-        {"a PNG", "good", true},
-        {"text served as a picture", "text", false},
-        {"a picture over the caps", "huge", false},
-        {"no such picture", "missing", false},
+        {"a PNG that fits", "good", 30, 20, false},
+        {"a wide PNG, shrunk to the room's width", "wide", 860, 430, false},
+        {"a tall PNG, shrunk to the room's height", "tall", 140, 560, false},
+        {"text served as a picture", "text", 0, 0, true},
+        {"a picture over the caps", "huge", 0, 0, true},
+        {"a body too large to receive", "oversized", 0, 0, true},
+        {"no such picture: the host may have it later", "missing", 0, 0, false},
     };
     for (const Case& c : cases) {
         engine::Prefs::deleteAll();
@@ -236,15 +275,64 @@ TEST_F(DialogNotificationServiceTest, ThePictureIsStoredOnlyWhenItIsAPictureWith
         EXPECT_EQ(DialogNotification::joinStored({fields.begin(), fields.begin() + 5}),
                   "m2;3;com.tarvo.other;Promo;" + c.pictureId)
             << c.why;
-        if (c.stored) {
+        if (c.width > 0) {
             const auto sprite = DialogNotification::Base64ToSprite(fields[5]);
             ASSERT_TRUE(sprite) << c.why;
-            EXPECT_EQ(sprite->width(), 30);
-            EXPECT_EQ(sprite->height(), 20);
+            EXPECT_EQ(sprite->width(), c.width) << c.why;
+            EXPECT_EQ(sprite->height(), c.height) << c.why;
         } else {
             EXPECT_EQ(fields[5], "") << c.why;
         }
-        EXPECT_EQ(failureLines() - before, c.stored ? 0 : 1) << c.why;
+        EXPECT_EQ(engine::Prefs::getString("notification_picture_refused") == c.pictureId, c.remembered) << c.why;
+        EXPECT_EQ(failureLines() - before, c.width > 0 ? 0 : 1) << c.why;
+    }
+}
+
+// A picture that came and could not be kept would cost its download and decoding at every
+// start; it is asked for again only once the service names another picture.
+TEST_F(DialogNotificationServiceTest, ARefusedPictureIsNotFetchedAgainUntilANewIdComes) {
+    serve("/n", {200, R"(["m2","3","com.tarvo.other","Promo","text",""])"});
+    startAndFetch(kStored);
+    EXPECT_EQ(hitsOf("/uc/text"), 1);
+    for (int start = 0; start < 3; ++start)
+        startAndFetch(stored()); // shown without a picture, fetched again, the same answer
+    EXPECT_TRUE(shown(kBody));
+    EXPECT_EQ(hitsOf("/uc/text"), 1) << "the refused picture is not asked for again";
+    serve("/n", {200, R"(["m2","3","com.tarvo.other","Promo","good",""])"});
+    startAndFetch(stored());
+    EXPECT_EQ(hitsOf("/uc/good"), 1);
+    const auto fields = DialogNotification::splitStored(stored());
+    ASSERT_EQ(fields.size(), 6u);
+    EXPECT_TRUE(DialogNotification::Base64ToSprite(fields[5]));
+}
+
+// The shown record's picture is fetched again (it did not decode) while the service sends a
+// newer record: the picture, kept off the main thread, comes in after the newer record is
+// stored, and is kept only in the record it was fetched for.
+TEST_F(DialogNotificationServiceTest, APictureFetchedForAnOlderRecordNeverReplacesANewerOne) {
+    serve("/uc/large", {200, png(4000, 4000), "image/png"});
+    serve("/n", {200, R"(["m3","5","com.tarvo.other","Newer","",""])"});
+    startAndFetch("m1;3;com.tarvo.other;Promo;large;%%%%");
+    EXPECT_EQ(hitsOf("/uc/large"), 1);
+    EXPECT_EQ(stored(), "m3;5;com.tarvo.other;Newer;;");
+}
+
+// What the service sends reaches the log only as printable text: no escape sequence, no
+// line of its own.
+TEST_F(DialogNotificationServiceTest, NothingTheServiceSendsWritesAControlCharacterIntoTheLog) {
+    const std::string forged = "4\x1b[2J\nerror: DialogN: forged";
+    const Served answers[] = {
+        {200, "[\"m2\",\"" + forged + "\",\"com.x\",\"Hi\",\"\",\"\"]"},
+        {200, "[\"m2\",\"3\",\"com.x\",\"Hi\",\"" + forged + "\",\"\"]"},
+        {200, "<html>" + forged + "</html>"},
+    };
+    for (const Served& a : answers) {
+        serve("/n", a);
+        startAndFetch(kStored);
+    }
+    for (const std::string& line : logLines()) {
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     }
 }
 

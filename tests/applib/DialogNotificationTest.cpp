@@ -1,6 +1,7 @@
 #include "DialogFixture.h"
 #include "RefusedPort.h"
 #include "core/Base64.h"
+#include "core/NotificationLimits.h"
 #include "engine/Image.h"
 #include "engine/WebRequest.h"
 #include "platform/Overlay.h"
@@ -103,6 +104,11 @@ TEST(DialogNotificationParse, AStoredRecordIsReadForShowing) {
          7,
          "https://a.b/c: d"},
         {"kind 7 without \": \" has no link", {"m", "7", "p", "https://a.b/c", "", ""}, 7, ""},
+        {"kind 7: the link is trimmed", {"m", "7", "p", " News:  https://a.b/c ", "", ""}, 7, "https://a.b/c"},
+        {"a message longer than the dialog holds, stored before the limit",
+         {"m", "5", "p", std::string(core::notification::kMaxMessageChars + 1, 'x'), "", ""},
+         std::nullopt,
+         ""},
         {"only kind 7 carries a link", {"m", "5", "p", "News: https://a.b", "", ""}, 5, ""},
     };
     for (const Case& c : cases) {
@@ -249,7 +255,7 @@ TEST_F(DialogNotificationTest, ARecordShowsWhenItQualifies) {
         {"\"later\" today", record("m1", "5", "Hello"), false, "", kTodayTicks},
         {"\"later\" yesterday", record("m1", "5", "Hello"), true, "", kYesterdayTicks},
         {"a stored day that is no number reads as never", record("m1", "5", "Hello"), true, "", "yesterday"},
-        {"a kind-7 message without \": \"", record("m1", "7", "https://example.com"), false, "", "0"},
+        {"a message longer than the dialog holds", record("m1", "5", std::string(45, 'x')), false, "", "0"},
         {"the promoted app is on the device (Android)", record("m1", "3", "Hi", pngBase64(4, 4), kOther), false, "",
          "0", engine::RunningPlatform::Android},
         {"another app is on the device (Android)", record("m1", "3", "Hi", pngBase64(4, 4), "com.tarvo.third"), true,
@@ -342,6 +348,35 @@ TEST_F(DialogNotificationTest, TheButtonsStoreTheAnswerAndOpenTheLinks) {
     EXPECT_EQ(logCount("DialogN: the message's link is no http or https address; it is not opened"), 1);
 }
 
+// The label and the main button take the link from one split of the message at its first
+// ": ", so what the player reads is what opens, or nothing opens.
+TEST_F(DialogNotificationTest, TheLinkShownIsTheLinkOpened) {
+    struct Case {
+        const char* message;
+        std::string title;
+        std::string shownLink;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"N#https://good.example: https://evil.ex/",
+         "N#https://good.example",
+         "https://evil.ex/",
+         {"https://evil.ex/"}},
+        {"News: https://example.com/a#part", "News", "https://example.com/a#part", {"https://example.com/a#part"}},
+        {"Two: https://a.example/: https://b.example/", "Two", "https://a.example/: https://b.example/", {}},
+    };
+    for (const Case& c : cases) {
+        engine::Prefs::deleteAll();
+        launcher.openedUrls.clear();
+        startWithRecord(record("m1", "7", c.message, pngBase64(4, 4)));
+        ASSERT_TRUE(shown(kBody)) << c.message;
+        EXPECT_EQ(textOf(std::string(kSubtitle) + "/TextTitleMessage"), c.title) << c.message;
+        EXPECT_EQ(textOf(kMessage), c.shownLink) << c.message;
+        tap(at(std::string(kButtons) + "/Button2"));
+        EXPECT_EQ(launcher.openedUrls, c.opened) << c.message;
+    }
+}
+
 TEST_F(DialogNotificationTest, LaterHoldsTheMessageBackUntilTheNextDay) {
     startWithRecord(record("m1", "3", "Promo", pngBase64(4, 4)));
     tap(at(std::string(kButtons) + "/Button1"));
@@ -397,7 +432,7 @@ TEST_F(DialogNotificationTest, APictureThatDoesNotDecodeKeepsTheDialogClosed) {
         const std::string stored = record("m1", "3", "Promo", c.picture);
         startWithRecord(stored);
         EXPECT_EQ(shown(kBody), c.shows) << c.why;
-        EXPECT_EQ(DialogNotification::shaMostrat, c.shows) << c.why;
+        EXPECT_TRUE(DialogNotification::shaMostrat) << c.why << ": a message was due, shown or not";
         EXPECT_FALSE(shown(std::string(kSubtitle) + "/ImageTitleMessage")) << c.why;
         EXPECT_EQ(engine::Prefs::getString("text_information2"), stored) << c.why << ": the record is kept";
     }

@@ -140,6 +140,29 @@ TEST_F(DialogRateUsTest, AShownNotificationKeepsThePromptClosedAndTheCountGrows)
     EXPECT_EQ(launches(), 9);
 }
 
+// A message that was due at this start but could not show still had its turn: the prompt
+// waits for a start with no message due, as it would after one that showed.
+TEST_F(DialogRateUsTest, AMessageDueButRefusedAtShowingStillKeepsThePromptClosed) {
+    struct Case {
+        const char* why;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"a link message without \": \"", "m1;7;com.tarvo.other;https://example.com;;"},
+        {"a picture that does not decode", "m1;3;com.tarvo.other;Promo;pic;%%%%"},
+    };
+    for (const Case& c : cases) {
+        engine::Prefs::deleteAll();
+        for (int i = 0; i < 7; ++i)
+            ASSERT_FALSE(startAt(0)) << c.why;
+        engine::Prefs::setInt("firts_time_open_app", 1);
+        engine::Prefs::setString("text_information2", c.stored);
+        EXPECT_FALSE(startAt(3)) << c.why;
+        EXPECT_FALSE(shown(kBody)) << c.why;
+        EXPECT_EQ(launches(), 8) << c.why;
+    }
+}
+
 TEST_F(DialogRateUsTest, TheBackKeyClosesThePromptAsNeitherAnswer) {
     for (int i = 0; i < 7; ++i)
         ASSERT_FALSE(startAt(0));

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
 #include <stb/stb_image_write.h>
 
 namespace {
@@ -98,6 +103,93 @@ TEST(Image, JpegDecodesCloseToTheOriginal) {
     ASSERT_EQ(r.image->rgba.size(), flat.rgba.size());
     for (std::size_t i = 0; i < flat.rgba.size(); ++i)
         ASSERT_NEAR(r.image->rgba[i], flat.rgba[i], 6) << i;
+}
+
+// A flat 16 x 16 JPEG of four inks, written by libjpeg in the colour space asked for, with
+// or without Adobe's marker. libjpeg stores the inks as given: the caller inverts them.
+std::vector<std::uint8_t> inkJpeg(J_COLOR_SPACE space, bool adobe, const std::uint8_t (&inks)[4]) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_colorspace(&c, space);
+    c.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<std::uint8_t> row(16 * 4);
+    for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] = inks[i % 4];
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+TEST(Image, CmykAndYcckJpegsDecodeToTheirColour) {
+    // No cyan, 160 of magenta, full yellow, 51 of black: R = 255 * 204 / 255, G = 95 * 204
+    // / 255, B = 0. Inverted, each ink is 255 less itself.
+    const std::uint8_t plain[4] = {0, 160, 255, 51};
+    const std::uint8_t inverted[4] = {255, 95, 0, 204};
+    struct Case {
+        const char* why;
+        J_COLOR_SPACE space;
+        bool adobe;
+        const std::uint8_t (&inks)[4];
+    };
+    const Case cases[] = {
+        {"CMYK with Adobe's marker, inverted", JCS_CMYK, true, inverted},
+        {"YCCK (always with Adobe's marker), inverted", JCS_YCCK, true, inverted},
+        {"CMYK without a marker, as written", JCS_CMYK, false, plain},
+    };
+    for (const Case& c : cases) {
+        const auto r = engine::Image::decode(inkJpeg(c.space, c.adobe, c.inks));
+        ASSERT_TRUE(r.image) << c.why << ": " << r.error;
+        ASSERT_EQ(r.image->width, 16) << c.why;
+        const std::uint8_t* p = &r.image->rgba[8 * 16 * 4 + 8 * 4];
+        EXPECT_NEAR(p[0], 204, 8) << c.why;
+        EXPECT_NEAR(p[1], 76, 8) << c.why;
+        EXPECT_NEAR(p[2], 0, 8) << c.why;
+        EXPECT_EQ(p[3], 255) << c.why;
+    }
+}
+
+TEST(Image, APictureIsShrunkToFitWithItsAspectKept) {
+    struct Case {
+        int w, h, maxW, maxH;
+        int fitW, fitH;
+    };
+    const Case cases[] = {
+        {4096, 4096, 860, 560, 560, 560}, {1720, 560, 860, 560, 860, 280}, {100, 1120, 860, 560, 50, 560},
+        {300, 200, 860, 560, 300, 200},   {860, 560, 860, 560, 860, 560},  {5000, 1, 860, 560, 860, 1},
+    };
+    for (const Case& c : cases) {
+        engine::ImageData img{c.w, c.h, std::vector<std::uint8_t>(static_cast<std::size_t>(c.w) * c.h * 4, 255)};
+        const engine::ImageData fit = engine::Image::fitWithin(img, c.maxW, c.maxH);
+        EXPECT_EQ(fit.width, c.fitW) << c.w << "x" << c.h;
+        EXPECT_EQ(fit.height, c.fitH) << c.w << "x" << c.h;
+        EXPECT_EQ(fit.rgba.size(), static_cast<std::size_t>(c.fitW) * c.fitH * 4) << c.w << "x" << c.h;
+    }
+    // Each pixel is the mean of those it covers, colours weighted by alpha: a column of
+    // transparent red next to opaque blue ends up blue, half covered.
+    engine::ImageData pair{2, 1, {255, 0, 0, 0, 0, 0, 255, 255}};
+    const engine::ImageData one = engine::Image::fitWithin(pair, 1, 1);
+    ASSERT_EQ(one.rgba.size(), 4u);
+    EXPECT_EQ(one.rgba[0], 0);
+    EXPECT_EQ(one.rgba[2], 255);
+    EXPECT_EQ(one.rgba[3], 128);
 }
 
 TEST(Image, EncodeRejectsInconsistentBuffer) {

@@ -326,6 +326,37 @@ TEST_F(RenderTest, AWordTooWideForTheRectShrinksTheLabelInsteadOfBreakingIt) {
     EXPECT_LT(ink.h, 3.5f * oneLine) << "three lines at most";
 }
 
+// Text from outside may be longer than any rect: a clipped label paints nothing beyond its
+// own, an unclipped one spills over, whichever way it is aligned.
+TEST_F(RenderTest, AClippedLabelDrawsNothingOutsideItsRect) {
+    std::string many;
+    for (int i = 0; i < 150; ++i)
+        many += "Щука word ";
+    struct Case {
+        const char* why;
+        ui::VAlign vAlign;
+        bool clip;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"clipped, centred", ui::VAlign::Middle, true, true},
+        {"clipped, from the top", ui::VAlign::Top, true, true},
+        {"not clipped: it spills", ui::VAlign::Middle, false, false},
+    };
+    ui::Text* t = label(many, 600, 200, 40);
+    for (const Case& c : cases) {
+        t->vAlign = c.vAlign;
+        t->clip = c.clip;
+        const ImageData img = shot();
+        const Rect box = pixels(t);
+        const Rect ink = inkBox(img, {0, 0, static_cast<float>(img.width), static_cast<float>(img.height)});
+        ASSERT_GT(ink.w, 0) << c.why;
+        const bool inside = ink.x >= box.x - 1 && ink.y >= box.y - 1 && ink.x + ink.w <= box.x + box.w + 1 &&
+                            ink.y + ink.h <= box.y + box.h + 1;
+        EXPECT_EQ(inside, c.inside) << c.why;
+    }
+}
+
 TEST_F(RenderTest, TextAlignsHorizontallyAndVertically) {
     struct Case {
         ui::HAlign h;

@@ -116,6 +116,16 @@ protected:
                                                  return sink.write(chunk.data(), chunk.size());
                                              });
         });
+        // A byte every 50 ms, no Content-Length, never done: fast enough for any low-speed
+        // limit, so only an overall deadline ends it.
+        s.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+                if (stopping)
+                    return false;
+                std::this_thread::sleep_for(50ms);
+                return sink.write("t", 1);
+            });
+        });
         s.Get("/png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(pngOf(gradient(300, 200)), "image/png");
         });
@@ -309,6 +319,19 @@ TEST_F(WebRequestTest, SlowAnswerStaysPendingAcrossFramesThenArrives) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 700ms);
     EXPECT_EQ(req->result(), Result::Success);
     EXPECT_EQ(req->text(), "late");
+}
+
+TEST_F(WebRequestTest, ABodyThatTricklesForeverEndsAtTheTransferDeadline) {
+    WebRequest::setTransferDeadline(1500ms);
+    auto req = WebRequest::getText(url("/trickle"));
+    const bool done = waitDone(*req, 20s);
+    WebRequest::setTransferDeadline(0ms);
+    if (!done)
+        WebRequest::shutdown(); // ends the transfer, so the next test starts clean
+    ASSERT_TRUE(done) << "still receiving after 20 s";
+    EXPECT_EQ(req->result(), Result::ConnectionError);
+    EXPECT_NE(req->error().find("imeout"), std::string::npos) << req->error();
+    EXPECT_EQ(WebRequest::transferDeadline(), WebRequest::kTransferDeadline) << "0 puts the default back";
 }
 
 TEST_F(WebRequestTest, ShutdownCancelsTheTransferAndWaitingRequestsAndCanRestart) {

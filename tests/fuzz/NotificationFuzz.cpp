@@ -6,6 +6,7 @@
 #include "QuietLogs.h"
 
 #include "applib/DialogNotification.h"
+#include "applib/NotificationRecord.h"
 #include "engine/Image.h"
 
 #include <string>
@@ -37,6 +38,17 @@ void checkAnswer(std::string_view body) {
     for (const std::string& f : fields)
         FUZZ_REQUIRE(f.find("\",\"") == std::string::npos, "a field never holds the separator");
     FUZZ_REQUIRE("[\"" + joined(fields, "\",\"") + "\"]" == body, "the fields written back are the answer");
+
+    // An answer the rules accept is stored and read back unchanged, and shows nothing a
+    // terminal would act on.
+    if (!applib::notification::refusal(200, fields)) {
+        FUZZ_REQUIRE(fields.size() == 6 && fields[5].empty(), "an accepted answer has six fields, the last empty");
+        FUZZ_REQUIRE(DialogNotification::splitStored(DialogNotification::joinStored(fields)) == fields,
+                     "an accepted answer comes back as it was stored");
+        for (const std::string& f : fields)
+            FUZZ_REQUIRE(applib::notification::printable(f) == f, "an accepted field is printable");
+    }
+    FUZZ_REQUIRE(applib::notification::refusal(500, fields).has_value(), "an error status is always refused");
 
     // Stored and read back: unchanged, unless a field holds ";", which shifts the rest.
     const std::string stored = DialogNotification::joinStored(fields);
@@ -71,8 +83,9 @@ void checkStored(std::string_view stored) {
                  "the fields read are trimmed");
     if (record->kind != 7) {
         FUZZ_REQUIRE(record->link.empty(), "only a kind-7 message has a link");
-    } else if (const std::size_t at = fields[3].find(": "); at != std::string::npos) {
-        FUZZ_REQUIRE(record->link == fields[3].substr(at + 2), "the link follows the first \": \"");
+    } else if (const auto split = applib::notification::splitLink(record->message)) {
+        FUZZ_REQUIRE(record->link == split->link, "the link follows the message's first \": \"");
+        FUZZ_REQUIRE(trimmedAlready(record->link), "the link is trimmed");
     } else {
         FUZZ_REQUIRE(record->link.empty(), "no \": \", no link");
     }
