@@ -179,7 +179,7 @@ TEST_F(DialogNotificationServiceTest, AnAnswerThatIsNoUsableRecordLeavesTheStore
         {"a sixth field filled in", {200, R"(["m2","5","com.x","Hi","","QUJD"])"}, 1},
         {"an id of 65 characters", {200, "[\"" + std::string(65, 'i') + R"(","5","com.x","Hi","",""])"}, 1},
         {"a package of 256 characters", {200, R"(["m2","5",")" + std::string(256, 'p') + R"(","Hi","",""])"}, 1},
-        {"a message of 45 characters", {200, R"(["m2","5","com.x",")" + std::string(45, 'm') + R"(","",""])"}, 1},
+        {"a message of 151 characters", {200, R"(["m2","5","com.x",")" + std::string(151, 'm') + R"(","",""])"}, 1},
         {"a picture id of 129 characters",
          {200, R"(["m2","3","com.x","Hi",")" + std::string(129, 'q') + R"(",""])"},
          1},

@@ -255,7 +255,7 @@ TEST_F(DialogNotificationTest, ARecordShowsWhenItQualifies) {
         {"\"later\" today", record("m1", "5", "Hello"), false, "", kTodayTicks},
         {"\"later\" yesterday", record("m1", "5", "Hello"), true, "", kYesterdayTicks},
         {"a stored day that is no number reads as never", record("m1", "5", "Hello"), true, "", "yesterday"},
-        {"a message longer than the dialog holds", record("m1", "5", std::string(45, 'x')), false, "", "0"},
+        {"a message longer than the dialog holds", record("m1", "5", std::string(151, 'x')), false, "", "0"},
         {"the promoted app is on the device (Android)", record("m1", "3", "Hi", pngBase64(4, 4), kOther), false, "",
          "0", engine::RunningPlatform::Android},
         {"another app is on the device (Android)", record("m1", "3", "Hi", pngBase64(4, 4), "com.tarvo.third"), true,
