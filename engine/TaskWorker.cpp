@@ -1,5 +1,6 @@
 #include "engine/TaskWorker.h"
 
+#include "engine/BackgroundWork.h"
 #include "engine/MainThreadQueue.h"
 
 #include <condition_variable>
@@ -27,7 +28,9 @@ public:
             m_stop = false;
             m_thread = std::thread([this] { run(); });
         }
-        m_jobs.push_back(std::move(job));
+        // A virtual clock waits for the job, so a script sees its result on the same frame
+        // however long the job takes.
+        m_jobs.push_back({std::move(job), BackgroundWork::begin()});
         m_wake.notify_one();
     }
 
@@ -53,29 +56,34 @@ private:
 
     void run() {
         for (;;) {
-            TaskWorker::Job job;
+            Pending pending;
             {
                 std::unique_lock lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
                 if (m_stop)
                     return;
-                job = std::move(m_jobs.front());
+                pending = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
             std::function<void()> done;
             try {
-                done = job();
+                done = pending.job();
             } catch (const std::exception& e) {
                 core::Logs::write(core::LogLevel::Exception, std::string("a background job failed: ") + e.what());
             }
             if (done)
                 MainThreadQueue::instance().post(std::move(done));
+            pending.ticket.end(); // after the post, so the result waits in the queue
         }
     }
 
+    struct Pending {
+        TaskWorker::Job job;
+        BackgroundWork::Ticket ticket;
+    };
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<TaskWorker::Job> m_jobs;
+    std::deque<Pending> m_jobs;
     std::thread m_thread;
     bool m_stop = false;
 };
