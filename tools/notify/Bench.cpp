@@ -63,6 +63,7 @@ struct Server {
 std::optional<Server> startServer(const std::string& binary, const fs::path& records) {
     std::vector<std::string> args{binary, "--records", records.string(), "--port", "0"};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -189,6 +190,7 @@ Figures measure(int port, int connections, double seconds, bool keepAlive) {
         "GET " + kTarget + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + (keepAlive ? "" : "Connection: close\r\n") + "\r\n";
     std::vector<Figures> each(static_cast<std::size_t>(connections));
     std::vector<std::thread> threads;
+    threads.reserve(each.size());
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration<double>(seconds);
     for (int i = 0; i < connections; ++i)
