@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test build deps configure bench fuzz format lint clean web serve-web web-test-deps bench-web
+.PHONY: play test build deps configure bench bench-notify fuzz format lint clean web serve-web web-test-deps bench-web
 
 deps:
 	@scripts/ensure-deps.sh
@@ -27,6 +27,11 @@ web-test-deps:
 
 bench: build
 	@scripts/bench.sh $(BUILD_DIR)
+
+# targetsix-notify's requests per second and latency on loopback (also part of bench).
+bench-notify: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target notify-bench
+	@$(BUILD_DIR)/bin/notify-bench
 
 # The fuzz targets under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, in
 # a clang build of their own; each runs FUZZ_SECONDS, one after another.

@@ -8,6 +8,10 @@ for b in "$bin"/bench-*; do
     echo "== $(basename "$b")"
     "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 done
+if [[ -x "$bin/notify-bench" ]]; then
+    echo "== notify-bench"
+    "$bin/notify-bench"
+fi
 if [[ -x "$bin/targetsix-levels" ]]; then
     echo "== targetsix-levels"
     "$(dirname "$0")/bench-levels.sh" "${1:-build}"

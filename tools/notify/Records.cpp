@@ -1,7 +1,10 @@
 #include "notify/Records.h"
 
+#include "core/NotificationLimits.h"
+
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace notify {
 namespace {
@@ -37,11 +40,95 @@ bool carriesSafely(std::string_view field) {
     });
 }
 
-// An app identifier or a platform name: letters, digits, ".", "_" and "-".
+// The number of code points of well-formed UTF-8 text, empty for any other text: overlong
+// forms, surrogates and values past U+10FFFF are not UTF-8. control is raised for a C1
+// control character (U+0080 to U+009F), which a terminal acts on as it does on the C0 ones.
+std::optional<std::size_t> codePoints(std::string_view text, bool* control) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+            least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+            least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            c = lead & 0x07;
+            least = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+        if (text.size() - i < length)
+            return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return std::nullopt;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return std::nullopt;
+        if (c <= 0x9F)
+            *control = true;
+        i += length;
+    }
+    return count;
+}
+
+// An app identifier or a platform name: letters, digits, ".", "_" and "-"; an Android
+// package name may be as long as the game's limit.
 bool isName(std::string_view text) {
-    return !text.empty() && text.size() <= 200 && std::all_of(text.begin(), text.end(), [](char c) {
-        return isLetter(c) || isDigit(c) || c == '.' || c == '_' || c == '-';
-    });
+    return !text.empty() && text.size() <= core::notification::kMaxPackageChars &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return isLetter(c) || isDigit(c) || c == '.' || c == '_' || c == '-'; });
+}
+
+// Why the game would refuse the answer fields of a record or the service could not serve
+// them; empty when they are fine.
+std::string refusalOf(const std::vector<std::string_view>& f) {
+    namespace limits = core::notification;
+    struct Field {
+        const char* name;
+        std::string_view text;
+        std::size_t maxChars;
+    };
+    const Field answerFields[] = {
+        {"the id", f[4], limits::kMaxIdChars},
+        {"the target", f[6], limits::kMaxPackageChars},
+        {"the message", f[7], limits::kMaxMessageChars},
+        {"the picture id", f[8], limits::kMaxPictureIdChars},
+    };
+    for (const Field& field : answerFields) {
+        bool control = false;
+        const std::optional<std::size_t> chars = codePoints(field.text, &control);
+        if (!carriesSafely(field.text) || control)
+            return std::string(field.name) + " holds a quote, a backslash, a \";\" or a control character";
+        if (!chars)
+            return std::string(field.name) + " is not UTF-8 text";
+        if (*chars > field.maxChars)
+            return std::string(field.name) + " has " + std::to_string(*chars) + " characters, at most " +
+                   std::to_string(field.maxChars);
+    }
+    if (f[4].empty())
+        return "the id is empty";
+    if (f[5].size() != 1 || f[5][0] < '1' || f[5][0] > '7')
+        return "the kind is a number from 1 to 7";
+    if (!isName(f[6]))
+        return "the target is an app identifier";
+    if (!f[8].empty() && !isPictureId(f[8]))
+        return "the picture id has letters, digits, - and _ only";
+    return {};
 }
 
 bool isLanguage(std::string_view text) {
@@ -78,7 +165,7 @@ bool VersionRule::matches(std::uint64_t version) const {
 }
 
 bool isPictureId(std::string_view id) {
-    return !id.empty() && id.size() <= 128 &&
+    return !id.empty() && id.size() <= core::notification::kMaxPictureIdChars &&
            std::all_of(id.begin(), id.end(), [](char c) { return isLetter(c) || isDigit(c) || c == '-' || c == '_'; });
 }
 
@@ -93,15 +180,13 @@ RecordsRead readRecords(std::string_view text) {
             continue;
         auto fail = [&](const std::string& why) {
             out.records.clear();
+            out.refused.clear();
             out.error = std::to_string(lineNo) + ": " + why;
             return out;
         };
         const std::vector<std::string_view> f = splitAt(line, '\t');
         if (f.size() != 9)
             return fail("a record has 9 tab-separated fields, this line " + std::to_string(f.size()));
-        for (std::string_view field : f)
-            if (!carriesSafely(field))
-                return fail("a field holds a quote, a backslash, a \";\" or a control character");
         Record r;
         r.line = lineNo;
         r.package = f[0];
@@ -117,19 +202,15 @@ RecordsRead readRecords(std::string_view text) {
         if (!rule)
             return fail("the version is * or one of < <= = >= > and a number");
         r.version = *rule;
+        if (std::string why = refusalOf(f); !why.empty()) {
+            out.refused.push_back({lineNo, std::string(f[4]), std::move(why)});
+            continue;
+        }
         r.id = f[4];
-        if (r.id.empty())
-            return fail("the id is empty");
-        if (f[5].size() != 1 || f[5][0] < '1' || f[5][0] > '7')
-            return fail("the kind is a number from 1 to 7");
         r.kind = f[5][0] - '0';
         r.target = f[6];
-        if (!isName(r.target))
-            return fail("the target is an app identifier");
         r.message = f[7];
         r.picture = f[8];
-        if (!r.picture.empty() && !isPictureId(r.picture))
-            return fail("the picture id has letters, digits, - and _ only");
         out.records.push_back(std::move(r));
     }
     return out;

@@ -31,6 +31,13 @@
 // message, picture and "" (the app fills the last with the picture); "[]" when no record
 // matches. The app decodes no JSON escape and keeps a record joined with ";", so no field
 // may hold a quote, a backslash, a ";" or a control character.
+//
+// Two kinds of fault. A line whose fields cannot be told apart or whose four matching
+// fields cannot be read makes the whole file unreadable: which requests the other lines
+// answer is then in doubt. A record whose five answer fields the game would refuse (too
+// long for core/NotificationLimits.h, a character above, text that is not UTF-8, a kind
+// outside 1 to 7) or that cannot be served (no id, a target or picture id of another
+// form) is left out alone, named in RecordsRead::refused, and the others are served.
 namespace notify {
 
 struct VersionRule {
@@ -53,9 +60,16 @@ struct Record {
     std::string picture;
 };
 
+struct RefusedRecord {
+    int line = 0;
+    std::string id; // as written, which may be what is wrong with it
+    std::string why;
+};
+
 struct RecordsRead {
     std::vector<Record> records;
-    std::string error; // "LINE: reason" for the first bad line; records is empty then
+    std::vector<RefusedRecord> refused; // records left out, in file order
+    std::string error; // "LINE: reason" for the first unreadable line; records is empty then
 };
 
 [[nodiscard]] RecordsRead readRecords(std::string_view text);

@@ -9,10 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@ struct Spawned {
 Spawned spawnServer(std::vector<std::string> args, const fs::path& err) {
     args.insert(args.begin(), TARGETSIX_NOTIFY);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -75,12 +79,61 @@ int waitExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+std::size_t countOf(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+int connectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool sendAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// What the server sends until it closes the connection, or until `wait` has passed.
+std::string readUntilClosed(int fd, std::chrono::milliseconds wait) {
+    std::string text;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1,
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count())) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
 const std::string kQuery = "/notification?package=com.targetsix.game&platform=LinuxPlayer&language=es"
                            "&lastDialogId=&version=010&lang=es";
 
 TEST(NotifyServer, ItsCommandLine) {
     TempDir dir;
-    writeFile(dir / "bad.tsv", "*\t*\t*\t*\tm1\t5\tcom.b\tHello\t\n*\t*\t*\t*\tm2\t9\tcom.b\tHello\t\n");
+    writeFile(dir / "bad.tsv", "*\t*\t*\t*\tm1\t5\tcom.b\tHello\t\n*\t*\t*\t~1\tm2\t5\tcom.b\tHello\t\n");
+    writeFile(dir / "cut.tsv", "*\t*\t*\t*\tm1\t5\tcom.b\tHello\tban");
     struct Case {
         std::vector<std::string> args;
         int exit;
@@ -93,7 +146,9 @@ TEST(NotifyServer, ItsCommandLine) {
         {{"--records"}, 2, "--records needs a value"},
         {{"--records", (dir / "bad.tsv").string(), "--port", "70000"}, 2, "--port needs a number from 0 to 65535"},
         {{"--records", (dir / "bad.tsv").string(), "--fast"}, 2, "unknown option --fast"},
-        {{"--records", (dir / "bad.tsv").string(), "--port", "0"}, 1, "line 2: the kind is a number from 1 to 7"},
+        {{"--records", (dir / "bad.tsv").string(), "--port", "0"}, 1, "line 2: the version is * or one of"},
+        {{"--records", (dir / "cut.tsv").string(), "--port", "0"}, 1, "its last line has no line feed"},
+        {{"--records", (dir / "bad.tsv").string(), "--deadline", "0"}, 2, "--deadline needs a number of seconds"},
         {{"--records", (dir / "none.tsv").string(), "--port", "0"}, 1, "none.tsv"},
     };
     for (const Case& c : cases) {
@@ -111,14 +166,17 @@ TEST(NotifyServer, ItsCommandLine) {
 
 class NotifyServerTest : public ::testing::Test {
 protected:
+    virtual std::vector<std::string> moreArgs() { return {}; }
     void SetUp() override {
         fs::create_directories(dir / "pictures");
         writeFile(dir / "records.tsv", "*\t*\tes\t*\tm1\t3\tcom.tarvo.other\tPrueba\tbanner\n");
         writeFile(dir / "pictures" / "banner.png", "\x89PNG\r\n\x1a\nnot really, but served as it is");
         writeFile(dir / "secret.png", "outside the pictures");
-        run = spawnServer(
-            {"--records", (dir / "records.tsv").string(), "--pictures", (dir / "pictures").string(), "--port", "0"},
-            dir / "err.txt");
+        std::vector<std::string> args{
+            "--records", (dir / "records.tsv").string(), "--pictures", (dir / "pictures").string(), "--port", "0"};
+        for (std::string& a : moreArgs())
+            args.push_back(std::move(a));
+        run = spawnServer(args, dir / "err.txt");
         ASSERT_GT(run.pid, 0);
         const std::string line = firstLine(run.out);
         const std::string head = "listening on http://127.0.0.1:";
@@ -189,16 +247,136 @@ TEST_F(NotifyServerTest, ItAnswersQueriesPicturesAndBadRequests) {
 TEST_F(NotifyServerTest, ChangedRecordsAreReadAgainAndABadChangeKeepsTheOldOnes) {
     writeFile(dir / "records.tsv", "*\t*\tes\t*\tm2\t5\tcom.tarvo.other\tNuevo\t\n");
     EXPECT_EQ(get(kQuery)->body, R"(["m2","5","com.tarvo.other","Nuevo","",""])");
-    writeFile(dir / "records.tsv", "*\t*\tes\t*\tm3\t5\tcom.tarvo.other\tRoto;\t\n");
+    writeFile(dir / "records.tsv", "*\t*\tES\t*\tm3\t5\tcom.tarvo.other\tRoto\t\n");
     EXPECT_EQ(get(kQuery)->body, R"(["m2","5","com.tarvo.other","Nuevo","",""])");
     EXPECT_EQ(get(kQuery)->body, R"(["m2","5","com.tarvo.other","Nuevo","",""])");
     const std::string log = readFile(dir / "err.txt");
-    const std::string line = "line 1: a field holds a quote, a backslash, a \";\" or a control character; the "
-                             "records read before stay";
+    const std::string line = "line 1: the language is * or a lower-case code; the records read before stay";
     std::size_t count = 0;
     for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
         ++count;
     EXPECT_EQ(count, 1u) << "logged once per change:\n" << log;
+}
+
+TEST_F(NotifyServerTest, ARewrittenFileIsTakenOnlyOnceWhole) {
+    const std::string before = R"(["m1","3","com.tarvo.other","Prueba","banner",""])";
+    struct Case {
+        const char* why;
+        std::string text;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"emptied, before its new text", "", before},
+        {"its last line cut inside the picture id", "*\t*\tes\t*\tm2\t3\tcom.tarvo.other\tNuevo\tban", before},
+        {"whole", "*\t*\tes\t*\tm2\t3\tcom.tarvo.other\tNuevo\tbanner\n",
+         R"(["m2","3","com.tarvo.other","Nuevo","banner",""])"},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir / "records.tsv", c.text);
+        const auto res = get(kQuery);
+        ASSERT_TRUE(res) << c.why;
+        EXPECT_EQ(res->body, c.answer) << c.why;
+    }
+}
+
+TEST_F(NotifyServerTest, ARecordTheGameWouldRefuseIsLeftOutAndTheOthersServed) {
+    std::string tooLong;
+    for (int i = 0; i < 281; ++i)
+        tooLong += "\u00e9";
+    writeFile(dir / "records.tsv", "*\t*\tes\t*\tlong\t5\tcom.tarvo.other\t" + tooLong +
+                                       "\t\n*\t*\tes\t*\tm6\t5\tcom.tarvo.other\tCorto\t\n");
+    EXPECT_EQ(get(kQuery)->body, R"(["m6","5","com.tarvo.other","Corto","",""])");
+    EXPECT_EQ(get(kQuery)->body, R"(["m6","5","com.tarvo.other","Corto","",""])");
+    const std::string log = readFile(dir / "err.txt");
+    EXPECT_EQ(countOf(log, "line 1 (id \"long\") left out: the message has 281 characters, at most 280"), 1u)
+        << "logged once, when the file is read:\n"
+        << log;
+}
+
+TEST_F(NotifyServerTest, AHeadPastItsLimitsIsRefused) {
+    struct Case {
+        const char* why;
+        std::string headers;
+        const char* status;
+    };
+    std::string many;
+    for (int i = 0; i < 10000; ++i)
+        many += "X-Line: " + std::to_string(i) + "\r\n";
+    std::string long8k;
+    for (int i = 0; i < 60; ++i)
+        long8k += "X-Wide-" + std::to_string(i) + ": " + std::string(150, 'w') + "\r\n";
+    const Case cases[] = {
+        {"10,000 header lines", many, "HTTP/1.1 431 "},
+        {"60 header lines of 160 bytes", long8k, "HTTP/1.1 431 "},
+    };
+    for (const Case& c : cases) {
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        sendAll(fd, "GET " + kQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + c.headers + "\r\n");
+        const std::string answer = readUntilClosed(fd, 5s);
+        ::close(fd);
+        EXPECT_EQ(answer.substr(0, std::string(c.status).size()), c.status) << c.why << ": " << answer.substr(0, 80);
+    }
+}
+
+// Connections that send a request line and then a header line every quarter second, and
+// never the blank line that ends their head.
+class NotifyServerDribbleTest : public NotifyServerTest {
+protected:
+    static constexpr int kDeadlineSeconds = 2;
+    std::vector<std::string> moreArgs() override { return {"--deadline", std::to_string(kDeadlineSeconds)}; }
+};
+
+TEST_F(NotifyServerDribbleTest, AClientIsAnsweredWhileHundredsDribbleAndTheyEndAtTheDeadline) {
+    constexpr int kDribblers = 300;
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<int> dribblers;
+    for (int i = 0; i < kDribblers; ++i) {
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(sendAll(fd, "GET " + kQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: 1\r\n"));
+        dribblers.push_back(fd);
+    }
+    std::vector<std::string> heard(kDribblers);
+    // One round of the dribblers: a line from each still open; what a closed one heard.
+    auto dribble = [&] {
+        int open = 0;
+        for (int i = 0; i < kDribblers; ++i) {
+            int& fd = dribblers[static_cast<std::size_t>(i)];
+            if (fd < 0)
+                continue;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 || !sendAll(fd, "X-Slow: 1\r\n")) {
+                heard[static_cast<std::size_t>(i)] = readUntilClosed(fd, 2s);
+                ::close(fd);
+                fd = -1;
+                continue;
+            }
+            ++open;
+        }
+        return open;
+    };
+    dribble();
+
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(1s);
+    client.set_read_timeout(1s);
+    const auto res = client.Get(kQuery.c_str());
+    ASSERT_TRUE(res) << "no answer within a second among " << kDribblers << " dribbling connections";
+    EXPECT_EQ(res->body, R"(["m1","3","com.tarvo.other","Prueba","banner",""])");
+    ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kDeadlineSeconds))
+        << "the machine was too slow for the test to tell an answer from a freed server";
+    EXPECT_EQ(dribble(), kDribblers) << "the answer came while every dribbler was still held open";
+
+    const auto until = start + std::chrono::seconds(kDeadlineSeconds) + 3s;
+    while (dribble() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(250ms);
+    for (int i = 0; i < kDribblers; ++i) {
+        EXPECT_EQ(dribblers[static_cast<std::size_t>(i)], -1) << "dribbler " << i << " still open past its deadline";
+        EXPECT_EQ(heard[static_cast<std::size_t>(i)].substr(0, 13), "HTTP/1.1 408 ") << "dribbler " << i;
+        if (dribblers[static_cast<std::size_t>(i)] >= 0)
+            ::close(dribblers[static_cast<std::size_t>(i)]);
+    }
 }
 
 } // namespace

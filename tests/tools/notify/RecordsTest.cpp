@@ -71,24 +71,88 @@ TEST(NotifyRecords, ABadLineIsRefusedWithItsNumber) {
     const Case cases[] = {
         {"eight fields", "*\t*\t*\t*\tm1\t5\tcom.b\tHello", "has 9 tab-separated fields"},
         {"ten fields", ok + "\textra", "has 9 tab-separated fields"},
-        {"a quote the app would not decode", "*\t*\t*\t*\tm1\t5\tcom.b\tSay \"hi\"\t", "a quote"},
-        {"a backslash", "*\t*\t*\t*\tm1\t5\tcom.b\tC:\\games\t", "a backslash"},
-        {"a semicolon would shift the stored fields", "*\t*\t*\t*\tm1\t5\tcom.b\ta;b\t", "a \";\""},
-        {"a control character", "*\t*\t*\t*\tm1\t5\tcom.b\tbell\a\t", "a control character"},
-        {"a kind out of range", "*\t*\t*\t*\tm1\t8\tcom.b\tHello\t", "a number from 1 to 7"},
-        {"a kind that is a word", "*\t*\t*\t*\tm1\tfive\tcom.b\tHello\t", "a number from 1 to 7"},
         {"a bad version rule", "*\t*\t*\t~1\tm1\t5\tcom.b\tHello\t", "the version is"},
         {"a version rule without a number", "*\t*\t*\t<\tm1\t5\tcom.b\tHello\t", "the version is"},
-        {"no id", "*\t*\t*\t*\t\t5\tcom.b\tHello\t", "the id is empty"},
-        {"a target with a blank", "*\t*\t*\t*\tm1\t5\tcom b\tHello\t", "the target is an app identifier"},
-        {"a picture id that names a path", "*\t*\t*\t*\tm1\t3\tcom.b\tHello\t../secret", "the picture id"},
         {"an upper-case language", "*\t*\tES\t*\tm1\t5\tcom.b\tHello\t", "the language is"},
     };
     for (const Case& c : cases) {
-        const auto read = notify::readRecords(ok + "\n# fine so far\n" + c.line + "\n" + ok + "\n");
+        std::string text = ok;
+        text.append("\n# fine so far\n").append(c.line).append("\n").append(ok).append("\n");
+        const auto read = notify::readRecords(text);
         EXPECT_TRUE(read.records.empty()) << c.why;
         EXPECT_EQ(read.error.substr(0, 3), "3: ") << c.why << ": " << read.error;
         EXPECT_NE(read.error.find(c.error), std::string::npos) << c.why << ": " << read.error;
+    }
+}
+
+// Every field of the good lines is at its limit in characters (the message's are two bytes
+// each), so a count in bytes or a limit one short refuses them.
+TEST(NotifyRecords, ARecordTheGameWouldRefuseIsLeftOutAlone) {
+    std::string longMessage;
+    for (int i = 0; i < 280; ++i)
+        longMessage += "\u00e9";
+    const std::string atLimits = "*\t*\t*\t*\t" + std::string(64, 'i') + "\t7\tcom." + std::string(251, 'a') + "\t" +
+                                 longMessage + "\t" + std::string(128, 'p');
+    const std::string ok = "*\t*\t*\t*\tm1\t5\tcom.b\tHello\t";
+    auto line = [](const std::string& id, const std::string& kind, const std::string& target,
+                   const std::string& message, const std::string& picture) {
+        return "*\t*\t*\t*\t" + id + "\t" + kind + "\t" + target + "\t" + message + "\t" + picture;
+    };
+    struct Case {
+        const char* why;
+        std::string line;
+        std::string id; // of the record left out
+        const char* error;
+    };
+    const Case cases[] = {
+        {"an id past 64 characters", line(std::string(65, 'i'), "5", "com.b", "Hi", ""), std::string(65, 'i'),
+         "the id has 65 characters, at most 64"},
+        {"a target past 255 characters", line("m2", "5", "com." + std::string(252, 'a'), "Hi", ""), "m2",
+         "the target has 256 characters, at most 255"},
+        {"a message past 280 characters", line("m2", "5", "com.b", longMessage + "\u00e9", ""), "m2",
+         "the message has 281 characters, at most 280"},
+        {"a picture id past 128 characters", line("m2", "3", "com.b", "Hi", std::string(129, 'p')), "m2",
+         "the picture id has 129 characters, at most 128"},
+        {"a quote the app would not decode", line("m2", "5", "com.b", "Say \"hi\"", ""), "m2", "a quote"},
+        {"a backslash", line("m2", "5", "com.b", "C:\\games", ""), "m2", "a backslash"},
+        {"a semicolon would shift the stored fields", line("m2", "5", "com.b", "a;b", ""), "m2", "a \";\""},
+        {"a control character", line("m2", "5", "com.b", "bell\a", ""), "m2", "a control character"},
+        {"a control character in the id", line("m\x7f", "5", "com.b", "Hi", ""), "m\x7f",
+         "the id holds a quote, a backslash"},
+        {"a C1 control character", line("m2", "5", "com.b", "next\xc2\x85line", ""), "m2", "a control character"},
+        {"a lone continuation byte", line("m2", "5", "com.b", "caf\xa9", ""), "m2", "the message is not UTF-8"},
+        {"a sequence cut at the field's end", line("m2", "5", "com.b", "caf\xc3", ""), "m2",
+         "the message is not UTF-8"},
+        {"an overlong slash",
+         line("m2", "5", "com.b",
+              "a\xc0\xaf"
+              "b",
+              ""),
+         "m2", "the message is not UTF-8"},
+        {"a surrogate", line("m2", "5", "com.b", "a\xed\xa0\x80", ""), "m2", "the message is not UTF-8"},
+        {"past U+10FFFF", line("m2", "5", "com.b", "a\xf4\x90\x80\x80", ""), "m2", "the message is not UTF-8"},
+        {"an id that is not UTF-8", line("m\xff", "5", "com.b", "Hi", ""), "m\xff", "the id is not UTF-8"},
+        {"a kind out of range", line("m2", "8", "com.b", "Hi", ""), "m2", "a number from 1 to 7"},
+        {"a kind of 0", line("m2", "0", "com.b", "Hi", ""), "m2", "a number from 1 to 7"},
+        {"a kind of two digits", line("m2", "15", "com.b", "Hi", ""), "m2", "a number from 1 to 7"},
+        {"a kind that is a word", line("m2", "five", "com.b", "Hi", ""), "m2", "a number from 1 to 7"},
+        {"no id", line("", "5", "com.b", "Hi", ""), "", "the id is empty"},
+        {"a target with a blank", line("m2", "5", "com b", "Hi", ""), "m2", "the target is an app identifier"},
+        {"a picture id that names a path", line("m2", "3", "com.b", "Hi", "../secret"), "m2", "the picture id"},
+    };
+    for (const Case& c : cases) {
+        std::string text = atLimits;
+        text.append("\n# fine so far\n").append(c.line).append("\n").append(ok).append("\n");
+        const auto read = notify::readRecords(text);
+        EXPECT_EQ(read.error, "") << c.why;
+        ASSERT_EQ(read.records.size(), 2u) << c.why;
+        EXPECT_EQ(read.records[0].line, 1) << c.why;
+        EXPECT_EQ(read.records[0].message, longMessage) << c.why;
+        EXPECT_EQ(read.records[1].id, "m1") << c.why;
+        ASSERT_EQ(read.refused.size(), 1u) << c.why;
+        EXPECT_EQ(read.refused[0].line, 3) << c.why;
+        EXPECT_EQ(read.refused[0].id, c.id) << c.why;
+        EXPECT_NE(read.refused[0].why.find(c.error), std::string::npos) << c.why << ": " << read.refused[0].why;
     }
 }
 
