@@ -281,14 +281,14 @@ TEST_F(NotifyServerTest, ARewrittenFileIsTakenOnlyOnceWhole) {
 
 TEST_F(NotifyServerTest, ARecordTheGameWouldRefuseIsLeftOutAndTheOthersServed) {
     std::string tooLong;
-    for (int i = 0; i < 281; ++i)
+    for (int i = 0; i < 151; ++i)
         tooLong += "\u00e9";
     writeFile(dir / "records.tsv", "*\t*\tes\t*\tlong\t5\tcom.tarvo.other\t" + tooLong +
                                        "\t\n*\t*\tes\t*\tm6\t5\tcom.tarvo.other\tCorto\t\n");
     EXPECT_EQ(get(kQuery)->body, R"(["m6","5","com.tarvo.other","Corto","",""])");
     EXPECT_EQ(get(kQuery)->body, R"(["m6","5","com.tarvo.other","Corto","",""])");
     const std::string log = readFile(dir / "err.txt");
-    EXPECT_EQ(countOf(log, "line 1 (id \"long\") left out: the message has 281 characters, at most 280"), 1u)
+    EXPECT_EQ(countOf(log, "line 1 (id \"long\") left out: the message has 151 characters, at most 150"), 1u)
         << "logged once, when the file is read:\n"
         << log;
 }

@@ -89,7 +89,7 @@ TEST(NotifyRecords, ABadLineIsRefusedWithItsNumber) {
 // each), so a count in bytes or a limit one short refuses them.
 TEST(NotifyRecords, ARecordTheGameWouldRefuseIsLeftOutAlone) {
     std::string longMessage;
-    for (int i = 0; i < 280; ++i)
+    for (int i = 0; i < 150; ++i)
         longMessage += "\u00e9";
     const std::string atLimits = "*\t*\t*\t*\t" + std::string(64, 'i') + "\t7\tcom." + std::string(251, 'a') + "\t" +
                                  longMessage + "\t" + std::string(128, 'p');
@@ -109,8 +109,8 @@ TEST(NotifyRecords, ARecordTheGameWouldRefuseIsLeftOutAlone) {
          "the id has 65 characters, at most 64"},
         {"a target past 255 characters", line("m2", "5", "com." + std::string(252, 'a'), "Hi", ""), "m2",
          "the target has 256 characters, at most 255"},
-        {"a message past 280 characters", line("m2", "5", "com.b", longMessage + "\u00e9", ""), "m2",
-         "the message has 281 characters, at most 280"},
+        {"a message past 150 characters", line("m2", "5", "com.b", longMessage + "\u00e9", ""), "m2",
+         "the message has 151 characters, at most 150"},
         {"a picture id past 128 characters", line("m2", "3", "com.b", "Hi", std::string(129, 'p')), "m2",
          "the picture id has 129 characters, at most 128"},
         {"a quote the app would not decode", line("m2", "5", "com.b", "Say \"hi\"", ""), "m2", "a quote"},
