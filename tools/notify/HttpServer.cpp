@@ -1,5 +1,7 @@
 #include "notify/HttpServer.h"
 
+#include "core/TextLines.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -66,16 +68,6 @@ bool isToken(std::string_view text) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                kMarks.find(c) != std::string_view::npos;
     });
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // What a head says, or the status that refuses it.
@@ -194,8 +186,8 @@ std::string percentDecode(std::string_view text, bool plusIsSpace) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        if (c == '%' && i + 2 < text.size() && core::hexDigit(text[i + 1]) >= 0 && core::hexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(core::hexDigit(text[i + 1]) * 16 + core::hexDigit(text[i + 2]));
             i += 2;
         } else {
             out += plusIsSpace && c == '+' ? ' ' : c;
