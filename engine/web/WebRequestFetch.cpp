@@ -17,11 +17,12 @@ std::map<int, std::shared_ptr<WebRequest>>& inFlight() {
 }
 
 // Reads the body as a stream and stops at the cap, so a large body is never held; a stall
-// of 60 s with nothing received ends the transfer like curl's low-speed limit. Only http
+// of 60 s with nothing received ends the transfer like curl's low-speed limit, and so does
+// the whole transfer's deadline, as CURLOPT_TIMEOUT ends a body that trickles. Only http
 // and https are fetched, and redirects are followed by the browser (which also allows no
 // other schemes).
 // clang-format off
-EM_JS(void, ts_fetch, (int id, const char* urlText, int maxBytes), {
+EM_JS(void, ts_fetch, (int id, const char* urlText, int maxBytes, int deadlineMs), {
     const url = UTF8ToString(urlText);
     const t = Module.targetsix_fetches || (Module.targetsix_fetches = {});
     const controller = new AbortController();
@@ -62,6 +63,13 @@ EM_JS(void, ts_fetch, (int id, const char* urlText, int maxBytes), {
             60000);
     };
     watch();
+    const deadline = setTimeout(
+        function() {
+            clearTimeout(stall);
+            controller.abort();
+            answer(0, 0, "", [], 0, "the transfer took longer than " + deadlineMs + " ms");
+        },
+        deadlineMs);
     fetch(url, {signal : controller.signal, redirect : "follow", cache : "no-store"})
         .then(async function(response) {
             const announced = Number(response.headers.get("Content-Length"));
@@ -87,11 +95,13 @@ EM_JS(void, ts_fetch, (int id, const char* urlText, int maxBytes), {
                 chunks.push(r.value);
             }
             clearTimeout(stall);
+            clearTimeout(deadline);
             const line = response.statusText ? "HTTP " + response.status + " " + response.statusText : "";
             answer(1, response.status, line, chunks, length, "");
         })
         .catch(function(e) {
             clearTimeout(stall);
+            clearTimeout(deadline);
             answer(0, 0, "", [], 0, String(e));
         });
 });
@@ -113,7 +123,8 @@ void transport::enqueue(std::shared_ptr<WebRequest> request) {
     const int id = ++lastId;
     const std::string url = request->url();
     inFlight()[id] = std::move(request);
-    ts_fetch(id, url.c_str(), static_cast<int>(WebRequest::kMaxBodyBytes));
+    ts_fetch(id, url.c_str(), static_cast<int>(WebRequest::kMaxBodyBytes),
+             static_cast<int>(WebRequest::transferDeadline().count()));
 }
 
 void transport::shutdown() {
