@@ -6,9 +6,18 @@
 namespace engine {
 namespace {
 
-std::mutex g_mutex;
-std::condition_variable g_ended;
-int g_running = 0;
+struct State {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+
+// Never destroyed: a detached solver thread may end its ticket while the process exits,
+// after static destructors have run.
+State& state() {
+    static State* const s = new State;
+    return *s;
+}
 
 } // namespace
 
@@ -25,27 +34,31 @@ void BackgroundWork::Ticket::end() {
     if (!m_live)
         return;
     m_live = false;
+    State& st = state();
     {
-        const std::lock_guard lock(g_mutex);
-        --g_running;
+        const std::lock_guard lock(st.mutex);
+        --st.running;
     }
-    g_ended.notify_all();
+    st.ended.notify_all();
 }
 
 BackgroundWork::Ticket BackgroundWork::begin() {
-    const std::lock_guard lock(g_mutex);
-    ++g_running;
+    State& st = state();
+    const std::lock_guard lock(st.mutex);
+    ++st.running;
     return Ticket(true);
 }
 
 void BackgroundWork::waitAll() {
-    std::unique_lock lock(g_mutex);
-    g_ended.wait(lock, [] { return g_running == 0; });
+    State& st = state();
+    std::unique_lock lock(st.mutex);
+    st.ended.wait(lock, [&st] { return st.running == 0; });
 }
 
 int BackgroundWork::running() {
-    const std::lock_guard lock(g_mutex);
-    return g_running;
+    State& st = state();
+    const std::lock_guard lock(st.mutex);
+    return st.running;
 }
 
 } // namespace engine
