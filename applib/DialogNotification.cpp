@@ -369,12 +369,12 @@ void DialogNotification::create(int MESSAGE_TYPE, const std::string& missatge, c
         titlePanel->setActive(false);
 
     if (hasPicture(MESSAGE_TYPE)) {
-        auto* image = picture ? picture->getComponent<engine::ui::Image>() : nullptr;
-        if (sprite && image) {
+        auto* pictureImage = picture ? picture->getComponent<engine::ui::Image>() : nullptr;
+        if (sprite && pictureImage) {
             // The layout's rect is the room the picture has; within it, its own size.
             const engine::Vec2 room = picture->rect.size;
-            image->sprite = sprite;
-            image->setNativeSize();
+            pictureImage->sprite = sprite;
+            pictureImage->setNativeSize();
             engine::Vec2& size = picture->rect.size;
             if (size.x > room.x || size.y > room.y) {
                 const float k = std::min(room.x / size.x, room.y / size.y);

@@ -524,10 +524,10 @@ std::optional<ScriptFailure> Automation::startStep(const ScriptStep& step) {
                 }
             }
         if (smallest && smallestPx < least) {
-            std::ostringstream why;
-            why << smallest->gameObject()->path() << " is " << std::fixed << std::setprecision(1) << smallestPx
-                << " px high";
-            return fail(why.str());
+            std::ostringstream smallText;
+            smallText << smallest->gameObject()->path() << " is " << std::fixed << std::setprecision(1) << smallestPx
+                      << " px high";
+            return fail(smallText.str());
         }
     } else if (c == "dump") {
         if (args[0] == "-") {

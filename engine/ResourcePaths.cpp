@@ -33,7 +33,6 @@ std::filesystem::path discover() {
     // build/bin/x and build/bin/tests/x both reach the source tree through the marker
     // file that CMake writes into the build folder.
     for (auto dir = exe; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-        std::error_code ec;
         if (std::filesystem::exists(dir / "targetsix-resources-dir", ec)) {
             std::FILE* f = std::fopen((dir / "targetsix-resources-dir").c_str(), "r");
             if (f) {

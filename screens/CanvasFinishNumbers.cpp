@@ -130,11 +130,11 @@ void CanvasFinishNumbers::start() { applib::AspectUtility::setColorbackground(Ga
 
 void CanvasFinishNumbers::onDisable() { coins::CoinsHelper::releaseCoins(held); }
 
-services::ScoreCallback CanvasFinishNumbers::toScreen(void (CanvasFinishNumbers::*update)(const OptionalScore&)) {
+services::ScoreCallback CanvasFinishNumbers::toScreen(void (CanvasFinishNumbers::*show)(const OptionalScore&)) {
     // Answers may come after the scene has gone; the Ref then reads empty.
-    return [screen = engine::Ref<CanvasFinishNumbers>(this), update](const OptionalScore& entry) {
+    return [screen = engine::Ref<CanvasFinishNumbers>(this), show](const OptionalScore& entry) {
         if (CanvasFinishNumbers* s = screen.get())
-            (s->*update)(entry);
+            (s->*show)(entry);
     };
 }
 

@@ -91,7 +91,7 @@ public:
 
 private:
     // The callback that passes a board's new entry to this screen while it still exists.
-    services::ScoreCallback toScreen(void (CanvasFinishNumbers::*update)(const services::OptionalScore&));
+    services::ScoreCallback toScreen(void (CanvasFinishNumbers::*show)(const services::OptionalScore&));
     // One board's row of the screen.
     struct Row {
         engine::ui::Text* value;

@@ -236,12 +236,12 @@ protected:
             GameObject* bar = GameObject::create("TimeBar", canvas);
             bar->rect.pivot = {0, 0.5f};
             bar->rect.size = {800, 40};
-            auto* display = bar->addComponent<TimerDisplay>();
-            display->timer = timer;
-            display->label = GameObject::create("TextTime", canvas)->addComponent<Text>();
-            display->bar = bar->addComponent<engine::ui::Image>();
-            timer->textTime = display->label;
-            this->display = display;
+            auto* made = bar->addComponent<TimerDisplay>();
+            made->timer = timer;
+            made->label = GameObject::create("TextTime", canvas)->addComponent<Text>();
+            made->bar = bar->addComponent<engine::ui::Image>();
+            timer->textTime = made->label;
+            display = made;
         });
     }
     [[nodiscard]] std::string shown() const { return display->label->text; }

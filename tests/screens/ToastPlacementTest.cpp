@@ -115,8 +115,8 @@ TEST_P(ToastPlacementTest, OnTheResultsScreenToastsCoverOnlyTheHeader) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ToastPlacementTest,
                          ::testing::Values(engine::Size{540, 960}, engine::Size{360, 640}, engine::Size{960, 540}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         [](const auto& size) {
+                             return std::to_string(size.param.w) + "x" + std::to_string(size.param.h);
                          });
 
 } // namespace
