@@ -15,6 +15,21 @@ bool contains(std::span<const std::int32_t> sorted, std::int64_t v) {
            std::binary_search(sorted.begin(), sorted.end(), static_cast<std::int32_t>(v));
 }
 
+// Calls split(a, b) for each way to cut mask into two non-empty parts, once each (a holds
+// the lowest number), until it returns true; says whether one did.
+template <typename Split>
+bool anySplit(unsigned mask, Split split) {
+    const unsigned low = mask & (~mask + 1);
+    const unsigned rest = mask & ~low;
+    for (unsigned sub = rest;; sub = (sub - 1) & rest) {
+        const unsigned a = low | sub;
+        if (a != mask && split(a, mask & ~a))
+            return true;
+        if (sub == 0)
+            return false;
+    }
+}
+
 } // namespace
 
 bool FewestLines::applies(std::span<const int> numbers) {
@@ -55,16 +70,8 @@ bool FewestLines::levelReaches(int k) {
                 return true;
             continue;
         }
-        // Each split once: the part holding the lowest number, against the rest.
-        const unsigned low = mask & (~mask + 1);
-        const unsigned rest = mask & ~low;
-        for (unsigned sub = rest;; sub = (sub - 1) & rest) {
-            const unsigned a = low | sub;
-            if (a != mask && splitReaches(a, mask & ~a))
-                return true;
-            if (sub == 0)
-                break;
-        }
+        if (anySplit(mask, [this](unsigned a, unsigned b) { return splitReaches(a, b); }))
+            return true;
     }
     return false;
 }
@@ -124,25 +131,16 @@ bool FewestLines::singleAndFourReach(std::int32_t xv, unsigned four) {
             any |= std::int64_t{small} * y == big;
         return any;
     };
-    const unsigned low = four & (~four + 1);
-    const unsigned rest = four & ~low;
-    for (unsigned sub = rest;; sub = (sub - 1) & rest) {
-        const unsigned c = low | sub;
-        if (c != four) {
-            const auto us = values(c);
-            const auto ws = values(four & ~c);
-            for (const std::int32_t u : us)
-                for (const std::int32_t w : ws) {
-                    const std::int32_t big = std::max(u, w), small = std::min(u, w);
-                    // Equal values subtract to 0, which no wanted value is.
-                    if (hit(u + w) || hit(u * w) || hit(big - small) || quotientHit(big, small))
-                        return true;
-                }
-        }
-        if (sub == 0)
-            break;
-    }
-    return false;
+    return anySplit(four, [&](unsigned c, unsigned d) {
+        for (const std::int32_t u : values(c))
+            for (const std::int32_t w : values(d)) {
+                const std::int32_t big = std::max(u, w), small = std::min(u, w);
+                // Equal values subtract to 0, which no wanted value is.
+                if (hit(u + w) || hit(u * w) || hit(big - small) || quotientHit(big, small))
+                    return true;
+            }
+        return false;
+    });
 }
 
 std::span<const std::int32_t> FewestLines::values(unsigned mask) {
@@ -154,27 +152,19 @@ std::span<const std::int32_t> FewestLines::values(unsigned mask) {
         if (std::popcount(mask) == 1) {
             made[count++] = m_numbers[static_cast<std::size_t>(std::countr_zero(mask))];
         } else {
-            const unsigned low = mask & (~mask + 1);
-            const unsigned rest = mask & ~low;
-            for (unsigned sub = rest;; sub = (sub - 1) & rest) {
-                const unsigned a = low | sub;
-                if (a != mask) {
-                    const auto xs = values(a);
-                    const auto ys = values(mask & ~a);
-                    for (const std::int32_t x : xs)
-                        for (const std::int32_t y : ys) {
-                            // No wrap: applies() bounds every value below 2^31.
-                            made[count++] = x + y;
-                            if (x != y)
-                                made[count++] = x > y ? x - y : y - x;
-                            made[count++] = x * y;
-                            if (x >= y ? x % y == 0 : y % x == 0)
-                                made[count++] = x >= y ? x / y : y / x;
-                        }
-                }
-                if (sub == 0)
-                    break;
-            }
+            (void)anySplit(mask, [&](unsigned a, unsigned b) {
+                for (const std::int32_t x : values(a))
+                    for (const std::int32_t y : values(b)) {
+                        // No wrap: applies() bounds every value below 2^31.
+                        made[count++] = x + y;
+                        if (x != y)
+                            made[count++] = x > y ? x - y : y - x;
+                        made[count++] = x * y;
+                        if (x >= y ? x % y == 0 : y % x == 0)
+                            made[count++] = x >= y ? x / y : y / x;
+                    }
+                return false; // every split
+            });
             std::sort(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(count));
             count = static_cast<std::size_t>(
                 std::unique(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(count)) - made.begin());

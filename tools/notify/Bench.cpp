@@ -3,6 +3,7 @@
 // per second and the latency percentiles, with keep-alive and with a connection a request;
 // then the time an ordinary request waits while many connections dribble their headers.
 #include "cli/CommandLine.h"
+#include "notify/LoopbackClient.h"
 
 #include <algorithm>
 #include <atomic>
@@ -107,33 +108,6 @@ std::optional<Server> startServer(const std::string& binary, const fs::path& rec
     return s;
 }
 
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool sendAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 struct Answer {
     int status = 0; // 0: none came
     bool closes = false; // the server said it closes the connection after this answer
@@ -200,8 +174,8 @@ Figures measure(int port, int connections, double seconds, bool keepAlive) {
             while (Clock::now() < end) {
                 const auto t0 = Clock::now();
                 if (fd < 0)
-                    fd = connectTo(port);
-                const Answer a = fd >= 0 && sendAll(fd, request) ? readAnswer(fd, t0 + 10s) : Answer{};
+                    fd = notify::connectLoopback(port);
+                const Answer a = fd >= 0 && notify::sendAll(fd, request) ? readAnswer(fd, t0 + 10s) : Answer{};
                 if (a.status == 200) {
                     ++f.answered;
                     f.microseconds.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
@@ -273,15 +247,15 @@ private:
                 if (fd >= 0) {
                     // A dropped connection reads as readable (its end or an answer).
                     pollfd p{fd, POLLIN, 0};
-                    if (::poll(&p, 1, 0) > 0 || !sendAll(fd, "X-Dribble: 1\r\n")) {
+                    if (::poll(&p, 1, 0) > 0 || !notify::sendAll(fd, "X-Dribble: 1\r\n")) {
                         ::close(fd);
                         fd = -1;
                         ++m_reopened;
                     }
                 }
                 if (fd < 0) {
-                    fd = connectTo(m_port);
-                    if (fd >= 0 && !sendAll(fd, head)) {
+                    fd = notify::connectLoopback(m_port);
+                    if (fd >= 0 && !notify::sendAll(fd, head)) {
                         ::close(fd);
                         fd = -1;
                     }
@@ -332,9 +306,9 @@ int run(const std::string& server, double seconds, int connections, int dribbler
         std::vector<double> waits;
         for (int i = 0; i < 5; ++i) {
             const auto t0 = Clock::now();
-            const int fd = connectTo(s->port);
+            const int fd = notify::connectLoopback(s->port);
             const std::string request = "GET " + kTarget + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-            const Answer a = fd >= 0 && sendAll(fd, request) ? readAnswer(fd, t0 + 10s) : Answer{};
+            const Answer a = fd >= 0 && notify::sendAll(fd, request) ? readAnswer(fd, t0 + 10s) : Answer{};
             if (fd >= 0)
                 ::close(fd);
             if (a.status == 200)

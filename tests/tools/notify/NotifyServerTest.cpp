@@ -1,6 +1,8 @@
 // targetsix-notify as a process: its command line, and its answers over loopback HTTP.
 #include "../../engine/TempDir.h"
 
+#include "notify/LoopbackClient.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -84,29 +86,6 @@ std::size_t countOf(const std::string& text, const std::string& what) {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
-}
-
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool sendAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // What the server sends until it closes the connection, or until `wait` has passed.
@@ -310,9 +289,9 @@ TEST_F(NotifyServerTest, AHeadPastItsLimitsIsRefused) {
         {"60 header lines of 160 bytes", long8k, "HTTP/1.1 431 "},
     };
     for (const Case& c : cases) {
-        const int fd = connectTo(port);
+        const int fd = notify::connectLoopback(port);
         ASSERT_GE(fd, 0);
-        sendAll(fd, "GET " + kQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + c.headers + "\r\n");
+        notify::sendAll(fd, "GET " + kQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + c.headers + "\r\n");
         const std::string answer = readUntilClosed(fd, 5s);
         ::close(fd);
         EXPECT_EQ(answer.substr(0, std::string(c.status).size()), c.status) << c.why << ": " << answer.substr(0, 80);
@@ -332,9 +311,9 @@ TEST_F(NotifyServerDribbleTest, AClientIsAnsweredWhileHundredsDribbleAndTheyEndA
     const auto start = std::chrono::steady_clock::now();
     std::vector<int> dribblers;
     for (int i = 0; i < kDribblers; ++i) {
-        const int fd = connectTo(port);
+        const int fd = notify::connectLoopback(port);
         ASSERT_GE(fd, 0);
-        ASSERT_TRUE(sendAll(fd, "GET " + kQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: 1\r\n"));
+        ASSERT_TRUE(notify::sendAll(fd, "GET " + kQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: 1\r\n"));
         dribblers.push_back(fd);
     }
     std::vector<std::string> heard(kDribblers);
@@ -346,7 +325,7 @@ TEST_F(NotifyServerDribbleTest, AClientIsAnsweredWhileHundredsDribbleAndTheyEndA
             if (fd < 0)
                 continue;
             pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 0) > 0 || !sendAll(fd, "X-Slow: 1\r\n")) {
+            if (::poll(&p, 1, 0) > 0 || !notify::sendAll(fd, "X-Slow: 1\r\n")) {
                 heard[static_cast<std::size_t>(i)] = readUntilClosed(fd, 2s);
                 ::close(fd);
                 fd = -1;
