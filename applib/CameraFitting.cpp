@@ -34,9 +34,9 @@ void AspectUtility::update() {
         SetCamera();
 }
 
-void AspectUtility::setColorbackground(engine::Color color) {
+void AspectUtility::setColorbackground(engine::Color fill) {
     for (engine::Camera* c : engine::Camera::allCameras())
-        c->backgroundColor = color;
+        c->backgroundColor = fill;
 }
 
 void AspectUtility::SetCamera() {

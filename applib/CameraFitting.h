@@ -21,7 +21,7 @@ public:
     void update() override;
 
     // Every active camera of the loaded scene clears to color.
-    static void setColorbackground(engine::Color color);
+    static void setColorbackground(engine::Color fill);
     // Fits cam to wantedAspectRatio against the current screen size.
     static void SetCamera();
 
