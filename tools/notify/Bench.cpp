@@ -3,7 +3,7 @@
 // per second and the latency percentiles, with keep-alive and with a connection a request;
 // then the time an ordinary request waits while many connections dribble their headers.
 #include "cli/CommandLine.h"
-#include "notify/LoopbackClient.h"
+#include "http/LoopbackClient.h"
 
 #include <algorithm>
 #include <atomic>
@@ -174,8 +174,8 @@ Figures measure(int port, int connections, double seconds, bool keepAlive) {
             while (Clock::now() < end) {
                 const auto t0 = Clock::now();
                 if (fd < 0)
-                    fd = notify::connectLoopback(port);
-                const Answer a = fd >= 0 && notify::sendAll(fd, request) ? readAnswer(fd, t0 + 10s) : Answer{};
+                    fd = httpd::connectLoopback(port);
+                const Answer a = fd >= 0 && httpd::sendAll(fd, request) ? readAnswer(fd, t0 + 10s) : Answer{};
                 if (a.status == 200) {
                     ++f.answered;
                     f.microseconds.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
@@ -247,15 +247,15 @@ private:
                 if (fd >= 0) {
                     // A dropped connection reads as readable (its end or an answer).
                     pollfd p{fd, POLLIN, 0};
-                    if (::poll(&p, 1, 0) > 0 || !notify::sendAll(fd, "X-Dribble: 1\r\n")) {
+                    if (::poll(&p, 1, 0) > 0 || !httpd::sendAll(fd, "X-Dribble: 1\r\n")) {
                         ::close(fd);
                         fd = -1;
                         ++m_reopened;
                     }
                 }
                 if (fd < 0) {
-                    fd = notify::connectLoopback(m_port);
-                    if (fd >= 0 && !notify::sendAll(fd, head)) {
+                    fd = httpd::connectLoopback(m_port);
+                    if (fd >= 0 && !httpd::sendAll(fd, head)) {
                         ::close(fd);
                         fd = -1;
                     }
@@ -306,9 +306,9 @@ int run(const std::string& server, double seconds, int connections, int dribbler
         std::vector<double> waits;
         for (int i = 0; i < 5; ++i) {
             const auto t0 = Clock::now();
-            const int fd = notify::connectLoopback(s->port);
+            const int fd = httpd::connectLoopback(s->port);
             const std::string request = "GET " + kTarget + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-            const Answer a = fd >= 0 && notify::sendAll(fd, request) ? readAnswer(fd, t0 + 10s) : Answer{};
+            const Answer a = fd >= 0 && httpd::sendAll(fd, request) ? readAnswer(fd, t0 + 10s) : Answer{};
             if (fd >= 0)
                 ::close(fd);
             if (a.status == 200)

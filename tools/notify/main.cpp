@@ -2,7 +2,7 @@
 // picture host beside it. One process, plain HTTP; put a TLS proxy in front of it for a
 // public address.
 #include "cli/CommandLine.h"
-#include "notify/HttpServer.h"
+#include "http/HttpServer.h"
 #include "notify/Records.h"
 
 #include <algorithm>
@@ -241,7 +241,7 @@ std::optional<Options> parse(int argc, char** argv, int* exitCode) {
 }
 
 // The value of the first parameter named key, and how many there are.
-std::pair<const std::string*, int> paramOf(const notify::HttpRequest& req, const std::string& key) {
+std::pair<const std::string*, int> paramOf(const httpd::HttpRequest& req, const std::string& key) {
     const std::string* first = nullptr;
     int count = 0;
     for (const auto& [name, value] : req.params)
@@ -250,7 +250,7 @@ std::pair<const std::string*, int> paramOf(const notify::HttpRequest& req, const
     return {first, count};
 }
 
-void servePicture(const Options& o, const notify::HttpRequest& req, notify::HttpResponse& res) {
+void servePicture(const Options& o, const httpd::HttpRequest& req, httpd::HttpResponse& res) {
     const auto [id, ids] = paramOf(req, "id");
     const auto [view, views] = paramOf(req, "export");
     if (!id || !view || *view != "view" || ids != 1 || !notify::isPictureId(*id)) {
@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
     // in a browser runs on another origin, cross-origin isolated.
     const std::vector<std::pair<std::string, std::string>> corsHeaders{
         {"Access-Control-Allow-Origin", "*"}, {"Cross-Origin-Resource-Policy", "cross-origin"}};
-    auto handler = [&records, &o](const notify::HttpRequest& req, notify::HttpResponse& res) {
+    auto handler = [&records, &o](const httpd::HttpRequest& req, httpd::HttpResponse& res) {
         if (req.path == "/notification") {
             std::string why;
             res.contentType = "application/json";
@@ -348,7 +348,7 @@ int main(int argc, char** argv) {
             res.body = "no such path\n";
         }
     };
-    auto logger = [](const notify::HttpRequest& req, const notify::HttpResponse& res) {
+    auto logger = [](const httpd::HttpRequest& req, const httpd::HttpResponse& res) {
         std::string line = printable(req.remoteAddress) + " " + (req.method.empty() ? "-" : printable(req.method)) +
                            " " + (req.target.empty() ? "-" : printable(req.target)) + " " + std::to_string(res.status) +
                            " " + std::to_string(res.body.size()) + " bytes";
@@ -356,14 +356,14 @@ int main(int argc, char** argv) {
             line += " (" + printable(res.note) + ")";
         logLine(line);
     };
-    notify::HttpLimits limits;
+    httpd::HttpLimits limits;
     limits.requestDeadline = std::chrono::seconds(o.deadlineSeconds);
     limits.idleDeadline = limits.requestDeadline;
     limits.sendDeadline = limits.requestDeadline;
     limits.maxConnections = connectionRoom();
     // Slow clients cost no loop, so a few serve any number; more only share the records' lock.
     limits.loops = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
-    notify::HttpServer server(handler, logger, limits, corsHeaders);
+    httpd::HttpServer server(handler, logger, limits, corsHeaders);
 
     std::string why;
     const std::optional<int> port = server.listen(o.bind, o.port, &why);

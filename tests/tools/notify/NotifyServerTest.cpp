@@ -1,7 +1,7 @@
 // targetsix-notify as a process: its command line, and its answers over loopback HTTP.
 #include "../../engine/TempDir.h"
 
-#include "notify/LoopbackClient.h"
+#include "http/LoopbackClient.h"
 
 #include <httplib.h>
 
@@ -272,90 +272,24 @@ TEST_F(NotifyServerTest, ARecordTheGameWouldRefuseIsLeftOutAndTheOthersServed) {
         << log;
 }
 
-TEST_F(NotifyServerTest, AHeadPastItsLimitsIsRefused) {
-    struct Case {
-        const char* why;
-        std::string headers;
-        const char* status;
-    };
-    std::string many;
-    for (int i = 0; i < 10000; ++i)
-        many += "X-Line: " + std::to_string(i) + "\r\n";
-    std::string long8k;
-    for (int i = 0; i < 60; ++i)
-        long8k += "X-Wide-" + std::to_string(i) + ": " + std::string(150, 'w') + "\r\n";
-    const Case cases[] = {
-        {"10,000 header lines", many, "HTTP/1.1 431 "},
-        {"60 header lines of 160 bytes", long8k, "HTTP/1.1 431 "},
-    };
-    for (const Case& c : cases) {
-        const int fd = notify::connectLoopback(port);
-        ASSERT_GE(fd, 0);
-        notify::sendAll(fd, "GET " + kQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + c.headers + "\r\n");
-        const std::string answer = readUntilClosed(fd, 5s);
-        ::close(fd);
-        EXPECT_EQ(answer.substr(0, std::string(c.status).size()), c.status) << c.why << ": " << answer.substr(0, 80);
-    }
-}
-
-// Connections that send a request line and then a header line every quarter second, and
-// never the blank line that ends their head.
-class NotifyServerDribbleTest : public NotifyServerTest {
+// The server's own limits and deadlines are tested with the library (tests/tools/http);
+// here, that --deadline reaches it.
+class NotifyServerDeadlineTest : public NotifyServerTest {
 protected:
-    static constexpr int kDeadlineSeconds = 2;
-    std::vector<std::string> moreArgs() override { return {"--deadline", std::to_string(kDeadlineSeconds)}; }
+    std::vector<std::string> moreArgs() override { return {"--deadline", "1"}; }
 };
 
-TEST_F(NotifyServerDribbleTest, AClientIsAnsweredWhileHundredsDribbleAndTheyEndAtTheDeadline) {
-    constexpr int kDribblers = 300;
+TEST_F(NotifyServerDeadlineTest, AHeadNeverEndedIsAnswered408AtTheDeadline) {
+    const int fd = httpd::connectLoopback(port);
+    ASSERT_GE(fd, 0);
     const auto start = std::chrono::steady_clock::now();
-    std::vector<int> dribblers;
-    for (int i = 0; i < kDribblers; ++i) {
-        const int fd = notify::connectLoopback(port);
-        ASSERT_GE(fd, 0);
-        ASSERT_TRUE(notify::sendAll(fd, "GET " + kQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: 1\r\n"));
-        dribblers.push_back(fd);
-    }
-    std::vector<std::string> heard(kDribblers);
-    // One round of the dribblers: a line from each still open; what a closed one heard.
-    auto dribble = [&] {
-        int open = 0;
-        for (int i = 0; i < kDribblers; ++i) {
-            int& fd = dribblers[static_cast<std::size_t>(i)];
-            if (fd < 0)
-                continue;
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 0) > 0 || !notify::sendAll(fd, "X-Slow: 1\r\n")) {
-                heard[static_cast<std::size_t>(i)] = readUntilClosed(fd, 2s);
-                ::close(fd);
-                fd = -1;
-                continue;
-            }
-            ++open;
-        }
-        return open;
-    };
-    dribble();
-
-    httplib::Client client("127.0.0.1", port);
-    client.set_connection_timeout(1s);
-    client.set_read_timeout(1s);
-    const auto res = client.Get(kQuery.c_str());
-    ASSERT_TRUE(res) << "no answer within a second among " << kDribblers << " dribbling connections";
-    EXPECT_EQ(res->body, R"(["m1","3","com.tarvo.other","Prueba","banner",""])");
-    ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kDeadlineSeconds))
-        << "the machine was too slow for the test to tell an answer from a freed server";
-    EXPECT_EQ(dribble(), kDribblers) << "the answer came while every dribbler was still held open";
-
-    const auto until = start + std::chrono::seconds(kDeadlineSeconds) + 3s;
-    while (dribble() > 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(250ms);
-    for (int i = 0; i < kDribblers; ++i) {
-        EXPECT_EQ(dribblers[static_cast<std::size_t>(i)], -1) << "dribbler " << i << " still open past its deadline";
-        EXPECT_EQ(heard[static_cast<std::size_t>(i)].substr(0, 13), "HTTP/1.1 408 ") << "dribbler " << i;
-        if (dribblers[static_cast<std::size_t>(i)] >= 0)
-            ::close(dribblers[static_cast<std::size_t>(i)]);
-    }
+    ASSERT_TRUE(httpd::sendAll(fd, "GET " + kQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    const std::string heard = readUntilClosed(fd, 10s);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ::close(fd);
+    EXPECT_EQ(heard.substr(0, 13), "HTTP/1.1 408 ") << heard;
+    EXPECT_GE(waited, 1s) << "answered before its deadline";
+    EXPECT_LT(waited, 4s) << "held past --deadline, towards the default of 5 s";
 }
 
 } // namespace

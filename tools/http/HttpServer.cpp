@@ -1,4 +1,4 @@
-#include "notify/HttpServer.h"
+#include "http/HttpServer.h"
 
 #include "core/TextLines.h"
 
@@ -19,7 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace notify {
+namespace httpd {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -675,4 +675,4 @@ void HttpServer::stop() {
     }
 }
 
-} // namespace notify
+} // namespace httpd

@@ -1,4 +1,4 @@
-#include "notify/LoopbackClient.h"
+#include "http/LoopbackClient.h"
 
 #include <cstdint>
 
@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace notify {
+namespace httpd {
 
 int connectLoopback(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -37,4 +37,4 @@ bool sendAll(int fd, std::string_view data) {
     return true;
 }
 
-} // namespace notify
+} // namespace httpd

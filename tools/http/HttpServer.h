@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-// The HTTP/1.1 server under targetsix-notify: GET and HEAD, keep-alive, no request bodies.
+// The HTTP/1.1 server our services sit on (targetsix-notify): GET and HEAD, keep-alive, no
+// request bodies.
 //
 // A few event loops (epoll, level-triggered) share one listening socket and own the
 // connections they accept, so a connection costs a socket and its buffers, never a thread:
@@ -20,7 +21,7 @@
 // deadline for being taken. A connection past any of them is closed (with 408, 413 or 431
 // when it was still sending). Answers leave in one send with TCP_NODELAY, so a kept
 // connection's next request never waits on a delayed acknowledgement.
-namespace notify {
+namespace httpd {
 
 struct HttpRequest {
     std::string remoteAddress; // "127.0.0.1", "::1"
@@ -85,4 +86,4 @@ private:
 // not start two hexadecimal digits is kept as it is.
 [[nodiscard]] std::string percentDecode(std::string_view text, bool plusIsSpace);
 
-} // namespace notify
+} // namespace httpd
