@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -34,14 +35,23 @@ constexpr std::chrono::milliseconds kLinger{1000};
 const char* reasonPhrase(int status) {
     switch (status) {
     case 200: return "OK";
+    case 201: return "Created";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 411: return "Length Required";
     case 413: return "Content Too Large";
     case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 422: return "Unprocessable Content";
+    case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
     case 505: return "HTTP Version Not Supported";
     default: return "Unknown";
     }
@@ -51,6 +61,14 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
            });
+}
+
+std::string lowerCased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return out;
 }
 
 std::string_view trimBlanks(std::string_view text) {
@@ -70,16 +88,32 @@ bool isToken(std::string_view text) {
     });
 }
 
+// A Content-Length's digits; a number past what a size holds reads as the largest size,
+// which no limit allows.
+std::size_t readLength(std::string_view digits) {
+    constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
+    std::size_t n = 0;
+    for (const char c : digits) {
+        const auto digit = static_cast<std::size_t>(c - '0');
+        if (n > (kLargest - digit) / 10)
+            return kLargest;
+        n = n * 10 + digit;
+    }
+    return n;
+}
+
 // What a head says, or the status that refuses it.
 struct Head {
     int refusal = 0;
     std::string why;
     bool keepAlive = true;
     bool http10 = false;
+    std::size_t contentLength = 0; // the body's bytes, which follow the head
+    bool expectContinue = false; // the client waits for "100 Continue" before its body
 };
 
 // Reads the request line and the headers of a head, which ends with its blank line.
-Head readHead(std::string_view head, HttpRequest& request) {
+Head readHead(std::string_view head, HttpRequest& request, std::size_t maxBodyBytes) {
     Head h;
     auto refuse = [&h](int status, std::string why) {
         h.refusal = status;
@@ -125,7 +159,8 @@ Head readHead(std::string_view head, HttpRequest& request) {
     h.http10 = version == "HTTP/1.0";
     h.keepAlive = !h.http10;
 
-    std::optional<std::string_view> contentLength;
+    bool hasLength = false;
+    request.headers.reserve(lines.size() - 1);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         const std::size_t colon = line.find(':');
@@ -133,6 +168,7 @@ Head readHead(std::string_view head, HttpRequest& request) {
             return refuse(400, "a header line is not NAME: VALUE");
         const std::string_view name = line.substr(0, colon);
         const std::string_view value = trimBlanks(line.substr(colon + 1));
+        request.headers.emplace_back(lowerCased(name), value);
         if (equalsIgnoringCase(name, "Connection")) {
             for (std::size_t at = 0; at <= value.size();) {
                 std::size_t end = value.find(',', at);
@@ -146,16 +182,25 @@ Head readHead(std::string_view head, HttpRequest& request) {
                 at = end + 1;
             }
         } else if (equalsIgnoringCase(name, "Content-Length")) {
-            if ((contentLength && *contentLength != value) || value.empty() ||
-                !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            if (value.empty() ||
+                !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+                (hasLength && readLength(value) != h.contentLength))
                 return refuse(400, "the Content-Length is not one number");
-            contentLength = value;
+            h.contentLength = readLength(value);
+            hasLength = true;
         } else if (equalsIgnoringCase(name, "Transfer-Encoding")) {
-            return refuse(413, "a request carries no body");
+            // Our clients all send a Content-Length; reading no other framing leaves no
+            // second way to tell where a body ends and the next request begins.
+            return refuse(411, "a body is read by its Content-Length only, never by a Transfer-Encoding");
+        } else if (equalsIgnoringCase(name, "Expect")) {
+            h.expectContinue = equalsIgnoringCase(value, "100-continue");
         }
     }
-    if (contentLength && contentLength->find_first_not_of('0') != std::string_view::npos)
-        return refuse(413, "a request carries no body");
+    // An HTTP/1.0 client knows no interim answer (and waits for none).
+    h.expectContinue = h.expectContinue && !h.http10 && h.contentLength > 0;
+    if (h.contentLength > maxBodyBytes)
+        return refuse(413, maxBodyBytes == 0 ? "a request carries no body"
+                                             : "the body is longer than " + std::to_string(maxBodyBytes) + " bytes");
 
     const std::string_view withoutFragment = target.substr(0, target.find('#'));
     const std::size_t question = withoutFragment.find('?');
@@ -181,6 +226,13 @@ Head readHead(std::string_view head, HttpRequest& request) {
 
 } // namespace
 
+std::optional<std::string_view> HttpRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (equalsIgnoringCase(key, name))
+            return value;
+    return std::nullopt;
+}
+
 std::string percentDecode(std::string_view text, bool plusIsSpace) {
     std::string out;
     out.reserve(text.size());
@@ -198,7 +250,7 @@ std::string percentDecode(std::string_view text, bool plusIsSpace) {
 
 // One connection. It is always in one state, and its deadline is the state's:
 //   Idle     waiting for a request's first byte (accepted, or kept after an answer);
-//   Reading  a request begun, its head not yet whole;
+//   Reading  a request begun, its head or its body not yet whole;
 //   Writing  an answer not yet taken whole by the kernel;
 //   Draining its last answer taken, our side shut, waiting for the client to close;
 //   Closed   its socket closed; the object lives on to the end of the loop's turn, so
@@ -211,9 +263,12 @@ struct Connection {
     Clock::time_point since; // when the current wait began
     Clock::time_point deadline;
     Clock::time_point answerDeadline; // Writing only: the whole answer's
-    std::string in; // received, not yet answered; never past the head limit
+    std::string in; // received, not yet answered; never past the body's length and the head limit
     std::size_t lineStart = 0; // in `in`: where the head's first unread line begins
     std::size_t lines = 0; // of the head so far
+    std::optional<HttpRequest> request; // Reading: its head read, and `in` begins with its body
+    Head head; // the head of `request`
+    std::string interim; // Reading: what the kernel has not taken of a "100 Continue"
     std::string out;
     std::size_t sent = 0;
     bool closeAfter = false; // the answer being written is the connection's last
@@ -272,8 +327,11 @@ public:
                         startRequest(c);
                         serve(c);
                     }
-                } else if ((happened & (EPOLLIN | EPOLLHUP)) != 0) {
-                    receive(c);
+                } else {
+                    if ((happened & EPOLLOUT) != 0 && sendInterim(c))
+                        watch(c, EPOLLIN);
+                    if (c.state != Connection::State::Closed && (happened & (EPOLLIN | EPOLLHUP)) != 0)
+                        receive(c);
                 }
             }
             const auto now = Clock::now();
@@ -357,12 +415,13 @@ private:
     void receive(Connection& c) {
         const HttpLimits& limits = m_server.m_limits;
         char buffer[4096];
+        // Past the head limit a request is refused, and a body is answered once its length
+        // is in, so no more than a body and a head beyond it is ever kept.
+        const std::size_t keep = limits.maxHeadBytes + 1 + (c.request ? c.head.contentLength : 0);
         for (;;) {
-            // Past the head limit a request is refused, so no more than that is ever kept.
-            const std::size_t room =
-                c.state == Connection::State::Draining
-                    ? sizeof buffer
-                    : std::min(sizeof buffer, limits.maxHeadBytes + 1 - std::min(c.in.size(), limits.maxHeadBytes + 1));
+            const std::size_t room = c.state == Connection::State::Draining
+                                         ? sizeof buffer
+                                         : std::min(sizeof buffer, keep - std::min(c.in.size(), keep));
             if (room == 0)
                 break;
             const ssize_t n = ::recv(c.fd, buffer, room, 0);
@@ -380,7 +439,7 @@ private:
             if (c.state == Connection::State::Idle)
                 startRequest(c);
             c.in.append(buffer, static_cast<std::size_t>(n));
-            if (c.in.size() > limits.maxHeadBytes || static_cast<std::size_t>(n) < room)
+            if (c.in.size() >= keep || static_cast<std::size_t>(n) < room)
                 break;
         }
         if (c.state == Connection::State::Reading)
@@ -398,68 +457,100 @@ private:
     // Answers the requests whole in `in`, one after another, until one is partial, an
     // answer waits for the client to take it, or the connection ends.
     void serve(Connection& c) {
-        const HttpLimits& limits = m_server.m_limits;
         while (c.state == Connection::State::Reading) {
-            // Blank lines before a request line are allowed and skipped.
-            if (c.lines == 0) {
-                const std::size_t first = c.in.find_first_not_of("\r\n");
-                c.in.erase(0, first == std::string::npos ? c.in.size() : first);
-                if (c.in.empty())
-                    return;
-            }
-            std::size_t headEnd = std::string::npos;
-            for (std::size_t nl = c.in.find('\n', c.lineStart); nl != std::string::npos;
-                 nl = c.in.find('\n', c.lineStart)) {
-                const std::size_t length = nl - c.lineStart;
-                const bool blank = length == 0 || (length == 1 && c.in[c.lineStart] == '\r');
-                c.lineStart = nl + 1;
-                if (blank) {
-                    headEnd = nl + 1;
-                    break;
-                }
-                ++c.lines;
-            }
-            HttpRequest request;
-            request.remoteAddress = c.remote;
-            if ((headEnd == std::string::npos ? c.in.size() : headEnd) > limits.maxHeadBytes) {
-                refuse(c, request, c.lines == 0 ? 414 : 431, "the request's head is longer than the limit");
+            if (!c.request && !takeHead(c))
                 return;
-            }
-            if (c.lines > limits.maxHeaderLines + 1) {
-                refuse(c, request, 431, "the request has more header lines than the limit");
-                return;
-            }
-            if (headEnd == std::string::npos)
-                return; // more to come, within the deadline
-            const Head head = readHead(std::string_view(c.in).substr(0, headEnd), request);
-            c.in.erase(0, headEnd);
-            c.lineStart = 0;
-            c.lines = 0;
-            if (head.refusal != 0) {
-                refuse(c, request, head.refusal, head.why);
-                return;
-            }
+            if (c.in.size() < c.head.contentLength)
+                return; // the rest of the body to come, within the deadline
+            HttpRequest request = std::move(*c.request);
+            c.request.reset();
+            request.body.assign(c.in, 0, c.head.contentLength);
+            c.in.erase(0, c.head.contentLength);
             HttpResponse response;
-            const bool isHead = request.method == "HEAD";
-            if (request.method != "GET" && !isHead) {
-                response.status = 405;
-                response.body = "only GET and HEAD are answered\n";
-                response.headers.emplace_back("Allow", "GET, HEAD");
-            } else {
-                try {
-                    m_server.m_handler(request, response);
-                } catch (const std::exception& e) {
-                    response = HttpResponse{};
-                    response.status = 500;
-                    response.body = "the answer failed\n";
-                    response.note = e.what();
-                }
+            try {
+                m_server.m_handler(request, response);
+            } catch (const std::exception& e) {
+                response = HttpResponse{};
+                response.status = 500;
+                response.body = "the answer failed\n";
+                response.note = e.what();
             }
             m_server.m_logger(request, response);
-            answer(c, response, head.keepAlive, head.http10, isHead);
+            answer(c, response, c.head.keepAlive, c.head.http10, request.method == "HEAD");
             if (c.state == Connection::State::Idle && !c.in.empty())
                 startRequest(c); // the next request, sent already
         }
+    }
+
+    // Reads the head at the start of `in` into `request` once it is whole; false while more
+    // of it is to come, or when it was refused.
+    bool takeHead(Connection& c) {
+        const HttpLimits& limits = m_server.m_limits;
+        // Blank lines before a request line are allowed and skipped.
+        if (c.lines == 0) {
+            const std::size_t first = c.in.find_first_not_of("\r\n");
+            c.in.erase(0, first == std::string::npos ? c.in.size() : first);
+            if (c.in.empty())
+                return false;
+        }
+        std::size_t headEnd = std::string::npos;
+        for (std::size_t nl = c.in.find('\n', c.lineStart); nl != std::string::npos;
+             nl = c.in.find('\n', c.lineStart)) {
+            const std::size_t length = nl - c.lineStart;
+            const bool blank = length == 0 || (length == 1 && c.in[c.lineStart] == '\r');
+            c.lineStart = nl + 1;
+            if (blank) {
+                headEnd = nl + 1;
+                break;
+            }
+            ++c.lines;
+        }
+        HttpRequest request;
+        request.remoteAddress = c.remote;
+        if ((headEnd == std::string::npos ? c.in.size() : headEnd) > limits.maxHeadBytes) {
+            refuse(c, request, c.lines == 0 ? 414 : 431, "the request's head is longer than the limit");
+            return false;
+        }
+        if (c.lines > limits.maxHeaderLines + 1) {
+            refuse(c, request, 431, "the request has more header lines than the limit");
+            return false;
+        }
+        if (headEnd == std::string::npos)
+            return false; // more to come, within the deadline
+        c.head = readHead(std::string_view(c.in).substr(0, headEnd), request, limits.maxBodyBytes);
+        c.in.erase(0, headEnd);
+        c.lineStart = 0;
+        c.lines = 0;
+        if (c.head.refusal != 0) {
+            refuse(c, request, c.head.refusal, c.head.why);
+            return false;
+        }
+        c.request = std::move(request);
+        if (c.head.expectContinue && c.in.size() < c.head.contentLength) {
+            c.interim = "HTTP/1.1 100 Continue\r\n\r\n";
+            sendInterim(c);
+        }
+        return c.state == Connection::State::Reading;
+    }
+
+    // Hands the kernel what is left of a "100 Continue"; true once it has taken it whole.
+    // Until then the loop also waits for room to send, and the body may come meanwhile.
+    bool sendInterim(Connection& c) {
+        while (!c.interim.empty()) {
+            const ssize_t n = ::send(c.fd, c.interim.data(), c.interim.size(), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                watch(c, EPOLLIN | EPOLLOUT);
+                return false;
+            }
+            if (n <= 0) {
+                drop(c);
+                return false;
+            }
+            c.interim.erase(0, static_cast<std::size_t>(n));
+        }
+        return true;
     }
 
     // Answers a request that cannot be served and ends the connection: what follows the
@@ -475,7 +566,10 @@ private:
 
     void answer(Connection& c, const HttpResponse& response, bool keepAlive, bool http10, bool isHead) {
         std::string& out = c.out;
-        out = "HTTP/1.1 " + std::to_string(response.status) + " " + reasonPhrase(response.status) + "\r\n";
+        // An interim answer the kernel has not taken whole leaves first.
+        out = std::move(c.interim);
+        c.interim.clear();
+        out += "HTTP/1.1 " + std::to_string(response.status) + " " + reasonPhrase(response.status) + "\r\n";
         auto header = [&out](std::string_view name, std::string_view value) {
             out.append(name).append(": ");
             // A handler's header never splits into two.
@@ -544,7 +638,9 @@ private:
             drop(c);
             return;
         }
-        HttpRequest request;
+        // A request whose head came is logged with its method and target.
+        HttpRequest request = c.request ? std::move(*c.request) : HttpRequest{};
+        c.request.reset();
         request.remoteAddress = c.remote;
         refuse(c, request, 408, "the request did not arrive whole in time");
         // Its answer is not waited for: the client is not keeping up.

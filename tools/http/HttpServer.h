@@ -10,17 +10,20 @@
 #include <utility>
 #include <vector>
 
-// The HTTP/1.1 server our services sit on (targetsix-notify): GET and HEAD, keep-alive, no
-// request bodies.
+// The HTTP/1.1 server our services sit on (targetsix-notify, targetsix-services): any
+// method, keep-alive, request bodies of a Content-Length; the handler decides what a method
+// means, and HEAD's answer leaves without its body.
 //
 // A few event loops (epoll, level-triggered) share one listening socket and own the
 // connections they accept, so a connection costs a socket and its buffers, never a thread:
 // a client that sends its request a byte at a time holds no one else's answer. Every
-// request has a deadline from its first byte to the end of its head, and a head has a size
-// and a line limit; a kept connection has a deadline for its next request, and an answer a
-// deadline for being taken. A connection past any of them is closed (with 408, 413 or 431
-// when it was still sending). Answers leave in one send with TCP_NODELAY, so a kept
-// connection's next request never waits on a delayed acknowledgement.
+// request has a deadline from its first byte to the end of its body, a head has a size and
+// a line limit and a body a size limit; a kept connection has a deadline for its next
+// request, and an answer a deadline for being taken. A connection past any of them is
+// closed (with 408, 413, 414 or 431 when it was still sending). A Transfer-Encoding of any
+// kind is refused with 411, and "Expect: 100-continue" is answered "100 Continue" before
+// the body is read. Answers leave in one send with TCP_NODELAY, so a kept connection's next
+// request never waits on a delayed acknowledgement.
 namespace httpd {
 
 struct HttpRequest {
@@ -29,6 +32,11 @@ struct HttpRequest {
     std::string target; // as sent, for the log
     std::string path; // percent-decoded
     std::vector<std::pair<std::string, std::string>> params; // the query, decoded, in order
+    std::vector<std::pair<std::string, std::string>> headers; // names lower-cased, values trimmed, in order
+    std::string body; // its Content-Length bytes, as sent
+
+    // The value of the first header of that name (in any case), or empty when none came.
+    [[nodiscard]] std::optional<std::string_view> header(std::string_view name) const;
 };
 
 struct HttpResponse {
@@ -40,12 +48,13 @@ struct HttpResponse {
 };
 
 struct HttpLimits {
-    std::chrono::milliseconds requestDeadline{5000}; // first byte to the end of the head
+    std::chrono::milliseconds requestDeadline{5000}; // first byte to the end of the body
     std::chrono::milliseconds idleDeadline{5000}; // a kept connection's wait for a request
     std::chrono::milliseconds sendDeadline{5000}; // an answer that is not taken at all meanwhile
     std::chrono::milliseconds answerDeadline{60000}; // an answer taken ever so slowly
     std::size_t maxHeadBytes = 8192; // the request line and the headers
     std::size_t maxHeaderLines = 100;
+    std::size_t maxBodyBytes = 16384; // a longer Content-Length is answered 413 unread
     std::size_t maxConnections = 1000; // past it, the longest-waiting slow one is dropped
     int backlog = 4096; // the kernel caps it at net.core.somaxconn
     int loops = 4;

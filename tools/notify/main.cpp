@@ -329,7 +329,12 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<std::string, std::string>> corsHeaders{
         {"Access-Control-Allow-Origin", "*"}, {"Cross-Origin-Resource-Policy", "cross-origin"}};
     auto handler = [&records, &o](const httpd::HttpRequest& req, httpd::HttpResponse& res) {
-        if (req.path == "/notification") {
+        // HEAD is answered as GET is; the server leaves the body out.
+        if (req.method != "GET" && req.method != "HEAD") {
+            res.status = 405;
+            res.body = "only GET and HEAD are answered\n";
+            res.headers.emplace_back("Allow", "GET, HEAD");
+        } else if (req.path == "/notification") {
             std::string why;
             res.contentType = "application/json";
             const std::optional<notify::Query> query = notify::readQuery(req.params, &why);
@@ -361,6 +366,8 @@ int main(int argc, char** argv) {
     limits.idleDeadline = limits.requestDeadline;
     limits.sendDeadline = limits.requestDeadline;
     limits.maxConnections = connectionRoom();
+    // Nothing it serves reads a body, so a request that carries one is refused unread.
+    limits.maxBodyBytes = 0;
     // Slow clients cost no loop, so a few serve any number; more only share the records' lock.
     limits.loops = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
     httpd::HttpServer server(handler, logger, limits, corsHeaders);

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -270,6 +272,36 @@ TEST_F(NotifyServerTest, ARecordTheGameWouldRefuseIsLeftOutAndTheOthersServed) {
     EXPECT_EQ(countOf(log, "line 1 (id \"long\") left out: the message has 151 characters, at most 150"), 1u)
         << "logged once, when the file is read:\n"
         << log;
+}
+
+TEST_F(NotifyServerTest, OnlyGetAndHeadAreAnsweredAndABodyIsRefused) {
+    const std::string record = R"(["m1","3","com.tarvo.other","Prueba","banner",""])";
+    struct Case {
+        const char* why;
+        httpd::LoopbackRequest request;
+        int status;
+        std::optional<std::string_view> allow;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"HEAD, with GET's length and no body", {"HEAD", kQuery, {}, ""}, 200, std::nullopt, ""},
+        {"POST", {"POST", kQuery, {}, ""}, 405, "GET, HEAD", "only GET and HEAD are answered\n"},
+        {"DELETE of a picture",
+         {"DELETE", "/uc?export=view&id=banner", {}, ""},
+         405,
+         "GET, HEAD",
+         "only GET and HEAD are answered\n"},
+        {"a GET with a body", {"GET", kQuery, {}, "[]"}, 413, std::nullopt, "a request carries no body\n"},
+    };
+    for (const Case& c : cases) {
+        httpd::LoopbackClient client(port);
+        const httpd::LoopbackAnswer answer = client.ask(c.request);
+        EXPECT_EQ(answer.status, c.status) << c.why;
+        EXPECT_EQ(answer.header("Allow"), c.allow) << c.why;
+        EXPECT_EQ(answer.body, c.body) << c.why;
+    }
+    httpd::LoopbackClient client(port);
+    EXPECT_EQ(client.ask({"HEAD", kQuery, {}, ""}).header("Content-Length"), std::to_string(record.size()));
 }
 
 // The server's own limits and deadlines are tested with the library (tests/tools/http);
