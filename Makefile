@@ -64,7 +64,7 @@ format:
 
 # clang-tidy with the checks of .clang-tidy over every source of the layers and tools.
 lint: configure
-	@run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet '$(CURDIR)/(core|cli|puzzle|engine|platform|applib|services|coins|screens|app|tools)/'
+	@run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet '$(CURDIR)/(core|cli|puzzle|online|engine|platform|applib|services|coins|screens|app|tools)/'
 
 clean:
 	rm -rf $(BUILD_DIR)
