@@ -1,0 +1,275 @@
+#include "online/Api.h"
+
+#include "online/Digest.h"
+#include "online/DisplayName.h"
+#include "online/Requests.h"
+#include "online/Store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace online {
+
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+std::atomic<std::uint64_t> g_generations{0};
+
+// Verified secrets per thread: a digest is checked against Redis once, then in memory.
+// Bounded, and dropped whole when full: a refill costs one read per player.
+constexpr std::size_t kMaxCachedSecrets = 100'000;
+
+struct ThreadState {
+    std::uint64_t generation = 0;
+    std::unique_ptr<Store> store;
+    std::unordered_map<std::string, std::string> secrets; // player -> digest
+};
+thread_local ThreadState t_state;
+
+void answer(ApiResponse& response, int status, const json& body) {
+    response.status = status;
+    response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void fail(ApiResponse& response, int status, const char* code, const std::string& why) {
+    answer(response, status, json{{"error", code}, {"why", why}});
+    response.note = std::string(code) + ": " + why;
+}
+
+json entryJson(const Entry& e) {
+    return json{{"rank", e.rank}, {"player", e.player}, {"name", e.name}, {"value", e.value}};
+}
+
+// Buckets held at most: a flood of new keys evicts idle ones first, so active players and
+// addresses keep their state.
+constexpr std::size_t kMaxAccountsLimited = 1'000'000;
+constexpr std::size_t kMaxAddressesLimited = 100'000;
+
+std::uint32_t burstOf(double burst) { return static_cast<std::uint32_t>(std::clamp(burst, 1.0, 4e9)); }
+
+std::optional<int> countParam(const ApiRequest& request, int fallback, int max) {
+    for (const auto& [key, value] : request.query)
+        if (key == "count") {
+            int n = 0;
+            if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos)
+                return std::nullopt;
+            n = std::stoi(value);
+            if (n < 1 || n > max)
+                return std::nullopt;
+            return n;
+        }
+    return fallback;
+}
+
+} // namespace
+
+Api::Api(ApiConfig config)
+    : m_config(std::move(config)), m_generation(++g_generations),
+      m_perAccount(m_config.accountRate, burstOf(m_config.accountBurst), kMaxAccountsLimited),
+      m_perAddress(m_config.addressRate, burstOf(m_config.addressBurst), kMaxAddressesLimited),
+      m_accountCreation(m_config.accountCreationRate, burstOf(m_config.accountCreationBurst), kMaxAddressesLimited) {}
+
+Api::~Api() = default;
+
+Store& Api::store() {
+    if (t_state.generation != m_generation || !t_state.store) {
+        t_state.store = std::make_unique<Store>(m_config.redis, m_config.shards);
+        t_state.secrets.clear();
+        t_state.generation = m_generation;
+    }
+    return *t_state.store;
+}
+
+std::string Api::clientAddress(const ApiRequest& request) const {
+    // Only the front we run behind may name the client; anyone else would name anyone.
+    if (!m_config.trustedProxy.empty() && request.remoteAddress == m_config.trustedProxy &&
+        !request.forwardedFor.empty()) {
+        const std::size_t comma = request.forwardedFor.rfind(',');
+        std::string last = comma == std::string::npos ? request.forwardedFor : request.forwardedFor.substr(comma + 1);
+        const std::size_t start = last.find_first_not_of(' ');
+        return start == std::string::npos ? request.remoteAddress : last.substr(start);
+    }
+    return request.remoteAddress;
+}
+
+std::optional<std::string> Api::authenticate(const ApiRequest& request, ApiResponse& response) {
+    const std::optional<Credentials> credentials = parseBearer(request.authorization);
+    if (!credentials) {
+        fail(response, 401, "unauthorized", "send Authorization: Bearer <player>.<secret>");
+        return std::nullopt;
+    }
+    const std::string digest = sha256Hex(credentials->secret);
+    Store& s = store();
+    auto cached = t_state.secrets.find(credentials->player);
+    if (cached == t_state.secrets.end()) {
+        const std::optional<std::string> stored = s.secretDigest(credentials->player);
+        if (!stored) {
+            fail(response, 401, "unauthorized", "no such player");
+            return std::nullopt;
+        }
+        if (t_state.secrets.size() >= kMaxCachedSecrets)
+            t_state.secrets.clear();
+        cached = t_state.secrets.emplace(credentials->player, *stored).first;
+    }
+    if (!sameSecret(cached->second, digest)) {
+        fail(response, 401, "unauthorized", "wrong secret");
+        return std::nullopt;
+    }
+    if (!m_perAccount.allow(credentials->player, Clock::now())) {
+        fail(response, 429, "rate_limited", "too many requests for this player");
+        return std::nullopt;
+    }
+    return credentials->player;
+}
+
+void Api::handle(const ApiRequest& request, ApiResponse& response) {
+    try {
+        route(request, response);
+    } catch (const RedisUnavailable& e) {
+        // Nothing is acknowledged: a retry with the same id is safe and counts once.
+        fail(response, 503, "store_unavailable", e.what());
+        t_state.store.reset(); // a fresh client maps the cluster afresh
+    }
+}
+
+void Api::route(const ApiRequest& request, ApiResponse& response) {
+    const std::string& path = request.path;
+    const std::string& method = request.method;
+    const std::string address = clientAddress(request);
+
+    if (path == "/v1/health") {
+        if (method != "GET")
+            return fail(response, 405, "method_not_allowed", "GET only");
+        if (!store().healthy())
+            return fail(response, 503, "store_unavailable", "Redis does not answer");
+        return answer(response, 200, json{{"ok", true}});
+    }
+    if (!m_perAddress.allow(address, Clock::now()))
+        return fail(response, 429, "rate_limited", "too many requests from this address");
+
+    if (path == "/v1/accounts") {
+        if (method != "POST")
+            return fail(response, 405, "method_not_allowed", "POST only");
+        if (!m_accountCreation.allow(address, Clock::now()))
+            return fail(response, 429, "rate_limited", "too many new accounts from this address");
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::string player = randomHex(16);
+            const std::string secret = randomHex(32);
+            // Only the digest is kept: a copy of the store gives no one a player's token.
+            if (store().createAccount(player, sha256Hex(secret))) {
+                if (!store().redis().waitForReplicas())
+                    return fail(response, 503, "store_unavailable", "the account is not on a replica yet");
+                return answer(response, 201, json{{"player", player}, {"secret", secret}});
+            }
+        }
+        return fail(response, 503, "store_unavailable", "no free account id");
+    }
+
+    const std::optional<std::string> player = authenticate(request, response);
+    if (!player)
+        return;
+    Store& s = store();
+
+    if (path == "/v1/me") {
+        if (method != "GET")
+            return fail(response, 405, "method_not_allowed", "GET only");
+        const Profile p = s.profile(*player);
+        json achievements = json::object();
+        for (const auto& [name, state] : p.achievements)
+            achievements[name] = json{{"steps", state.steps}, {"unlocked", state.unlocked}};
+        return answer(response, 200, json{{"player", *player}, {"name", p.name}, {"achievements", achievements}});
+    }
+    if (path == "/v1/me/name") {
+        if (method != "PUT")
+            return fail(response, 405, "method_not_allowed", "PUT only");
+        std::string why;
+        const std::optional<std::string> raw = parseNameBody(request.body, &why);
+        if (!raw)
+            return fail(response, 400, "bad_request", why);
+        const std::optional<std::string> name = cleanDisplayName(*raw, &why);
+        if (!name)
+            return fail(response, 400, "bad_name", why);
+        s.setName(*player, *name);
+        if (!s.redis().waitForReplicas())
+            return fail(response, 503, "store_unavailable", "the name is not on a replica yet");
+        return answer(response, 200, json{{"name", *name}});
+    }
+    if (path == "/v1/submissions") {
+        if (method != "POST")
+            return fail(response, 405, "method_not_allowed", "POST only");
+        std::string why;
+        const std::optional<Submission> sub = parseSubmission(request.body, &why);
+        if (!sub)
+            return fail(response, 400, "bad_request", why);
+        const std::string* line = m_config.levels.line(sub->mode, sub->level);
+        if (!line)
+            return fail(response, 404, "no_level",
+                        "mode " + std::to_string(sub->mode) + " has no level " + std::to_string(sub->level));
+        // The points are ours, from the replay: a client's own figure is never read.
+        const ReplayResult replay = replayWin(*line, sub->lines, sub->time);
+        if (!replay.solved)
+            return fail(response, 422, "not_solved", replay.why);
+        const SubmissionOutcome out =
+            s.submit(*player, sub->id, sub->fingerprint(), sub->mode, sub->level, replay.points);
+        if (out.conflict)
+            return fail(response, 409, "id_reused", "this id was used for another submission");
+        if (!out.replicated)
+            return fail(response, 503, "store_unavailable", "stored, not yet on a replica: send it again");
+        response.note = out.duplicate ? "retry" : "new";
+        return answer(
+            response, 200,
+            json{{"duplicate", out.duplicate}, {"points", out.points}, {"level", out.level}, {"total", out.total}});
+    }
+    if (path == "/v1/achievements") {
+        if (method != "POST")
+            return fail(response, 405, "method_not_allowed", "POST only");
+        std::string why;
+        const std::optional<AchievementReport> report = parseAchievement(request.body, &why);
+        if (!report)
+            return fail(response, 400, "bad_request", why);
+        if (!isAchievement(report->achievement))
+            return fail(response, 404, "no_achievement", "no achievement " + report->achievement);
+        const auto [state, replicated] = s.achieve(*player, report->achievement, report->steps, report->id);
+        if (!replicated)
+            return fail(response, 503, "store_unavailable", "stored, not yet on a replica: send it again");
+        return answer(response, 200,
+                      json{{"achievement", report->achievement}, {"steps", state.steps}, {"unlocked", state.unlocked}});
+    }
+
+    constexpr std::string_view kBoards = "/v1/boards/";
+    if (path.rfind(kBoards, 0) == 0) {
+        if (method != "GET")
+            return fail(response, 405, "method_not_allowed", "GET only");
+        const std::string rest = path.substr(kBoards.size());
+        const std::size_t slash = rest.find('/');
+        const std::optional<Board> board = boardNamed(rest.substr(0, slash));
+        const std::string what = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+        if (!board)
+            return fail(response, 404, "no_board", "boards are easy, medium, hard, insane and global");
+        if (what == "me") {
+            const std::optional<Entry> own = s.ownEntry(*board, *player);
+            if (!own)
+                return fail(response, 404, "no_entry", "the player has no entry on this board");
+            return answer(response, 200, json{{"value", own->value}, {"rank", own->rank}});
+        }
+        if (what == "top" || what == "around") {
+            const bool top = what == "top";
+            const std::optional<int> count = countParam(request, 10, top ? 100 : 25);
+            if (!count)
+                return fail(response, 400, "bad_request", top ? "count must be 1 to 100" : "count must be 1 to 25");
+            const std::vector<Entry> entries = top ? s.top(*board, *count) : s.around(*board, *player, *count);
+            json list = json::array();
+            for (const Entry& e : entries)
+                list.push_back(entryJson(e));
+            return answer(response, 200, json{{"entries", list}});
+        }
+        return fail(response, 404, "not_found", "a board has me, top and around");
+    }
+    return fail(response, 404, "not_found", "no such path");
+}
+
+} // namespace online

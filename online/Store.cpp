@@ -1,0 +1,382 @@
+#include "online/Store.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+namespace online {
+
+namespace {
+
+// KEYS: player, submissions. ARGV: id, fingerprint, mode, level, points.
+// Answers {0 new | 1 retry | 2 id reused, points of the first, mode best, total}.
+const RedisScript kSubmit(R"lua(
+local mine = ARGV[2] .. ':' .. ARGV[5]
+local stored = redis.call('HGET', KEYS[2], ARGV[1])
+local status = 0
+local points = tonumber(ARGV[5])
+if stored then
+  if stored ~= mine then return {2, 0, 0, 0} end
+  status = 1
+else
+  redis.call('HSET', KEYS[2], ARGV[1], mine)
+  local field = 'best:' .. ARGV[3]
+  local best = tonumber(redis.call('HGET', KEYS[1], field) or '0')
+  if tonumber(ARGV[4]) > best then redis.call('HSET', KEYS[1], field, ARGV[4]) end
+  redis.call('HINCRBY', KEYS[1], 'total', ARGV[5])
+end
+return {status, points,
+        tonumber(redis.call('HGET', KEYS[1], 'best:' .. ARGV[3]) or '0'),
+        tonumber(redis.call('HGET', KEYS[1], 'total') or '0')}
+)lua");
+
+// KEYS: player, submissions. ARGV: achievement, steps (0 unlocks), request id, steps to
+// unlock (0: a plain achievement). Answers {steps, unlocked, applied}.
+const RedisScript kAchieve(R"lua(
+local stepsField = 'ach:' .. ARGV[1]
+local unlockedField = 'unl:' .. ARGV[1]
+local applied = 0
+local add = tonumber(ARGV[2])
+if add > 0 then
+  if redis.call('HSETNX', KEYS[2], 'a:' .. ARGV[3], ARGV[1] .. ':' .. ARGV[2]) == 1 then
+    local now = redis.call('HINCRBY', KEYS[1], stepsField, add)
+    local total = tonumber(ARGV[4])
+    if total > 0 and now >= total then redis.call('HSET', KEYS[1], unlockedField, '1') end
+    applied = 1
+  end
+else
+  if redis.call('HSETNX', KEYS[1], unlockedField, '1') == 1 then applied = 1 end
+end
+return {tonumber(redis.call('HGET', KEYS[1], stepsField) or '0'),
+        redis.call('HEXISTS', KEYS[1], unlockedField), applied}
+)lua");
+
+// KEYS: the player's shard of a board. ARGV: player. Answers {} or {value, above}.
+const RedisScript kOwn(R"lua(
+local v = redis.call('ZSCORE', KEYS[1], ARGV[1])
+if not v then return {} end
+return {v, redis.call('ZCOUNT', KEYS[1], '(' .. v, '+inf')}
+)lua");
+
+long long toLong(const RedisReply& r) {
+    if (r.type == RedisReply::Type::Integer)
+        return r.integer;
+    long long value = 0;
+    // Scores come back as text ("1500" or "1.5e+06"): read them as the double they are.
+    double d = 0;
+    const char* first = r.text.data();
+    const char* last = first + r.text.size();
+    if (std::from_chars(first, last, value).ec == std::errc() && std::from_chars(first, last, value).ptr == last)
+        return value;
+    if (std::from_chars(first, last, d).ec == std::errc())
+        return static_cast<long long>(d);
+    return 0;
+}
+
+void expectNoError(const RedisReply& r) {
+    if (r.isError())
+        throw RedisUnavailable("Redis refused: " + r.text);
+}
+
+long long totalStepsOf(std::string_view achievement) {
+    for (std::size_t i = 0; i < kAchievementNames.size(); ++i)
+        if (kAchievementNames[i] == achievement)
+            return kAchievementSteps[i];
+    return 0;
+}
+
+} // namespace
+
+std::optional<Board> boardNamed(std::string_view name) {
+    for (std::size_t i = 0; i < kBoardNames.size(); ++i)
+        if (kBoardNames[i] == name)
+            return static_cast<Board>(i);
+    return std::nullopt;
+}
+
+Board boardOfMode(int mode) { return static_cast<Board>(std::clamp(mode, 1, 4) - 1); }
+
+bool isAchievement(std::string_view name) {
+    return std::find(kAchievementNames.begin(), kAchievementNames.end(), name) != kAchievementNames.end();
+}
+
+int Keys::shardOf(std::string_view player, int shards) {
+    // FNV-1a: stable across builds and machines, which std::hash is not.
+    std::uint64_t h = 1469598103934665603ull;
+    for (const char c : player) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return static_cast<int>(h % static_cast<std::uint64_t>(std::max(shards, 1)));
+}
+
+Store::Store(RedisClient::Options options, int shards) : m_redis(std::move(options)), m_shards(std::max(shards, 1)) {}
+
+bool Store::createAccount(const std::string& player, const std::string& secretDigest) {
+    const RedisReply r =
+        m_redis.run({Keys::player(player), {"HSETNX", Keys::player(player), "secret", secretDigest}, true});
+    expectNoError(r);
+    return r.integer == 1;
+}
+
+std::optional<std::string> Store::secretDigest(const std::string& player) {
+    const RedisReply r = m_redis.run({Keys::player(player), {"HGET", Keys::player(player), "secret"}});
+    expectNoError(r);
+    if (r.isNil())
+        return std::nullopt;
+    return r.text;
+}
+
+SubmissionOutcome Store::submit(const std::string& player, const std::string& id, const std::string& fingerprint,
+                                int mode, int level, int points) {
+    const RedisReply r =
+        m_redis.eval(kSubmit, {Keys::player(player), Keys::submissions(player)},
+                     {id, fingerprint, std::to_string(mode), std::to_string(level), std::to_string(points)});
+    expectNoError(r);
+    SubmissionOutcome out;
+    if (r.elements.size() != 4)
+        throw RedisUnavailable("the submission script answered oddly");
+    if (r.elements[0].integer == 2) {
+        out.conflict = true;
+        return out;
+    }
+    out.duplicate = r.elements[0].integer == 1;
+    out.level = r.elements[2].integer;
+    out.total = r.elements[3].integer;
+    // A retry writes the boards again too: the first attempt may have died before them.
+    const int shard = Keys::shardOf(player, m_shards);
+    const std::vector<RedisReply> boards = m_redis.runAll({
+        {Keys::board(boardOfMode(mode), shard),
+         {"ZADD", Keys::board(boardOfMode(mode), shard), "GT", std::to_string(out.level), player},
+         true},
+        {Keys::board(Board::Global, shard),
+         {"ZADD", Keys::board(Board::Global, shard), "GT", std::to_string(out.total), player},
+         true},
+    });
+    for (const RedisReply& b : boards)
+        expectNoError(b);
+    // Same id, same content, so the same points as the first: the fingerprint holds them.
+    out.points = static_cast<int>(r.elements[1].integer);
+    out.replicated = m_redis.waitForReplicas();
+    return out;
+}
+
+std::pair<AchievementState, bool> Store::achieve(const std::string& player, std::string_view achievement,
+                                                 long long steps, const std::string& requestId) {
+    const RedisReply r = m_redis.eval(
+        kAchieve, {Keys::player(player), Keys::submissions(player)},
+        {std::string(achievement), std::to_string(steps), requestId, std::to_string(totalStepsOf(achievement))});
+    expectNoError(r);
+    if (r.elements.size() != 3)
+        throw RedisUnavailable("the achievement script answered oddly");
+    AchievementState state;
+    state.steps = r.elements[0].integer;
+    state.unlocked = r.elements[1].integer == 1;
+    return {state, m_redis.waitForReplicas()};
+}
+
+void Store::setName(const std::string& player, const std::string& name) {
+    expectNoError(m_redis.run({Keys::player(player), {"HSET", Keys::player(player), "name", name}, true}));
+}
+
+Profile Store::profile(const std::string& player) {
+    const RedisReply r = m_redis.run({Keys::player(player), {"HGETALL", Keys::player(player)}});
+    expectNoError(r);
+    Profile p;
+    std::map<std::string, AchievementState, std::less<>> found;
+    for (std::size_t i = 0; i + 1 < r.elements.size(); i += 2) {
+        const std::string& field = r.elements[i].text;
+        const std::string& value = r.elements[i + 1].text;
+        if (field == "name")
+            p.name = value;
+        else if (field.rfind("ach:", 0) == 0)
+            found[field.substr(4)].steps = toLong(r.elements[i + 1]);
+        else if (field.rfind("unl:", 0) == 0)
+            found[field.substr(4)].unlocked = true;
+    }
+    for (const std::string_view name : kAchievementNames)
+        if (const auto it = found.find(name); it != found.end())
+            p.achievements.emplace_back(std::string(name), it->second);
+    return p;
+}
+
+long long Store::countAbove(Board board, long long value) {
+    std::vector<RedisCommand> counts;
+    counts.reserve(static_cast<std::size_t>(m_shards));
+    for (int s = 0; s < m_shards; ++s)
+        counts.push_back(
+            {Keys::board(board, s), {"ZCOUNT", Keys::board(board, s), "(" + std::to_string(value), "+inf"}});
+    long long above = 0;
+    for (const RedisReply& r : m_redis.runAll(counts)) {
+        expectNoError(r);
+        above += r.integer;
+    }
+    return above;
+}
+
+std::optional<Entry> Store::ownEntry(Board board, const std::string& player) {
+    const int shard = Keys::shardOf(player, m_shards);
+    const RedisReply r = m_redis.eval(kOwn, {Keys::board(board, shard)}, {player});
+    expectNoError(r);
+    if (r.elements.size() != 2)
+        return std::nullopt;
+    Entry e;
+    e.player = player;
+    e.value = toLong(r.elements[0]);
+    long long above = r.elements[1].integer;
+    if (m_shards > 1) {
+        std::vector<RedisCommand> counts;
+        for (int s = 0; s < m_shards; ++s)
+            if (s != shard)
+                counts.push_back(
+                    {Keys::board(board, s), {"ZCOUNT", Keys::board(board, s), "(" + std::to_string(e.value), "+inf"}});
+        for (const RedisReply& c : m_redis.runAll(counts)) {
+            expectNoError(c);
+            above += c.integer;
+        }
+    }
+    e.rank = above + 1;
+    return e;
+}
+
+void Store::fillNames(std::vector<Entry>& entries) {
+    std::vector<RedisCommand> names;
+    names.reserve(entries.size());
+    for (const Entry& e : entries)
+        names.push_back({Keys::player(e.player), {"HGET", Keys::player(e.player), "name"}});
+    const std::vector<RedisReply> replies = m_redis.runAll(names);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (replies[i].type == RedisReply::Type::String)
+            entries[i].name = replies[i].text;
+}
+
+namespace {
+
+// An entry with where it came from: a board's order is the higher value first, then the
+// lower shard, then the order within the shard (ZREVRANGE's: member text descending), so
+// every merge of shards agrees with every other.
+struct Placed {
+    Entry entry;
+    int shard = 0;
+    long long index = 0; // within the shard
+};
+
+bool placedBefore(const Placed& a, const Placed& b) {
+    if (a.entry.value != b.entry.value)
+        return a.entry.value > b.entry.value;
+    if (a.shard != b.shard)
+        return a.shard < b.shard;
+    return a.index < b.index;
+}
+
+void readRange(const RedisReply& r, int shard, long long firstIndex, std::vector<Placed>& out) {
+    expectNoError(r);
+    for (std::size_t i = 0; i + 1 < r.elements.size(); i += 2)
+        out.push_back({{r.elements[i].text, {}, toLong(r.elements[i + 1]), 0},
+                       shard,
+                       firstIndex + static_cast<long long>(i / 2)});
+}
+
+} // namespace
+
+std::vector<Entry> Store::top(Board board, int count) {
+    std::vector<RedisCommand> tops;
+    tops.reserve(static_cast<std::size_t>(m_shards));
+    for (int s = 0; s < m_shards; ++s)
+        tops.push_back({Keys::board(board, s),
+                        {"ZREVRANGE", Keys::board(board, s), "0", std::to_string(count - 1), "WITHSCORES"}});
+    std::vector<Placed> merged;
+    const std::vector<RedisReply> replies = m_redis.runAll(tops);
+    for (int s = 0; s < m_shards; ++s)
+        readRange(replies[static_cast<std::size_t>(s)], s, 0, merged);
+    std::sort(merged.begin(), merged.end(), placedBefore);
+    if (merged.size() > static_cast<std::size_t>(count))
+        merged.resize(static_cast<std::size_t>(count));
+    std::vector<Entry> out;
+    // Every entry above one of these is in the list too, so ranks come from the list.
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        Entry e = merged[i].entry;
+        e.rank = (i > 0 && e.value == out.back().value) ? out.back().rank : static_cast<long long>(i) + 1;
+        out.push_back(std::move(e));
+    }
+    fillNames(out);
+    return out;
+}
+
+std::vector<Entry> Store::around(Board board, const std::string& player, int count) {
+    const int own = Keys::shardOf(player, m_shards);
+    const std::string ownKey = Keys::board(board, own);
+    const std::vector<RedisReply> placed =
+        m_redis.runAll({{ownKey, {"ZREVRANK", ownKey, player}}, {ownKey, {"ZSCORE", ownKey, player}}});
+    const RedisReply& position = placed[0];
+    const RedisReply& score = placed[1];
+    expectNoError(position);
+    expectNoError(score);
+    if (position.type != RedisReply::Type::Integer || score.isNil())
+        return {};
+    const long long value = toLong(score);
+    const std::string v = std::to_string(value);
+    // Where the player's place falls in every other shard: after its entries above the
+    // value, and after its ties too when the shard comes first.
+    std::vector<RedisCommand> counts;
+    for (int s = 0; s < m_shards; ++s) {
+        const std::string key = Keys::board(board, s);
+        counts.push_back({key, {"ZCOUNT", key, "(" + v, "+inf"}});
+        counts.push_back({key, {"ZCOUNT", key, v, v}});
+    }
+    const std::vector<RedisReply> countReplies = m_redis.runAll(counts);
+    long long above = 0;
+    std::vector<RedisCommand> windows;
+    std::vector<long long> firsts;
+    for (int s = 0; s < m_shards; ++s) {
+        const long long aboveHere = toLong(countReplies[2 * static_cast<std::size_t>(s)]);
+        const long long tiesHere = toLong(countReplies[2 * static_cast<std::size_t>(s) + 1]);
+        above += aboveHere;
+        long long boundary = aboveHere;
+        if (s == own)
+            boundary = position.integer;
+        else if (s < own)
+            boundary = aboveHere + tiesHere;
+        const long long first = std::max(0LL, boundary - count);
+        const long long last = boundary + count;
+        const std::string key = Keys::board(board, s);
+        windows.push_back({key, {"ZREVRANGE", key, std::to_string(first), std::to_string(last), "WITHSCORES"}});
+        firsts.push_back(first);
+    }
+    std::vector<Placed> merged;
+    const std::vector<RedisReply> windowReplies = m_redis.runAll(windows);
+    for (int s = 0; s < m_shards; ++s)
+        readRange(windowReplies[static_cast<std::size_t>(s)], s, firsts[static_cast<std::size_t>(s)], merged);
+    std::sort(merged.begin(), merged.end(), placedBefore);
+    const auto self = std::find_if(merged.begin(), merged.end(),
+                                   [&](const Placed& p) { return p.shard == own && p.entry.player == player; });
+    if (self == merged.end())
+        return {};
+    const std::ptrdiff_t at = self - merged.begin();
+    const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, at - count);
+    const std::ptrdiff_t to = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(merged.size()), at + count + 1);
+    std::vector<Entry> out;
+    // Ranks by value: one count per distinct value, the player's own known already.
+    std::map<long long, long long> rankOf{{value, above + 1}};
+    for (std::ptrdiff_t i = from; i < to; ++i) {
+        Entry e = merged[static_cast<std::size_t>(i)].entry;
+        auto it = rankOf.find(e.value);
+        if (it == rankOf.end())
+            it = rankOf.emplace(e.value, countAbove(board, e.value) + 1).first;
+        e.rank = it->second;
+        out.push_back(std::move(e));
+    }
+    fillNames(out);
+    return out;
+}
+
+bool Store::healthy() {
+    try {
+        const RedisReply r = m_redis.run({{}, {"PING"}});
+        return !r.isError();
+    } catch (const RedisUnavailable&) {
+        return false;
+    }
+}
+
+} // namespace online

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "online/RedisClient.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace online {
+
+// The five boards: a mode board per game mode (the highest level won) and the global one
+// (the running total of points).
+enum class Board { Easy, Medium, Hard, Insane, Global };
+inline constexpr std::array<std::string_view, 5> kBoardNames{"easy", "medium", "hard", "insane", "global"};
+[[nodiscard]] std::optional<Board> boardNamed(std::string_view name);
+[[nodiscard]] Board boardOfMode(int mode); // 1..4
+
+// The nine achievements; the first four count steps, the others only unlock.
+inline constexpr std::array<std::string_view, 9> kAchievementNames{
+    "achievement_easy",       "achievement_medium",      "achievement_hard",
+    "achievement_insane",     "achievement_50_levels",   "achievement_200_levels",
+    "achievement_500_levels", "achievement_1000_levels", "achievement_2000_levels"};
+// Steps that unlock each, 0 for a plain one: the counts the game's own local services use,
+// one step per level won in the mode.
+inline constexpr std::array<long long, 9> kAchievementSteps{100, 75, 50, 25, 0, 0, 0, 0, 0};
+[[nodiscard]] bool isAchievement(std::string_view name);
+
+// Where a player's data lives. The hash tag keeps a player's keys on one cluster slot, so
+// one script sees them all; a board is split into shards by player so that no one node
+// has to hold a board whole.
+struct Keys {
+    static std::string player(std::string_view id) { return "p:{" + std::string(id) + "}"; }
+    static std::string submissions(std::string_view id) { return "s:{" + std::string(id) + "}"; }
+    static std::string board(Board b, int shard) {
+        return "b:{" + std::string(kBoardNames[static_cast<std::size_t>(b)]) + ":" + std::to_string(shard) + "}";
+    }
+    [[nodiscard]] static int shardOf(std::string_view player, int shards);
+};
+
+struct Entry {
+    std::string player;
+    std::string name;
+    long long value = 0;
+    long long rank = 0; // 1 + the entries with a higher value: ties share a rank
+};
+
+struct SubmissionOutcome {
+    bool conflict = false; // the id was used before for another submission
+    bool duplicate = false;
+    int points = 0; // of the first submission with this id
+    long long level = 0; // the mode board's value after it
+    long long total = 0; // the global board's value after it
+    bool replicated = true; // false: stored, but not yet on the replicas asked for
+};
+
+struct AchievementState {
+    long long steps = 0;
+    bool unlocked = false;
+};
+
+struct Profile {
+    std::string name;
+    std::vector<std::pair<std::string, AchievementState>> achievements;
+};
+
+// The service's data over one RedisClient (one per thread). Every write here is safe to
+// send again: submissions and increments carry ids applied at most once, and boards take
+// absolute values that only rise, copied from the player's own record after it is updated.
+class Store {
+public:
+    Store(RedisClient::Options options, int shards);
+
+    // False when the id is taken (a collision of 128 random bits: the caller draws again).
+    bool createAccount(const std::string& player, const std::string& secretDigest);
+    [[nodiscard]] std::optional<std::string> secretDigest(const std::string& player);
+
+    // fingerprint identifies the submission's content, so a reused id with other content
+    // is told apart from a retry.
+    SubmissionOutcome submit(const std::string& player, const std::string& id, const std::string& fingerprint, int mode,
+                             int level, int points);
+    // steps > 0 adds them once per requestId; steps == 0 unlocks.
+    std::pair<AchievementState, bool> achieve(const std::string& player, std::string_view achievement, long long steps,
+                                              const std::string& requestId);
+    void setName(const std::string& player, const std::string& name);
+    [[nodiscard]] Profile profile(const std::string& player);
+
+    [[nodiscard]] std::optional<Entry> ownEntry(Board board, const std::string& player);
+    [[nodiscard]] std::vector<Entry> top(Board board, int count);
+    [[nodiscard]] std::vector<Entry> around(Board board, const std::string& player, int count);
+
+    // True when Redis answers PING.
+    bool healthy();
+    RedisClient& redis() { return m_redis; }
+    [[nodiscard]] int shards() const { return m_shards; }
+
+private:
+    RedisClient m_redis;
+    int m_shards;
+
+    long long countAbove(Board board, long long value);
+    void fillNames(std::vector<Entry>& entries);
+};
+
+} // namespace online
