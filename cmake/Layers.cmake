@@ -34,11 +34,10 @@ function(targetsix_platform_sources var)
     set(${var} ${kept} PARENT_SCOPE)
 endfunction()
 
-# A GoogleTest executable registered with ctest; tests land in build/bin/tests. LABELS, one
-# label (default unit; the discovered tests cannot carry a list), lets a developer run a
-# part: ctest -L unit, -L threads, -L slow.
+# A GoogleTest executable registered with ctest; tests land in build/bin/tests. LABELS
+# (default unit) lets a developer run a part: ctest -L unit, -L threads, -L slow.
 function(targetsix_test target)
-    cmake_parse_arguments(T "" "LABELS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_LABELS)
         set(T_LABELS unit)
     endif()
@@ -46,8 +45,19 @@ function(targetsix_test target)
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
     # A test that hangs fails after five minutes instead of holding the whole run.
+    list(GET T_LABELS 0 first)
     gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 300 LABELS "${T_LABELS}")
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 300 LABELS ${first})
+    # gtest_discover_tests splits a list of labels into words; a script ctest reads after
+    # the discovered tests sets the whole list on each of them.
+    list(LENGTH T_LABELS count)
+    if(count GREATER 1)
+        set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+        file(WRITE ${script} "foreach(test IN LISTS ${target}_TESTS)\n"
+                             "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABELS}\")\n"
+                             "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    endif()
     # ctest runs one test a process; scripts/gtest-whole.sh runs each binary whole, from this list.
     set_property(GLOBAL APPEND PROPERTY TARGETSIX_GTEST_BINARIES "$<TARGET_FILE:${target}>")
 endfunction()
