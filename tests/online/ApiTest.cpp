@@ -3,7 +3,7 @@
 
 #include "online/Digest.h"
 #include "online/Store.h"
-#include "services/LocalRedis.h"
+#include "LocalRedis.h"
 
 #include <gtest/gtest.h>
 
