@@ -42,12 +42,17 @@ constexpr const char* kCopy = "INSERT INTO prefs(key, type, value) SELECT ?2, ty
 
 // Floats are stored as their 32-bit pattern in an INTEGER: SQLite turns a NaN into NULL
 // and may fold -0.0 into 0, and a float must read back bit for bit.
+// The outbox (engine::Outbox) shares the file so that a grant and the message that reports
+// it commit together; AUTOINCREMENT keeps a removed row's number from coming back, so the
+// order of sending is the order of adding.
 StoreLayout layout() {
     return {"preference store",
-            {"prefs"},
-            {"SELECT key, type, value FROM prefs LIMIT 0"},
+            {"prefs", "outbox"},
+            {"SELECT key, type, value FROM prefs LIMIT 0", "SELECT seq, id, path, body, created FROM outbox LIMIT 0"},
             {"CREATE TABLE IF NOT EXISTS prefs("
-             "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID"}};
+             "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
+             "CREATE TABLE IF NOT EXISTS outbox(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
+             "path TEXT NOT NULL, body TEXT NOT NULL, created INTEGER NOT NULL)"}};
 }
 
 struct Store {
@@ -288,6 +293,13 @@ bool Prefs::transaction(const std::function<void()>& body) {
     std::lock_guard lock(s.mutex);
     ensureOpen(s);
     return s.db.transaction(body);
+}
+
+void Prefs::withStore(const std::function<void(SqliteStore&)>& body) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    ensureOpen(s);
+    body(s.db);
 }
 
 bool Prefs::inMemory() {

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class SqliteStore;
+
 // The persistent preference store: 32-bit ints, 32-bit floats and strings by key, every
 // read with a default. A key holds one type; reading it as another type gives the default,
 // and setting it as another type replaces its type. Every set is its own committed SQLite
@@ -57,6 +59,10 @@ public:
     // writes and nothing a second run would repeat visibly. False when the writes were kept
     // in memory only.
     static bool transaction(const std::function<void()>& body);
+
+    // The open store itself, for the other tables of its file (engine::Outbox); body runs
+    // under the store's lock and may call transaction().
+    static void withStore(const std::function<void(SqliteStore&)>& body);
 
     [[nodiscard]] static Type typeOf(std::string_view key);
     // Whether this run's changes live in memory only.

@@ -61,15 +61,26 @@ WebRequest::Answer WebAnswers::received(WebRequest::Kind kind, long status, std:
 
 WebRequest::WebRequest(std::string url, Kind kind) : m_url(std::move(url)), m_kind(kind) {}
 
-std::shared_ptr<WebRequest> WebRequest::start(std::string url, Kind kind) {
-    std::shared_ptr<WebRequest> request(new WebRequest(std::move(url), kind));
+std::shared_ptr<WebRequest> WebRequest::start(std::shared_ptr<WebRequest> request) {
     transport::enqueue(request);
     return request;
 }
 
-std::shared_ptr<WebRequest> WebRequest::getText(std::string url) { return start(std::move(url), Kind::Text); }
+std::shared_ptr<WebRequest> WebRequest::getText(std::string url) {
+    return start(std::shared_ptr<WebRequest>(new WebRequest(std::move(url), Kind::Text)));
+}
 
-std::shared_ptr<WebRequest> WebRequest::getImage(std::string url) { return start(std::move(url), Kind::Image); }
+std::shared_ptr<WebRequest> WebRequest::getImage(std::string url) {
+    return start(std::shared_ptr<WebRequest>(new WebRequest(std::move(url), Kind::Image)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::send(Send request) {
+    std::shared_ptr<WebRequest> r(new WebRequest(std::move(request.url), Kind::Text));
+    r->m_method = std::move(request.method);
+    r->m_headers = std::move(request.headers);
+    r->m_requestBody = std::move(request.body);
+    return start(std::move(r));
+}
 
 void WebRequest::complete(Answer answer) {
     m_result = answer.result;

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-// One HTTP(S) GET, run by libcurl on the engine's single web worker thread (in the browser,
+// One HTTP(S) request (a GET, or a write with a body), run by libcurl on the engine's single web worker thread (in the browser,
 // by the page's fetch, whose answer comes back on the main thread). The answer is
 // handed to the main thread through MainThreadQueue: until the queue is drained after the
 // transfer ends, isDone() is false and every other getter reads empty, so main-thread code
@@ -43,8 +43,22 @@ public:
     static std::shared_ptr<WebRequest> getText(std::string url);
     static std::shared_ptr<WebRequest> getImage(std::string url);
 
+    // A text request of any method with its own header lines ("Name: value") and body. A
+    // method other than GET follows no redirect: a 3xx would turn the write into a GET.
+    // Header values may hold secrets: nothing here logs them.
+    struct Send {
+        std::string method = "GET";
+        std::string url;
+        std::vector<std::string> headers;
+        std::string body;
+    };
+    static std::shared_ptr<WebRequest> send(Send request);
+
     [[nodiscard]] const std::string& url() const { return m_url; }
     [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] const std::string& method() const { return m_method; }
+    [[nodiscard]] const std::vector<std::string>& headers() const { return m_headers; }
+    [[nodiscard]] const std::string& requestBody() const { return m_requestBody; }
     [[nodiscard]] bool isDone() const { return m_result != Result::InProgress; }
     [[nodiscard]] Result result() const { return m_result; }
     [[nodiscard]] long status() const { return m_status; } // 0 when no answer came
@@ -80,11 +94,14 @@ public:
 private:
     friend struct WebAnswers;
     WebRequest(std::string url, Kind kind);
-    static std::shared_ptr<WebRequest> start(std::string url, Kind kind);
+    static std::shared_ptr<WebRequest> start(std::shared_ptr<WebRequest> request);
     void complete(Answer answer);
 
     std::string m_url;
     Kind m_kind;
+    std::string m_method = "GET";
+    std::vector<std::string> m_headers;
+    std::string m_requestBody;
     Result m_result = Result::InProgress;
     long m_status = 0;
     std::string m_body;

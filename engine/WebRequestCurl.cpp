@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-// The one web worker thread. It reads only a request's url and kind, which never change,
+// The one web worker thread. It reads only a request's url, kind, method, headers and body, which never change,
 // and hands everything else back through the main-thread queue.
 class WebWorker final {
 public:
@@ -142,7 +142,8 @@ private:
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        const bool get = request.method() == "GET";
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, get ? 1L : 0L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -163,8 +164,20 @@ private:
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         if (!noProxy.empty())
             curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+        curl_slist* headers = nullptr;
+        for (const std::string& line : request.headers())
+            headers = curl_slist_append(headers, line.c_str());
+        if (headers)
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        if (!get) {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method().c_str());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.requestBody().c_str());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.requestBody().size()));
+        }
 
         const CURLcode rc = curl_easy_perform(curl);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(headers);
         WebRequest::Answer answer;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);

@@ -119,6 +119,13 @@ EM_JS(void, ts_fetch_abort_all, (), {
 } // namespace
 
 void transport::enqueue(std::shared_ptr<WebRequest> request) {
+    // Known debt: the page's fetch is not given methods, headers or bodies yet.
+    if (request->method() != "GET" || !request->headers().empty()) {
+        WebRequest::Answer refused;
+        refused.error = "the browser build sends plain GET requests only";
+        WebAnswers::deliver(std::move(request), std::move(refused));
+        return;
+    }
     static int lastId = 0;
     const int id = ++lastId;
     const std::string url = request->url();
