@@ -3,6 +3,7 @@
 #include "app/DemoScene.h"
 #include "app/GameScenes.h"
 #include "app/Options.h"
+#include "applib/AppConfig.h"
 #include "applib/DialogNotification.h"
 #include "core/Random.h"
 #include "engine/AppInfo.h"
@@ -20,6 +21,7 @@
 #include "engine/TaskWorker.h"
 #include "engine/WebRequest.h"
 #include "platform/StandInSwitches.h"
+#include "platform/gameservices/OnlineServices.h"
 
 #include <csignal>
 #include <iostream>
@@ -201,6 +203,9 @@ int run(const std::vector<std::string>& args) {
     engine::Prefs::open();
     if (o.notificationUrl)
         applib::DialogNotification::configure(*o.notificationUrl);
+    platform::gameservices::OnlineServices::configure(o.servicesUrl.value_or(applib::AppConfig::servicesUrl));
+    // What an earlier run left in the outbox goes out now, signed in or not.
+    platform::gameservices::OnlineServices::drain();
 
     registerGameScenes();
     registerDemoScene();

@@ -55,14 +55,16 @@ std::string usage() {
            "  --stand-in SWITCH      turn on a failure of the local game services or ad network:\n"
            "                         gameservices-refuse-signin, gameservices-fail-reports,\n"
            "                         gameservices-fail-loads, ads-fail-loads, ads-fail-shows\n"
-           "  --notification-url URL the notification service (http or https, no query); \"\" for none\n";
+           "  --notification-url URL the notification service (http or https, no query); \"\" for none\n"
+           "  --services-url URL     the online game services (http or https, no query); \"\" for the\n"
+           "                         local stand-in\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options o;
     auto fail = [](std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; };
     // Values are kept as given and checked below, so each refusal says what was wrong.
-    std::string dataDir, seed, backend, size, lang, notificationUrl;
+    std::string dataDir, seed, backend, size, lang, notificationUrl, servicesUrl;
     CLI::App cli{"Target Six", "targetsix"};
     cli.set_help_flag(); // --help is a field the program answers, like --version
     cli.add_flag("-h,--help", o.help);
@@ -76,6 +78,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     cli.add_option("--scene", o.scene);
     cli.add_option("--stand-in", o.standIns);
     cli.add_option("--notification-url", notificationUrl);
+    cli.add_option("--services-url", servicesUrl);
     if (const auto why = cli::parseQuietly(cli, args))
         return fail(*why);
     const auto given = [&](const char* name) { return cli.count(name) > 0; };
@@ -114,6 +117,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return fail("--notification-url needs an http or https address without query or fragment, not " +
                         notificationUrl);
         o.notificationUrl = notificationUrl;
+    }
+    if (given("--services-url")) {
+        if (!servicesUrl.empty() && !applib::DialogNotification::isServiceAddress(servicesUrl))
+            return fail("--services-url needs an http or https address without query or fragment, not " + servicesUrl);
+        o.servicesUrl = servicesUrl;
     }
     return {o, {}};
 }

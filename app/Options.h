@@ -26,6 +26,9 @@ struct Options {
     // The notification service for this run: an http or https address, or empty for none;
     // unset: the one in applib::AppConfig.
     std::optional<std::string> notificationUrl;
+    // The online game services for this run, or empty for the local stand-in; unset: the
+    // one in applib::AppConfig.
+    std::optional<std::string> servicesUrl;
 };
 
 struct ParsedOptions {

@@ -28,6 +28,9 @@ struct AppConfig final {
     // "scheme://host[:port]" of the picture host, before the path "/uc?export=view&id=".
     // Empty: the notification service's own scheme and host.
     static constexpr const char* pictureHost = "";
+    // The online game services (targetsix-services): an http or https address. Empty: the
+    // local stand-in, which plays alone. `targetsix --services-url` replaces it for one run.
+    static constexpr const char* servicesUrl = "";
 };
 
 } // namespace applib

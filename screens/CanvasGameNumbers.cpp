@@ -403,7 +403,10 @@ engine::Sequence CanvasGameNumbers::finishGame() {
     const int userTime = timer->getMilisToFinish();
     calculPunts(userTime);
     // Stored now, not when the results screen shows: leaving during the pause keeps it.
-    WinRecord::last = WinRecord::record(static_cast<float>(userTime), puntuation);
+    std::vector<std::string> lines;
+    for (const puzzle::Operation& op : listOp)
+        lines.push_back(op.ToString());
+    WinRecord::last = WinRecord::record(static_cast<float>(userTime), puntuation, lines);
     WinRecord::last->held = coins::CoinsHelper::holdCoins(WinRecord::last->coins);
     WinRecord::last->seconds = timer->getPlayedSeconds();
     showKnownTotal(); // the win's points are in it now

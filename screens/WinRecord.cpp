@@ -1,17 +1,19 @@
 #include "screens/WinRecord.h"
 
 #include "engine/Prefs.h"
+#include "platform/gameservices/OnlineServices.h"
 #include "screens/GamePref.h"
 #include "services/PlayGamesLoadScores.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace screens {
 
 std::optional<WinRecord> WinRecord::last;
 
-WinRecord WinRecord::record(float time, int points) {
+WinRecord WinRecord::record(float time, int points, const std::vector<std::string>& lines) {
     WinRecord win;
     engine::Prefs::transaction([&] {
         win = WinRecord{}; // the body may run a second time, from the same store state
@@ -27,6 +29,9 @@ WinRecord WinRecord::record(float time, int points) {
             win.coins = coinsToUp;
         }
         services::PlayGamesLoadScores::addToKnownTotal(points);
+        if (win.wonLevel >= 1 && !lines.empty())
+            platform::gameservices::OnlineServices::queueSubmission(GamePref::getGameMode(), win.wonLevel, lines,
+                                                                    std::llround(time));
     });
     return win;
 }

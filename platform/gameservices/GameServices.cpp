@@ -6,6 +6,7 @@
 #include "platform/StandInTexts.h"
 #include "platform/gameservices/GameServicesScreens.h"
 #include "platform/gameservices/GameServicesStore.h"
+#include "platform/gameservices/OnlineServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +207,8 @@ bool GameServices::isActivated() { return state().activated; }
 std::filesystem::path GameServices::storeFile() { return state().store.file(); }
 
 void GameServices::authenticate(ResultCallback callback) {
+    if (OnlineServices::enabled())
+        return OnlineServices::authenticate(std::move(callback));
     debug("authenticate");
     // The switches count as they stand when the request is made.
     const bool refuse = state().refuseSignIn;
@@ -217,9 +220,14 @@ void GameServices::authenticate(ResultCallback callback) {
     });
 }
 
-bool GameServices::isAuthenticated() { return state().authenticated; }
+bool GameServices::isAuthenticated() {
+    if (OnlineServices::enabled())
+        return OnlineServices::isAuthenticated();
+    return state().authenticated;
+}
 
 void GameServices::signOut() {
+    OnlineServices::signOut();
     state().authenticated = false;
     GameServicesScreens::close();
 }
@@ -229,6 +237,9 @@ std::string GameServices::playerName() {
 }
 
 void GameServices::reportScore(std::int64_t score, std::string_view leaderboardId, ResultCallback callback) {
+    // The service takes no figure from the game: it scores the win's own submission.
+    if (OnlineServices::enabled())
+        return OnlineServices::reportScore(leaderboardId, std::move(callback));
     submit(
         "reportScore " + std::to_string(score) + " to " + std::string(leaderboardId),
         [score, id = std::string(leaderboardId)] {
@@ -241,6 +252,8 @@ void GameServices::reportScore(std::int64_t score, std::string_view leaderboardI
 }
 
 void GameServices::reportProgress(std::string_view achievementId, double percent, ResultCallback callback) {
+    if (OnlineServices::enabled())
+        return OnlineServices::reportProgress(achievementId, percent, std::move(callback));
     submit(
         "reportProgress " + std::to_string(percent) + " to " + std::string(achievementId),
         [percent, id = std::string(achievementId)] {
@@ -251,6 +264,8 @@ void GameServices::reportProgress(std::string_view achievementId, double percent
 }
 
 void GameServices::incrementAchievement(std::string_view achievementId, int steps, ResultCallback callback) {
+    if (OnlineServices::enabled())
+        return OnlineServices::incrementAchievement(achievementId, steps, std::move(callback));
     submit(
         "incrementAchievement " + std::string(achievementId) + " by " + std::to_string(steps),
         [steps, id = std::string(achievementId)] {
@@ -262,6 +277,8 @@ void GameServices::incrementAchievement(std::string_view achievementId, int step
 
 void GameServices::loadScores(std::string_view leaderboardId, LeaderboardStart start, int rowCount,
                               LeaderboardCollection collection, LeaderboardTimeSpan, ScoresCallback callback) {
+    if (OnlineServices::enabled())
+        return OnlineServices::loadScores(leaderboardId, std::move(callback));
     debug("loadScores " + std::string(leaderboardId));
     const bool failLoads = state().failLoads;
     answerLater(
@@ -289,6 +306,10 @@ void GameServices::loadAchievements(AchievementsCallback callback) {
 }
 
 bool GameServices::showLeaderboardsUI() {
+    // The local screens know only the local boards. Known debt: no screens of the
+    // service's boards yet.
+    if (OnlineServices::enabled())
+        return false;
     if (!state().authenticated)
         return false;
     GameServicesScreens::openBoards();
@@ -296,6 +317,10 @@ bool GameServices::showLeaderboardsUI() {
 }
 
 bool GameServices::showLeaderboardUI(std::string_view leaderboardId) {
+    // The local screens know only the local boards. Known debt: no screens of the
+    // service's boards yet.
+    if (OnlineServices::enabled())
+        return false;
     if (!state().authenticated || !findBoard(leaderboardId))
         return false;
     GameServicesScreens::openBoard(leaderboardId);
@@ -303,6 +328,10 @@ bool GameServices::showLeaderboardUI(std::string_view leaderboardId) {
 }
 
 bool GameServices::showAchievementsUI() {
+    // The local screens know only the local boards. Known debt: no screens of the
+    // service's boards yet.
+    if (OnlineServices::enabled())
+        return false;
     if (!state().authenticated)
         return false;
     GameServicesScreens::openAchievements();
@@ -351,6 +380,7 @@ void GameServices::setFailLoads(bool fail) { state().failLoads = fail; }
 void GameServices::setAnswerDelay(double seconds) { state().delay = std::max(0.0, seconds); }
 
 void GameServices::reset() {
+    OnlineServices::reset();
     GameServicesScreens::close();
     State& s = state();
     s.store.close();

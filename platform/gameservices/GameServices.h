@@ -64,6 +64,10 @@ struct AchievementState {
 // with a scene. Requests made while signed out, or before activate(), are refused: reports
 // answer false and loads answer NotAuthorized with no entry.
 //
+// With a service address configured (OnlineServices::configure), sign-in, reports, loads
+// of the player's entry and achievements go to the online service instead, with the same
+// answers on the main thread; the local screens then open nothing.
+//
 // The screens open as a panel over the current scene with a close button; they close with
 // the scene. Main thread only.
 class GameServices final {

@@ -1,0 +1,280 @@
+// Real game processes against a real service (redis-server and targetsix-services on free
+// ports of 127.0.0.1): wins recorded while the service is down wait in each game's outbox;
+// once it is up, the games are started and killed with SIGKILL at random moments while the
+// outboxes drain, until every outbox is empty. Every win must then be on the service exactly
+// once: each submission id there, no other, the total the points of those wins, the level
+// and the achievement's steps those of the wins.
+#include "../../tools/services/ChildProcess.h"
+#include "../engine/TempDir.h"
+#include "ChildProcess.h"
+#include "LocalRedis.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kPlayers = 8;
+constexpr auto kDeadline = 120s;
+
+// The first five levels of the easy list, each won by one line: the two number slots and
+// the sign, as the list's own solutions give them.
+struct Win {
+    const char* first;
+    const char* sign;
+    const char* second;
+};
+const Win kEasyWins[] = {
+    {"Number5", "ButtonMultiplication", "Number2"}, // 25 * 8 = 200
+    {"Number0", "ButtonAddition", "Number2"}, // 100 + 25 = 125
+    {"Number0", "ButtonMultiplication", "Number5"}, // 75 * 5 = 375
+    {"Number1", "ButtonAddition", "Number5"}, // 100 + 75 = 175
+    {"Number1", "ButtonAddition", "Number2"}, // 100 + 50 = 150
+};
+constexpr int kWins = static_cast<int>(std::size(kEasyWins));
+
+std::string winsScript() {
+    std::string s = "expect-scene MainScene\nwait 1\ntap Canvas/Modes/ButtonEasy\n";
+    for (const Win& w : kEasyWins) {
+        s += "tap Canvas/CanvasLevel/ButtonStart\nwait 5\n";
+        s += std::string("tap Canvas/CanvasGame/PanelUserNumbers/") + w.first + "\n";
+        s += std::string("tap Canvas/CanvasGame/PanelSigns/") + w.sign + "\n";
+        s += std::string("tap Canvas/CanvasGame/PanelUserNumbers/") + w.second + "\n";
+        s += "wait 1.6\nexpect-scene FinishNumbersGameScene\nwait 3\ntap Canvas/PanelButtons/ButtonNext\n";
+        s += "expect-scene NumbersGameScene\n";
+    }
+    return s;
+}
+
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = -1;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
+struct Queued {
+    std::set<std::string> submissions; // ids
+    int achievementSteps = 0;
+    int total = 0; // the points the game recorded ("knownTotal")
+};
+
+// What a game's outbox and store hold, read with SQLite directly while it may run.
+Queued readQueued(const std::filesystem::path& prefs, int* left = nullptr) {
+    Queued q;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(prefs.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT path, body FROM outbox", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const std::string path = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                const auto body = nlohmann::json::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                if (path == "/v1/submissions")
+                    q.submissions.insert(body["id"].get<std::string>());
+                else
+                    q.achievementSteps += body.value("steps", 0);
+            }
+        sqlite3_finalize(st);
+        st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'knownTotal'", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            q.total = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        st = nullptr;
+        if (left && sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM outbox", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            *left = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
+    sqlite3_close(db);
+    return q;
+}
+
+int outboxLeft(const std::filesystem::path& prefs) {
+    int left = -1;
+    readQueued(prefs, &left);
+    return left;
+}
+
+std::string playerOf(const std::filesystem::path& dataDir) {
+    std::ifstream in(dataDir / "online-account.json");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    return json.is_object() ? json.value("player", "") : "";
+}
+
+pid_t startGame(const std::filesystem::path& dataDir, const std::filesystem::path& script, const std::string& url,
+                const std::filesystem::path& errFile) {
+    return childprocess::start({TARGETSIX_BINARY, "--backend", "none", "--lang", "en", "--data-dir", dataDir.string(),
+                                "--script", script.string(), "--services-url", url},
+                               errFile);
+}
+
+// targetsix-services on a given port over redis, stopped with the object.
+class Service {
+public:
+    Service(int port, const online::LocalRedis& redis, const std::filesystem::path& dir) {
+        const std::filesystem::path portFile = dir / "service.port";
+        std::string why;
+        const auto pid = online::spawnChild({TARGETSIX_SERVICES, "--listen", "127.0.0.1", "--port",
+                                             std::to_string(port), "--port-file", portFile.string(), "--redis",
+                                             redis.address(), "--levels", TARGETSIX_RESOURCES_DIR},
+                                            dir / "service.log", &why);
+        if (!pid)
+            return;
+        m_pid = *pid;
+        for (const auto until = Clock::now() + 30s; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+            std::ifstream in(portFile);
+            std::string line;
+            if (std::getline(in, line) && !line.empty()) {
+                m_up = true;
+                return;
+            }
+        }
+    }
+    ~Service() {
+        if (m_pid > 0)
+            online::stopChild(m_pid, 5000ms);
+    }
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+    [[nodiscard]] bool up() const { return m_up; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_up = false;
+};
+
+TEST(OnlineOutbox, WinsQueuedWhileDownReachTheServiceExactlyOnceThroughKills) {
+    TempDir dir;
+    std::string why;
+    const auto redis = online::LocalRedis::start({}, &why);
+    ASSERT_TRUE(redis) << why;
+    const int port = freePort();
+    ASSERT_GT(port, 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+
+    // Down: the wins are recorded and wait in each outbox.
+    const std::filesystem::path script = dir / "wins.script";
+    std::ofstream(script) << winsScript();
+    std::vector<std::filesystem::path> folders;
+    std::vector<pid_t> games;
+    for (int p = 0; p < kPlayers; ++p) {
+        folders.push_back(dir / ("player" + std::to_string(p)));
+        games.push_back(startGame(folders.back(), script, url, dir / ("wins" + std::to_string(p) + ".err")));
+        ASSERT_GT(games.back(), 0);
+    }
+    for (int p = 0; p < kPlayers; ++p)
+        ASSERT_EQ(childprocess::waitExit(games[static_cast<std::size_t>(p)]), 0)
+            << readFile(dir / ("wins" + std::to_string(p) + ".err"));
+    std::vector<Queued> queued;
+    for (const auto& folder : folders) {
+        queued.push_back(readQueued(folder / "prefs.sqlite"));
+        EXPECT_EQ(queued.back().submissions.size(), std::size_t{kWins}) << "each win waits in the outbox";
+        EXPECT_EQ(queued.back().achievementSteps, kWins);
+        EXPECT_GT(queued.back().total, 0);
+    }
+
+    // Up: start and kill the games at random moments until every outbox is empty.
+    Service service(port, *redis, dir.path());
+    ASSERT_TRUE(service.up()) << readFile(dir / "service.log");
+    const std::filesystem::path idle = dir / "idle.script";
+    std::ofstream(idle) << "wait 600\n";
+    std::mt19937 random(std::random_device{}());
+    // A drain takes a few milliseconds, so most kills wait for it to start (the first entry
+    // gone) and then strike within a few more; the others strike during the start.
+    std::uniform_int_distribution<int> killAfterUs(0, 1500);
+    std::uniform_int_distribution<int> startupKillUs(0, 60000);
+    std::bernoulli_distribution duringStart(0.2);
+    int kills = 0;
+    int killsMidDrain = 0; // the outbox had moved on, but was not empty yet
+    const auto until = Clock::now() + kDeadline;
+    for (bool left = true; left && Clock::now() < until;) {
+        left = false;
+        for (const auto& folder : folders) {
+            const int before = outboxLeft(folder / "prefs.sqlite");
+            if (before == 0)
+                continue;
+            left = true;
+            const pid_t pid = startGame(folder, idle, url, dir / "drain.err");
+            ASSERT_GT(pid, 0);
+            if (duringStart(random)) {
+                std::this_thread::sleep_for(std::chrono::microseconds(startupKillUs(random)));
+            } else {
+                for (const auto moved = Clock::now() + 5s;
+                     Clock::now() < moved && outboxLeft(folder / "prefs.sqlite") == before;)
+                    std::this_thread::sleep_for(200us);
+                std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(random)));
+            }
+            ::kill(pid, SIGKILL);
+            childprocess::waitExit(pid);
+            ++kills;
+            const int after = outboxLeft(folder / "prefs.sqlite");
+            if (after > 0 && after < before)
+                ++killsMidDrain;
+        }
+    }
+
+    int wins = 0;
+    int lost = 0;
+    int doubled = 0;
+    for (std::size_t p = 0; p < folders.size(); ++p) {
+        SCOPED_TRACE(folders[p].string());
+        EXPECT_EQ(outboxLeft(folders[p] / "prefs.sqlite"), 0);
+        const std::string player = playerOf(folders[p]);
+        ASSERT_EQ(player.size(), 32u);
+        const online::Reply fields = redis->command({"HKEYS", "s:{" + player + "}"});
+        std::set<std::string> stored;
+        for (const online::Reply& f : fields.elements)
+            if (f.text.rfind("a:", 0) != 0)
+                stored.insert(f.text);
+        for (const std::string& id : queued[p].submissions) {
+            ++wins;
+            lost += stored.count(id) == 0 ? 1 : 0;
+        }
+        for (const std::string& id : stored)
+            doubled += queued[p].submissions.count(id) == 0 ? 1 : 0;
+        const auto field = [&](const std::string& name) {
+            return redis->command({"HGET", "p:{" + player + "}", name}).text;
+        };
+        EXPECT_EQ(field("total"), std::to_string(queued[p].total)) << "the points of each win count once";
+        EXPECT_EQ(field("best:1"), std::to_string(kWins));
+        EXPECT_EQ(field("ach:achievement_easy"), std::to_string(kWins)) << "each win's step counts once";
+        EXPECT_EQ(redis->command({"ZSCORE", "b:{global:0}", player}).text, std::to_string(queued[p].total));
+    }
+    std::printf("online outbox: %d kills (%d mid-drain), %d wins, lost %d, doubled %d\n", kills, killsMidDrain, wins,
+                lost, doubled);
+    EXPECT_EQ(wins, kPlayers * kWins);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(doubled, 0);
+}
+
+} // namespace
