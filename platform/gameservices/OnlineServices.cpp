@@ -194,7 +194,8 @@ void send(const engine::OutboxEntry& entry) {
     });
 }
 
-void queue(std::string_view path, nlohmann::json body, const std::string& id, GameServices::ResultCallback callback) {
+void queue(std::string_view path, const nlohmann::json& body, const std::string& id,
+           GameServices::ResultCallback callback) {
     const bool added = engine::Outbox::add(id, path, body.dump());
     if (!added) {
         answerLater(std::move(callback), false);
