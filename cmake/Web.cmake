@@ -27,6 +27,7 @@ add_library(PkgConfig::PNG ALIAS targetsix_web_png)
 add_library(targetsix_web_turbojpeg STATIC IMPORTED)
 set_target_properties(targetsix_web_turbojpeg PROPERTIES IMPORTED_LOCATION ${TARGETSIX_WEB_PREFIX}/lib/libturbojpeg.a)
 add_library(PkgConfig::TURBOJPEG ALIAS targetsix_web_turbojpeg)
-add_library(targetsix_web_headers INTERFACE) # CLI11 and stb, linked in by web-deps.sh
+add_library(targetsix_web_headers INTERFACE) # CLI11, stb and nlohmann-json, linked in by web-deps.sh
 add_library(PkgConfig::STB ALIAS targetsix_web_headers)
 add_library(CLI11::CLI11 ALIAS targetsix_web_headers)
+add_library(nlohmann_json::nlohmann_json ALIAS targetsix_web_headers)

@@ -90,7 +90,7 @@ if ! done_already sqlite3; then
     touch "$(stamp sqlite3)"
 fi
 # Header-only libraries come from the Debian packages the desktop build installs.
-for h in CLI stb; do
+for h in CLI stb nlohmann; do
     [[ -d /usr/include/$h ]] || { echo "web-deps: /usr/include/$h is missing (make deps installs it)" >&2; exit 1; }
     ln -sfn "/usr/include/$h" "$prefix/include/$h"
 done
