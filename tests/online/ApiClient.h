@@ -17,9 +17,13 @@ struct Answer {
 };
 
 struct ApiClient {
+    explicit ApiClient(Api& service, std::string bearer = {}, std::string peer = "127.0.0.1",
+                       std::string forwarded = {})
+        : api(service), token(std::move(bearer)), remote(std::move(peer)), forwardedFor(std::move(forwarded)) {}
+
     Api& api;
     std::string token; // "player.secret"
-    std::string remote = "127.0.0.1";
+    std::string remote;
     std::string forwardedFor;
 
     Answer call(const std::string& method, const std::string& path, const std::string& body = {},

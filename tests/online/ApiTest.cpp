@@ -1,9 +1,11 @@
-// The service's API against a real redis-server of its own, one per test.
+// The service's API against a real Redis of its own, one per test: a single redis-server,
+// or, built with TARGETSIX_API_CLUSTER, a cluster of three masters and three replicas.
 #include "ApiClient.h"
 
+#include "LocalRedis.h"
+#include "LocalRedisCluster.h"
 #include "online/Digest.h"
 #include "online/Store.h"
-#include "LocalRedis.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +23,50 @@ using online::testing::ApiClient;
 using online::testing::kEasyOneWin;
 using online::testing::kInsaneThreeWin;
 
-online::ApiConfig configFor(const online::LocalRedis& redis, int shards) {
+// One Redis or a cluster, and the few direct commands the tests check the store with.
+class Backend {
+public:
+    bool start(std::string* why) {
+#ifdef TARGETSIX_API_CLUSTER
+        m_cluster = online::LocalRedisCluster::start({}, why);
+        return m_cluster != nullptr;
+#else
+        m_single = online::LocalRedis::start({}, why);
+        return m_single != nullptr;
+#endif
+    }
+    [[nodiscard]] bool isCluster() const { return m_cluster != nullptr; }
+    [[nodiscard]] std::vector<std::string> seeds() const {
+        if (m_single)
+            return {m_single->address()};
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < m_cluster->size(); ++i)
+            out.push_back(m_cluster->node(i).address());
+        return out;
+    }
+    // Sent to the node that holds the key.
+    [[nodiscard]] online::Reply command(const std::vector<std::string>& argv) const {
+        return m_single ? m_single->command(argv) : m_cluster->command(argv);
+    }
+    // KEYS pattern over every node.
+    [[nodiscard]] std::size_t keysMatching(const std::string& pattern) const {
+        if (m_single)
+            return m_single->command({"KEYS", pattern}).elements.size();
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < m_cluster->size(); ++i)
+            n += m_cluster->node(i).command({"KEYS", pattern}).elements.size();
+        return n;
+    }
+    online::LocalRedis* single() { return m_single.get(); }
+
+private:
+    std::unique_ptr<online::LocalRedis> m_single;
+    std::unique_ptr<online::LocalRedisCluster> m_cluster;
+};
+
+online::ApiConfig configFor(const Backend& redis, int shards) {
     online::ApiConfig config;
-    config.redis.seeds = {redis.address()};
+    config.redis.seeds = redis.seeds();
     // A test that stops Redis waits this long for a 503, not the service's ten seconds.
     config.redis.retryFor = std::chrono::milliseconds(300);
     config.shards = shards;
@@ -37,28 +80,34 @@ class ApiTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         std::string why;
-        m_redis = online::LocalRedis::start({}, &why);
-        ASSERT_TRUE(m_redis) << why;
-        m_api = std::make_unique<online::Api>(configFor(*m_redis, GetParam()));
+        ASSERT_TRUE(m_redis.start(&why)) << why;
+        m_api = std::make_unique<online::Api>(configFor(m_redis, GetParam()));
     }
 
     online::Api& api() { return *m_api; }
-    online::LocalRedis& redis() { return *m_redis; }
+    Backend& redis() { return m_redis; }
     ApiClient newPlayer() {
-        ApiClient c{*m_api, {}};
+        ApiClient c(*m_api);
         EXPECT_FALSE(c.signUp().empty());
         return c;
     }
 
-    std::unique_ptr<online::LocalRedis> m_redis;
+    Backend m_redis;
     std::unique_ptr<online::Api> m_api;
 };
 
-INSTANTIATE_TEST_SUITE_P(Shards, ApiTest, ::testing::Values(1, 3),
-                         [](const ::testing::TestParamInfo<int>& info) { return "shards" + std::to_string(info.param); });
+#ifdef TARGETSIX_API_CLUSTER
+// A board split over the masters.
+#define TARGETSIX_API_SHARDS ::testing::Values(3)
+#else
+#define TARGETSIX_API_SHARDS ::testing::Values(1, 3)
+#endif
+INSTANTIATE_TEST_SUITE_P(Shards, ApiTest, TARGETSIX_API_SHARDS, [](const ::testing::TestParamInfo<int>& shards) {
+    return "shards" + std::to_string(shards.param);
+});
 
 TEST_P(ApiTest, AnAccountKeepsOnlyTheDigestOfItsSecret) {
-    ApiClient c{api(), {}};
+    ApiClient c(api());
     const Answer a = c.call("POST", "/v1/accounts");
     ASSERT_EQ(a.status, 201);
     const std::string player = a.body["player"];
@@ -67,7 +116,7 @@ TEST_P(ApiTest, AnAccountKeepsOnlyTheDigestOfItsSecret) {
     EXPECT_EQ(secret.size(), 64U);
     const online::Reply stored = redis().command({"HGET", online::Keys::player(player), "secret"});
     EXPECT_EQ(stored.text, online::sha256Hex(secret));
-    EXPECT_EQ(redis().command({"KEYS", "*" + secret + "*"}).elements.size(), 0U) << "the secret is nowhere";
+    EXPECT_EQ(redis().keysMatching("*" + secret + "*"), 0U) << "the secret is nowhere";
     c.token = player + "." + secret;
     EXPECT_EQ(c.call("GET", "/v1/me").status, 200);
 }
@@ -79,7 +128,8 @@ TEST_P(ApiTest, RequestsWithoutAGoodTokenAreRefused) {
     std::string wrong = secret;
     wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
     std::string upper = secret;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return static_cast<char>(std::toupper(ch)); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char ch) { return static_cast<char>(std::toupper(ch)); });
     const std::pair<const char*, std::string> kTokens[] = {
         {"no token", ""},
         {"another player's id", std::string(32, 'a') + "." + secret},
@@ -89,7 +139,7 @@ TEST_P(ApiTest, RequestsWithoutAGoodTokenAreRefused) {
         {"a short secret", player + "." + secret.substr(1)},
     };
     for (const auto& [why, token] : kTokens) {
-        const ApiClient c{api(), token};
+        const ApiClient c(api(), token);
         for (const char* path : {"/v1/me", "/v1/boards/global/me"})
             EXPECT_EQ(c.call("GET", path).status, 401) << why << " " << path;
         EXPECT_EQ(c.submit("x", 1, 1, kEasyOneWin, 0).status, 401) << why;
@@ -135,8 +185,8 @@ TEST_P(ApiTest, AProvenWinCountsOnceHoweverOftenItIsSent) {
 
 TEST_P(ApiTest, TheServiceScoresTheLinesAndIgnoresAClientsFigures) {
     ApiClient c = newPlayer();
-    const nlohmann::json body{{"id", "w"},        {"mode", 1},       {"level", 1},         {"lines", kEasyOneWin},
-                              {"time", 0},        {"points", 15000}, {"total", 999999999}, {"level_won", 2000}};
+    const nlohmann::json body{{"id", "w"}, {"mode", 1},       {"level", 1},         {"lines", kEasyOneWin},
+                              {"time", 0}, {"points", 15000}, {"total", 999999999}, {"level_won", 2000}};
     const Answer a = c.call("POST", "/v1/submissions", body.dump());
     ASSERT_EQ(a.status, 200);
     EXPECT_EQ(a.body["points"], 10500);
@@ -162,13 +212,15 @@ TEST_P(ApiTest, WhatIsNotAProvenWinStoresNothing) {
         {"no id", R"({"mode":1,"level":1,"lines":["25 * 8 = 200"],"time":0})", 400, "bad_request"},
         {"an id with a blank", R"({"id":"a b","mode":1,"level":1,"lines":["25 * 8 = 200"],"time":0})", 400,
          "bad_request"},
-        {"a 65-byte id", R"({"id":")" + std::string(65, 'a') + R"(","mode":1,"level":1,"lines":["25 * 8 = 200"],"time":0})",
-         400, "bad_request"},
+        {"a 65-byte id",
+         R"({"id":")" + std::string(65, 'a') + R"(","mode":1,"level":1,"lines":["25 * 8 = 200"],"time":0})", 400,
+         "bad_request"},
         {"a time in seconds as a fraction", R"({"id":"a","mode":1,"level":1,"lines":["25 * 8 = 200"],"time":1.5})", 400,
          "bad_request"},
         {"a negative time", R"({"id":"a","mode":1,"level":1,"lines":["25 * 8 = 200"],"time":-1})", 400, "bad_request"},
         {"a level as text", R"({"id":"a","mode":1,"level":"1","lines":["25 * 8 = 200"],"time":0})", 400, "bad_request"},
-        {"six lines", R"({"id":"a","mode":1,"level":1,"lines":["a","b","c","d","e","f"],"time":0})", 400, "bad_request"},
+        {"six lines", R"({"id":"a","mode":1,"level":1,"lines":["a","b","c","d","e","f"],"time":0})", 400,
+         "bad_request"},
         {"a line of 41 bytes", R"({"id":"a","mode":1,"level":1,"lines":[")" + std::string(41, '1') + R"("],"time":0})",
          400, "bad_request"},
         {"not JSON", "mode=1&level=1", 400, "bad_request"},
@@ -181,7 +233,7 @@ TEST_P(ApiTest, WhatIsNotAProvenWinStoresNothing) {
     }
     EXPECT_EQ(c.call("GET", "/v1/boards/global/me").status, 404);
     EXPECT_EQ(c.call("GET", "/v1/boards/easy/me").status, 404);
-    EXPECT_TRUE(redis().command({"KEYS", "s:*"}).elements.empty()) << "no submission was recorded";
+    EXPECT_EQ(redis().keysMatching("s:*"), 0U) << "no submission was recorded";
 }
 
 TEST_P(ApiTest, AModeBoardKeepsTheHighestLevelWon) {
@@ -217,7 +269,7 @@ TEST_P(ApiTest, RanksTopsAndNeighboursAgreeWithASortOfTheWholeBoard) {
         const std::string key = online::Keys::board(online::Board::Global, online::Keys::shardOf(s.player, shards));
         ASSERT_FALSE(redis().command({"ZADD", key, std::to_string(s.value), s.player}).isError());
     }
-    redis().command({"HSET", online::Keys::player("seed105"), "name", "Ona"});
+    ASSERT_FALSE(redis().command({"HSET", online::Keys::player("seed105"), "name", "Ona"}).isError());
 
     std::sort(all.begin(), all.end(), [shards](const Seeded& a, const Seeded& b) {
         if (a.value != b.value)
@@ -254,8 +306,7 @@ TEST_P(ApiTest, RanksTopsAndNeighboursAgreeWithASortOfTheWholeBoard) {
     for (ApiClient& p : players) {
         const auto at = std::find_if(all.begin(), all.end(), [&p](const Seeded& s) { return s.player == p.player(); });
         for (const int count : {1, 3, 25}) {
-            const Answer around =
-                p.call("GET", "/v1/boards/global/around", {}, {{"count", std::to_string(count)}});
+            const Answer around = p.call("GET", "/v1/boards/global/around", {}, {{"count", std::to_string(count)}});
             ASSERT_EQ(around.status, 200);
             const auto from = at - std::min<std::ptrdiff_t>(count, at - all.begin());
             const auto to = at + std::min<std::ptrdiff_t>(count + 1, all.end() - at);
@@ -321,7 +372,7 @@ TEST_P(ApiTest, ANameIsCleanedBeforeOthersSeeIt) {
     ASSERT_EQ(set.status, 200);
     EXPECT_EQ(set.body["name"], "Jordi Puig");
     EXPECT_EQ(c.call("GET", "/v1/boards/easy/top").body["entries"][0]["name"], "Jordi Puig");
-    const Answer bidi = c.call("PUT", "/v1/me/name", R"({"name":"‮evil"})");
+    const Answer bidi = c.call("PUT", "/v1/me/name", R"({"name":"\u202eevil"})");
     EXPECT_EQ(bidi.status, 400);
     EXPECT_EQ(bidi.body["error"], "bad_name");
     EXPECT_EQ(c.call("PUT", "/v1/me/name", R"({"name":7})").status, 400);
@@ -337,14 +388,14 @@ TEST_P(ApiTest, LimitsHoldPerPlayerAndPerAddressAndOnlyATrustedFrontNamesTheAddr
     config.trustedProxy = "127.0.0.9";
     online::Api limited(std::move(config));
 
-    ApiClient a{limited, {}};
+    ApiClient a(limited);
     ASSERT_FALSE(a.signUp().empty()); // 1 from 127.0.0.1
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(a.call("GET", "/v1/me").status, 200); // 4
     EXPECT_EQ(a.call("GET", "/v1/me").status, 429) << "the player's burst is spent"; // 5
 
     // Behind the trusted front each client has its own budget, whatever it claims itself.
-    ApiClient viaFront{limited, {}, "127.0.0.9", "203.0.113.7"};
+    ApiClient viaFront(limited, {}, "127.0.0.9", "203.0.113.7");
     for (int i = 0; i < 8; ++i)
         EXPECT_NE(viaFront.call("POST", "/v1/accounts").status, 429) << i;
     EXPECT_EQ(viaFront.call("POST", "/v1/accounts").status, 429);
@@ -352,23 +403,25 @@ TEST_P(ApiTest, LimitsHoldPerPlayerAndPerAddressAndOnlyATrustedFrontNamesTheAddr
     EXPECT_NE(viaFront.call("POST", "/v1/accounts").status, 429) << "the front's own entry, the last, counts";
 
     // Anyone else's X-Forwarded-For is ignored: the peer's address pays.
-    ApiClient liar{limited, {}, "127.0.0.1", "192.0.2.1"};
+    ApiClient liar(limited, {}, "127.0.0.1", "192.0.2.1");
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(liar.call("POST", "/v1/accounts").status, 429) << i; // 6 to 8
     EXPECT_EQ(liar.call("POST", "/v1/accounts").status, 429);
 }
 
 TEST_P(ApiTest, AnUnreachableStoreAcknowledgesNothingAndARetryCountsOnce) {
+    if (redis().isCluster())
+        GTEST_SKIP() << "a cluster's nodes are killed by the durability tests, with a failover";
     ApiClient c = newPlayer();
     ASSERT_EQ(c.submit("before", 1, 1, kEasyOneWin, 0).status, 200);
-    redis().kill9();
+    redis().single()->kill9();
     const Answer lost = c.submit("during", 4, 3, kInsaneThreeWin, 0);
     EXPECT_EQ(lost.status, 503);
     EXPECT_EQ(lost.body["error"], "store_unavailable");
     EXPECT_EQ(c.call("GET", "/v1/health").status, 503);
 
     std::string why;
-    ASSERT_TRUE(redis().restart(&why)) << why;
+    ASSERT_TRUE(redis().single()->restart(&why)) << why;
     EXPECT_EQ(c.call("GET", "/v1/health").status, 200);
     const Answer retried = c.submit("during", 4, 3, kInsaneThreeWin, 0);
     ASSERT_EQ(retried.status, 200);
