@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -41,6 +42,7 @@ const char* kUsage =
     "usage: services-bench [--players N] [--seconds S] [--runs R] [--connections M] [--client-threads T]\n"
     "                      [--loops L] [--dribblers D] [--cluster] [--services FILE] [--levels DIR]\n"
     "                      [--redis-cpus LIST] [--service-cpus LIST] [--client-cpus LIST] [--commandstats]\n"
+    "                      [--phases LIST] [--redis-io-threads N]\n"
     "\n"
     "Starts a Redis of its own on 127.0.0.1 (appendfsync always) and targetsix-services over it\n"
     "(--quiet, the rate limits raised for the load), seeds N players straight into Redis, and\n"
@@ -67,6 +69,9 @@ const char* kUsage =
     "  --redis-cpus LIST, --service-cpus LIST, --client-cpus LIST\n"
     "                       pin Redis, the service and this program, as \"0-3,6\"\n"
     "  --commandstats       Redis's per-command calls and time after each load\n"
+    "  --phases LIST        of submissions,reads,dribble (default all three; --cluster's are submissions)\n"
+    "  --redis-io-threads N Redis's io-threads, reading and writing its sockets (default 1: its main\n"
+    "                       thread alone, as Redis comes)\n"
     "  --help, --version\n";
 
 // Limits for the load, far above what it asks: one address sends everything, and the
@@ -91,6 +96,15 @@ struct Options {
     std::string serviceCpus;
     std::string clientCpus;
     bool commandStats = false;
+    std::string phases = "submissions,reads,dribble";
+    int redisIoThreads = 1;
+
+    [[nodiscard]] bool has(std::string_view phase) const {
+        for (const std::string_view p : core::splitFields(phases, ','))
+            if (p == phase)
+                return true;
+        return false;
+    }
 };
 
 std::optional<cpu_set_t> parseCpus(const std::string& text) {
@@ -136,11 +150,18 @@ std::optional<Options> parse(int argc, char** argv, int* exitCode) {
     app.add_option("--service-cpus", o.serviceCpus);
     app.add_option("--client-cpus", o.clientCpus);
     app.add_flag("--commandstats", o.commandStats);
+    app.add_option("--phases", o.phases);
+    app.add_option("--redis-io-threads", o.redisIoThreads)->check(CLI::Range(1, 16));
     if (const auto exit = cli::parse(app, program, argc, argv)) {
         *exitCode = *exit;
         return std::nullopt;
     }
     *exitCode = 2;
+    for (const std::string_view p : core::splitFields(o.phases, ','))
+        if (p != "submissions" && p != "reads" && p != "dribble") {
+            cli::refuse(program, "--phases takes submissions, reads and dribble, not " + std::string(p));
+            return std::nullopt;
+        }
     for (const std::string* cpus : {&o.redisCpus, &o.serviceCpus, &o.clientCpus})
         if (!cpus->empty() && !parseCpus(*cpus)) {
             cli::refuse(program, "a CPU list is numbers and ranges joined by commas, as 0-3,6, not " + *cpus);
@@ -281,6 +302,7 @@ public:
     Service& operator=(const Service&) = delete;
 
     [[nodiscard]] int port() const { return m_port; }
+    [[nodiscard]] pid_t pid() const { return m_pid; }
     [[nodiscard]] std::string logTail() const { return tail(m_log, 10); }
 
 private:
@@ -334,13 +356,69 @@ std::string describe(const Figures& f) {
 
 void say(const std::string& line) { std::cout << line << std::endl; }
 
+// The processor time a process has used, all its threads, in seconds.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name is in parentheses and may hold blanks: the fields follow the last ")".
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) // utime, stime
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// How many cores each process kept busy over a stretch of time.
+class CpuUse {
+public:
+    CpuUse(std::vector<std::pair<std::string, std::vector<pid_t>>> processes) : m_processes(std::move(processes)) {
+        for (const auto& [name, pids] : m_processes)
+            m_before.push_back(total(pids));
+    }
+    [[nodiscard]] std::string describe() const {
+        const double seconds = std::chrono::duration<double>(Clock::now() - m_began).count();
+        std::string out;
+        for (std::size_t i = 0; i < m_processes.size(); ++i)
+            out += (out.empty() ? "" : ", ") + m_processes[i].first + " " +
+                   fixed((total(m_processes[i].second) - m_before[i]) / seconds, 2);
+        return out;
+    }
+
+private:
+    static double total(const std::vector<pid_t>& pids) {
+        double sum = 0;
+        for (const pid_t pid : pids)
+            sum += cpuSeconds(pid);
+        return sum;
+    }
+    std::vector<std::pair<std::string, std::vector<pid_t>>> m_processes;
+    std::vector<double> m_before;
+    Clock::time_point m_began = Clock::now();
+};
+
 // Redis's own count and time per command since the last call (which resets them).
 void commandStats(const std::vector<int>& ports, bool print) {
     for (const int port : ports) {
-        const std::vector<online::Reply> r =
-            online::askRedis(port, {{"INFO", "commandstats"}, {"CONFIG", "RESETSTAT"}}, 10s);
+        const std::vector<online::Reply> r = online::askRedis(port,
+                                                              {{"INFO", "commandstats"},
+                                                               {"LATENCY", "LATEST"},
+                                                               {"INFO", "persistence"},
+                                                               {"CONFIG", "RESETSTAT"},
+                                                               {"LATENCY", "RESET"},
+                                                               {"CONFIG", "SET", "latency-monitor-threshold", "1"}},
+                                                              10s);
         if (!print)
             continue;
+        for (const online::Reply& event : r[1].elements)
+            say("    redis :" + std::to_string(port) + " latency " + event.describe());
+        for (const char* field : {"aof_rewrites", "aof_rewrite_in_progress", "aof_last_rewrite_time_sec"})
+            say("    redis :" + std::to_string(port) + " " + field + " " +
+                online::infoField(r[2].text, field).value_or("?"));
         std::istringstream lines(r.front().text);
         for (std::string line; std::getline(lines, line);)
             if (line.starts_with("cmdstat_")) {
@@ -355,6 +433,8 @@ struct Load {
     const Options& options;
     int port;
     std::vector<int> redisPorts;
+    std::vector<pid_t> redisPids;
+    pid_t servicePid;
     bool failed = false;
 
     Figures run(const std::string& label, const bench::RequestMaker& make, int connections) {
@@ -365,9 +445,11 @@ struct Load {
         lo.threads = options.clientThreads;
         lo.warmup = kWarmup;
         lo.measure = std::chrono::seconds(options.seconds);
+        const CpuUse cpu({{"redis", redisPids}, {"service", {servicePid}}, {"client", {::getpid()}}});
         const bench::LoadResult r = bench::runLoad(lo, make);
         const Figures f = figuresOf(r);
         say("  " + label + describe(f));
+        say("    cores busy: " + cpu.describe());
         if (r.errors > 0) {
             failed = true;
             std::string statuses;
@@ -503,8 +585,10 @@ int main(int argc, char** argv) {
         (o.clientCpus.empty() ? "" : " (cpus " + o.clientCpus + ")"));
     say("  targetsix-services --loops " + std::to_string(o.loops) +
         (o.serviceCpus.empty() ? "" : " on cpus " + o.serviceCpus) + "; redis" +
-        (o.redisCpus.empty() ? "" : " on cpus " + o.redisCpus) + "; the client: " + std::to_string(o.connections) +
-        " keep-alive connections on " + std::to_string(o.clientThreads) + " threads, closed loop");
+        (o.redisCpus.empty() ? "" : " on cpus " + o.redisCpus) +
+        (o.redisIoThreads > 1 ? " with io-threads " + std::to_string(o.redisIoThreads) : "") +
+        "; the client: " + std::to_string(o.connections) + " keep-alive connections on " +
+        std::to_string(o.clientThreads) + " threads, closed loop");
     std::string limits;
     for (const std::string& a : kRaisedLimits)
         limits += " " + a;
@@ -517,6 +601,8 @@ int main(int argc, char** argv) {
     {
         online::LocalRedisOptions ro;
         ro.appendFsync = online::AppendFsync::Always;
+        if (o.redisIoThreads > 1)
+            ro.extraConfig = {{"io-threads", std::to_string(o.redisIoThreads)}, {"io-threads-do-reads", "yes"}};
         const std::unique_ptr<online::LocalRedis> redis = online::LocalRedis::start(ro, &why);
         if (!redis) {
             std::cerr << "services-bench: Redis did not start: " << why << "\n";
@@ -536,36 +622,42 @@ int main(int argc, char** argv) {
             std::cerr << "services-bench: " << why << "\n";
             return 1;
         }
-        Load load{o, service->port(), {redis->port()}};
+        Load load{o, service->port(), {redis->port()}, {redis->pid()}, service->pid()};
         online::RedisClient::Options one;
         one.seeds = {redis->address()};
         online::RedisClient probe(one);
         const long long before = bench::usedMemory(probe);
 
-        const Figures submitted = load.repeated(
-            "submissions (POST /v1/submissions, replayed; target >= 20,000/s with p99 < 10 ms):",
-            [&](int run) { return submissions(winsByMode, o.players, "one" + std::to_string(run)); }, o.connections);
-        submissionMemory({redis->address()}, before, submitted.answered - submitted.errors);
-        load.repeated(
-            "own entries (GET /v1/boards/<board>/me; target >= 50,000/s with p99 < 5 ms):",
-            [&](int run) { return ownEntries(o.players, static_cast<std::uint64_t>(run) * 7919); }, o.connections);
-
-        say("one connection's own-entry reads among " + std::to_string(o.dribblers) +
-            " connections dribbling their heads (a byte every 100 to 500 ms; target: answered within 50 ms):");
-        std::vector<Figures> runs;
-        for (int run = 1; run <= o.runs; ++run) {
-            bench::DribbleOptions d;
-            d.port = service->port();
-            d.connections = o.dribblers;
-            bench::Dribblers dribblers(d);
-            dribblers.start();
-            runs.push_back(load.run("run " + std::to_string(run) + ": ",
-                                    ownEntries(o.players, 104729 + static_cast<std::uint64_t>(run)), 1));
-            const bench::DribbleResult dr = dribblers.stop();
-            say("    dribblers: " + std::to_string(dr.opened) + " connections opened, " + std::to_string(dr.cut) +
-                " ended by the server's request deadline and opened again, " + std::to_string(dr.refused) + " refused");
+        if (o.has("submissions")) {
+            const Figures submitted = load.repeated(
+                "submissions (POST /v1/submissions, replayed; target >= 20,000/s with p99 < 10 ms):",
+                [&](int run) { return submissions(winsByMode, o.players, "one" + std::to_string(run)); },
+                o.connections);
+            submissionMemory({redis->address()}, before, submitted.answered - submitted.errors);
         }
-        say("  median: " + describe(medianOf(runs)));
+        if (o.has("reads"))
+            load.repeated(
+                "own entries (GET /v1/boards/<board>/me; target >= 50,000/s with p99 < 5 ms):",
+                [&](int run) { return ownEntries(o.players, static_cast<std::uint64_t>(run) * 7919); }, o.connections);
+        if (o.has("dribble")) {
+            say("one connection's own-entry reads among " + std::to_string(o.dribblers) +
+                " connections dribbling their heads (a byte every 100 to 500 ms; target: answered within 50 ms):");
+            std::vector<Figures> runs;
+            for (int run = 1; run <= o.runs; ++run) {
+                bench::DribbleOptions d;
+                d.port = service->port();
+                d.connections = o.dribblers;
+                bench::Dribblers dribblers(d);
+                dribblers.start();
+                runs.push_back(load.run("run " + std::to_string(run) + ": ",
+                                        ownEntries(o.players, 104729 + static_cast<std::uint64_t>(run)), 1));
+                const bench::DribbleResult dr = dribblers.stop();
+                say("    dribblers: " + std::to_string(dr.opened) + " connections opened, " + std::to_string(dr.cut) +
+                    " ended by the server's request deadline and opened again, " + std::to_string(dr.refused) +
+                    " refused");
+            }
+            say("  median: " + describe(medianOf(runs)));
+        }
         failed = failed || load.failed;
         if (load.failed)
             say("the service's log:\n" + service->logTail());
@@ -574,6 +666,8 @@ int main(int argc, char** argv) {
     if (o.cluster) {
         online::LocalRedisClusterOptions co;
         co.node.appendFsync = online::AppendFsync::EverySec;
+        if (o.redisIoThreads > 1)
+            co.node.extraConfig = {{"io-threads", std::to_string(o.redisIoThreads)}, {"io-threads-do-reads", "yes"}};
         const std::unique_ptr<online::LocalRedisCluster> cluster = online::LocalRedisCluster::start(co, &why);
         if (!cluster) {
             std::cerr << "services-bench: the cluster did not start: " << why << "\n";
@@ -598,7 +692,10 @@ int main(int argc, char** argv) {
             std::cerr << "services-bench: " << why << "\n";
             return 1;
         }
-        Load load{o, service->port(), portsOf(masters)};
+        std::vector<pid_t> nodes;
+        for (std::size_t i = 0; i < cluster->size(); ++i)
+            nodes.push_back(cluster->node(i).pid());
+        Load load{o, service->port(), portsOf(masters), nodes, service->pid()};
         load.repeated(
             "submissions with --wait (POST /v1/submissions, replayed, WAIT for a replica):",
             [&](int run) { return submissions(winsByMode, o.players, "wait" + std::to_string(run)); }, o.connections);
