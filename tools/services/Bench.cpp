@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -206,7 +207,7 @@ std::string fixed(double v, int decimals) {
     return text;
 }
 
-std::string grouped(double v) { return core::groupDigits(static_cast<long long>(v + 0.5), ','); }
+std::string grouped(double v) { return core::groupDigits(std::llround(v), ','); }
 
 std::string megabytes(long long bytes) { return fixed(static_cast<double>(bytes) / (1024.0 * 1024.0), 1) + " MB"; }
 
@@ -330,6 +331,7 @@ Figures figuresOf(const bench::LoadResult& r) {
 Figures medianOf(std::vector<Figures> runs) {
     auto median = [&runs](auto field) {
         std::vector<double> v;
+        v.reserve(runs.size());
         for (const Figures& f : runs)
             v.push_back(static_cast<double>(f.*field));
         std::sort(v.begin(), v.end());
@@ -514,6 +516,7 @@ bench::RequestMaker ownEntries(long long players, std::uint64_t salt) {
 
 std::vector<int> portsOf(const std::vector<std::string>& addresses) {
     std::vector<int> ports;
+    ports.reserve(addresses.size());
     for (const std::string& a : addresses)
         ports.push_back(std::stoi(a.substr(a.rfind(':') + 1)));
     return ports;

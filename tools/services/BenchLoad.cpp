@@ -53,8 +53,8 @@ struct Connection {
 
 class Worker {
 public:
-    Worker(const LoadOptions& options, const RequestMaker& make, std::vector<int> indexes, Clock::time_point from,
-           Clock::time_point until)
+    Worker(const LoadOptions& options, const RequestMaker& make, const std::vector<int>& indexes,
+           Clock::time_point from, Clock::time_point until)
         : m_options(options), m_make(make), m_from(from), m_until(until) {
         for (const int i : indexes) {
             Connection c;
@@ -252,9 +252,11 @@ LoadResult runLoad(const LoadOptions& options, const RequestMaker& make) {
     const auto from = Clock::now() + options.warmup;
     const auto until = from + options.measure;
     std::vector<std::unique_ptr<Worker>> workers;
-    for (std::vector<int>& mine : indexes)
-        workers.push_back(std::make_unique<Worker>(options, make, std::move(mine), from, until));
+    workers.reserve(indexes.size());
+    for (const std::vector<int>& mine : indexes)
+        workers.push_back(std::make_unique<Worker>(options, make, mine, from, until));
     std::vector<std::thread> running;
+    running.reserve(workers.size());
     for (const std::unique_ptr<Worker>& w : workers)
         running.emplace_back([&worker = *w] { worker.run(); });
     for (std::thread& t : running)
