@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test build deps configure bench bench-notify online fuzz format lint clean web serve-web web-test-deps bench-web
+.PHONY: play test build deps configure bench bench-notify bench-online online fuzz format lint clean web serve-web web-test-deps bench-web
 
 deps:
 	@scripts/ensure-deps.sh
@@ -32,6 +32,13 @@ bench: build
 bench-notify: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target notify-bench
 	@$(BUILD_DIR)/bin/notify-bench
+
+# The online services' figures: a Redis of its own, a million players, submissions and reads
+# (also part of bench). BENCH_ONLINE_ARGS go to services-bench, e.g. "--players 100000 --cluster".
+BENCH_ONLINE_ARGS ?=
+bench-online: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target services-bench
+	@$(BUILD_DIR)/bin/services-bench $(BENCH_ONLINE_ARGS)
 
 # The online services on this machine: a Redis of their own (appendfsync always, a throwaway
 # folder), then targetsix-services over it; Ctrl-C stops both. ONLINE_ARGS go to the

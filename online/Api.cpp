@@ -169,6 +169,26 @@ void Api::route(const ApiRequest& request, ApiResponse& response) {
         return fail(response, 503, "store_unavailable", "no free account id");
     }
 
+    constexpr std::string_view kBoards = "/v1/boards/";
+    // The most frequent request: for a player whose secret this thread has not seen, the
+    // secret comes in the same round trip as the entry, which is sent only once it matches.
+    std::optional<std::optional<Entry>> prefetched;
+    if (method == "GET" && path.size() > kBoards.size() + 3 && path.starts_with(kBoards) && path.ends_with("/me"))
+        if (const std::optional<Board> board =
+                boardNamed(std::string_view(path).substr(kBoards.size(), path.size() - kBoards.size() - 3)))
+            if (const std::optional<Credentials> c = parseBearer(request.authorization)) {
+                Store& s = store(); // first: it drops another Api's cached secrets
+                if (!t_state.secrets.contains(c->player)) {
+                    auto [digest, entry] = s.secretAndOwnEntry(*board, c->player);
+                    if (digest) {
+                        if (t_state.secrets.size() >= kMaxCachedSecrets)
+                            t_state.secrets.clear();
+                        t_state.secrets.emplace(c->player, std::move(*digest));
+                        prefetched = std::move(entry);
+                    }
+                }
+            }
+
     const std::optional<std::string> player = authenticate(request, response);
     if (!player)
         return;
@@ -240,7 +260,6 @@ void Api::route(const ApiRequest& request, ApiResponse& response) {
                       json{{"achievement", report->achievement}, {"steps", state.steps}, {"unlocked", state.unlocked}});
     }
 
-    constexpr std::string_view kBoards = "/v1/boards/";
     if (path.rfind(kBoards, 0) == 0) {
         if (method != "GET")
             return fail(response, 405, "method_not_allowed", "GET only");
@@ -251,7 +270,7 @@ void Api::route(const ApiRequest& request, ApiResponse& response) {
         if (!board)
             return fail(response, 404, "no_board", "boards are easy, medium, hard, insane and global");
         if (what == "me") {
-            const std::optional<Entry> own = s.ownEntry(*board, *player);
+            const std::optional<Entry> own = prefetched ? std::move(*prefetched) : s.ownEntry(*board, *player);
             if (!own)
                 return fail(response, 404, "no_entry", "the player has no entry on this board");
             return answer(response, 200, json{{"value", own->value}, {"rank", own->rank}});

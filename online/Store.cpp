@@ -10,24 +10,35 @@ namespace {
 
 // KEYS: player, submissions. ARGV: id, fingerprint, mode, level, points.
 // Answers {0 new | 1 retry | 2 id reused, points of the first, mode best, total}.
-const RedisScript kSubmit(R"lua(
+const std::string kSubmitRecord = R"lua(
 local mine = ARGV[2] .. ':' .. ARGV[5]
 local stored = redis.call('HGET', KEYS[2], ARGV[1])
 local status = 0
 local points = tonumber(ARGV[5])
+local field = 'best:' .. ARGV[3]
+local best = tonumber(redis.call('HGET', KEYS[1], field) or '0')
+local total
 if stored then
   if stored ~= mine then return {2, 0, 0, 0} end
   status = 1
+  total = tonumber(redis.call('HGET', KEYS[1], 'total') or '0')
 else
   redis.call('HSET', KEYS[2], ARGV[1], mine)
-  local field = 'best:' .. ARGV[3]
-  local best = tonumber(redis.call('HGET', KEYS[1], field) or '0')
-  if tonumber(ARGV[4]) > best then redis.call('HSET', KEYS[1], field, ARGV[4]) end
-  redis.call('HINCRBY', KEYS[1], 'total', ARGV[5])
+  if tonumber(ARGV[4]) > best then
+    best = tonumber(ARGV[4])
+    redis.call('HSET', KEYS[1], field, ARGV[4])
+  end
+  total = redis.call('HINCRBY', KEYS[1], 'total', ARGV[5])
 end
-return {status, points,
-        tonumber(redis.call('HGET', KEYS[1], 'best:' .. ARGV[3]) or '0'),
-        tonumber(redis.call('HGET', KEYS[1], 'total') or '0')}
+)lua";
+const RedisScript kSubmit(kSubmitRecord + "return {status, points, best, total}\n");
+// The same on one node, where a script may reach every key, with the boards written in it:
+// KEYS 3 and 4 the mode board's and the global board's shard, ARGV[6] the player. One
+// command, so one write to the append-only file and one fsync instead of two.
+const RedisScript kSubmitWithBoards(kSubmitRecord + R"lua(
+redis.call('ZADD', KEYS[3], 'GT', best, ARGV[6])
+redis.call('ZADD', KEYS[4], 'GT', total, ARGV[6])
+return {status, points, best, total}
 )lua");
 
 // KEYS: player, submissions. ARGV: achievement, steps (0 unlocks), request id, steps to
@@ -129,9 +140,23 @@ std::optional<std::string> Store::secretDigest(const std::string& player) {
 
 SubmissionOutcome Store::submit(const std::string& player, const std::string& id, const std::string& fingerprint,
                                 int mode, int level, int points) {
+    const int shard = Keys::shardOf(player, m_shards);
+    if (!m_oneNode) // masters() maps the nodes first, so isCluster() is known after it
+        m_oneNode = m_redis.masters().size() == 1 && !m_redis.isCluster();
+    const bool oneNode = *m_oneNode;
     const RedisReply r =
-        m_redis.eval(kSubmit, {Keys::player(player), Keys::submissions(player)},
-                     {id, fingerprint, std::to_string(mode), std::to_string(level), std::to_string(points)});
+        oneNode ? m_redis.eval(
+                      kSubmitWithBoards,
+                      {Keys::player(player), Keys::submissions(player), Keys::board(boardOfMode(mode), shard),
+                       Keys::board(Board::Global, shard)},
+                      {id, fingerprint, std::to_string(mode), std::to_string(level), std::to_string(points), player})
+                : m_redis.eval(kSubmit, {Keys::player(player), Keys::submissions(player)},
+                               {id, fingerprint, std::to_string(mode), std::to_string(level), std::to_string(points)});
+    if (oneNode && r.isError() && r.text.rfind("CROSSSLOT", 0) == 0) {
+        // Nodes that could not be mapped looked like one; they are a cluster after all.
+        m_oneNode = false;
+        return submit(player, id, fingerprint, mode, level, points);
+    }
     expectNoError(r);
     SubmissionOutcome out;
     if (r.elements.size() != 4)
@@ -143,8 +168,13 @@ SubmissionOutcome Store::submit(const std::string& player, const std::string& id
     out.duplicate = r.elements[0].integer == 1;
     out.level = r.elements[2].integer;
     out.total = r.elements[3].integer;
+    // Same id, same content, so the same points as the first: the fingerprint holds them.
+    out.points = static_cast<int>(r.elements[1].integer);
+    if (oneNode) {
+        out.replicated = m_redis.waitForReplicas();
+        return out;
+    }
     // A retry writes the boards again too: the first attempt may have died before them.
-    const int shard = Keys::shardOf(player, m_shards);
     const std::vector<RedisReply> boards = m_redis.runAll({
         {Keys::board(boardOfMode(mode), shard),
          {"ZADD", Keys::board(boardOfMode(mode), shard), "GT", std::to_string(out.level), player},
@@ -155,8 +185,6 @@ SubmissionOutcome Store::submit(const std::string& player, const std::string& id
     });
     for (const RedisReply& b : boards)
         expectNoError(b);
-    // Same id, same content, so the same points as the first: the fingerprint holds them.
-    out.points = static_cast<int>(r.elements[1].integer);
     out.replicated = m_redis.waitForReplicas();
     return out;
 }
@@ -216,7 +244,26 @@ long long Store::countAbove(Board board, long long value) {
 
 std::optional<Entry> Store::ownEntry(Board board, const std::string& player) {
     const int shard = Keys::shardOf(player, m_shards);
-    const RedisReply r = m_redis.eval(kOwn, {Keys::board(board, shard)}, {player});
+    return ownEntryFrom(board, player, shard, m_redis.eval(kOwn, {Keys::board(board, shard)}, {player}));
+}
+
+std::pair<std::optional<std::string>, std::optional<Entry>> Store::secretAndOwnEntry(Board board,
+                                                                                     const std::string& player) {
+    const int shard = Keys::shardOf(player, m_shards);
+    const std::string key = Keys::board(board, shard);
+    std::vector<RedisReply> replies = m_redis.runAll({
+        {Keys::player(player), {"HGET", Keys::player(player), "secret"}},
+        {key, {"EVALSHA", kOwn.sha1, "1", key, player}},
+    });
+    expectNoError(replies[0]);
+    if (replies[0].isNil())
+        return {};
+    if (replies[1].isError() && replies[1].text.rfind("NOSCRIPT", 0) == 0)
+        replies[1] = m_redis.eval(kOwn, {key}, {player});
+    return {replies[0].text, ownEntryFrom(board, player, shard, replies[1])};
+}
+
+std::optional<Entry> Store::ownEntryFrom(Board board, const std::string& player, int shard, const RedisReply& r) {
     expectNoError(r);
     if (r.elements.size() != 2)
         return std::nullopt;

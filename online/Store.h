@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace online {
@@ -88,6 +89,10 @@ public:
     [[nodiscard]] Profile profile(const std::string& player);
 
     [[nodiscard]] std::optional<Entry> ownEntry(Board board, const std::string& player);
+    // The player's secret digest (nothing: no such player) and its own entry, asked in one
+    // round trip: for a read whose answer leaves only once the secret has been checked.
+    [[nodiscard]] std::pair<std::optional<std::string>, std::optional<Entry>>
+    secretAndOwnEntry(Board board, const std::string& player);
     [[nodiscard]] std::vector<Entry> top(Board board, int count);
     [[nodiscard]] std::vector<Entry> around(Board board, const std::string& player, int count);
 
@@ -99,8 +104,12 @@ public:
 private:
     RedisClient m_redis;
     int m_shards;
+    // One plain node (not a cluster): a script may reach keys of any slot there. Known once
+    // the first submission has mapped the nodes.
+    std::optional<bool> m_oneNode;
 
     long long countAbove(Board board, long long value);
+    std::optional<Entry> ownEntryFrom(Board board, const std::string& player, int shard, const RedisReply& own);
     void fillNames(std::vector<Entry>& entries);
 };
 
