@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test build deps configure bench bench-notify fuzz format lint clean web serve-web web-test-deps bench-web
+.PHONY: play test build deps configure bench bench-notify online fuzz format lint clean web serve-web web-test-deps bench-web
 
 deps:
 	@scripts/ensure-deps.sh
@@ -32,6 +32,13 @@ bench: build
 bench-notify: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target notify-bench
 	@$(BUILD_DIR)/bin/notify-bench
+
+# The online services on this machine: a Redis of their own (appendfsync always, a throwaway
+# folder), then targetsix-services over it; Ctrl-C stops both. ONLINE_ARGS go to the
+# launcher, e.g. ONLINE_ARGS="--port 0 -- --loops 2".
+ONLINE_ARGS ?=
+online: build
+	@$(BUILD_DIR)/bin/targetsix-online $(ONLINE_ARGS)
 
 # The fuzz targets under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, in
 # a clang build of their own; each runs FUZZ_SECONDS, one after another.

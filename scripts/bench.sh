@@ -12,6 +12,10 @@ if [[ -x "$bin/notify-bench" ]]; then
     echo "== notify-bench"
     "$bin/notify-bench"
 fi
+if [[ -x "$bin/local-redis-bench" ]]; then
+    echo "== local-redis-bench"
+    "$bin/local-redis-bench"
+fi
 if [[ -x "$bin/targetsix-levels" ]]; then
     echo "== targetsix-levels"
     "$(dirname "$0")/bench-levels.sh" "${1:-build}"
