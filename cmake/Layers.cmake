@@ -48,14 +48,14 @@ function(targetsix_test target)
     list(GET T_LABELS 0 first)
     gtest_discover_tests(${target} NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES TIMEOUT 300 LABELS ${first})
-    # gtest_discover_tests splits a list of labels into words; a script ctest reads after
-    # the discovered tests sets the whole list on each of them.
+    # The discovery splits a list given as a property, so a second label onwards is set by a
+    # script that ctest reads after the discovered tests, on the names the discovery lists.
     list(LENGTH T_LABELS count)
     if(count GREATER 1)
         set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
-        file(WRITE ${script} "foreach(test IN LISTS ${target}_TESTS)\n"
-                             "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABELS}\")\n"
-                             "endforeach()\n")
+        file(WRITE ${script} "if(${target}_TESTS)\n"
+            "    set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n"
+            "endif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
     endif()
     # ctest runs one test a process; scripts/gtest-whole.sh runs each binary whole, from this list.

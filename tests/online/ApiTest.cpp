@@ -1,0 +1,433 @@
+// The service's API against a real Redis of its own, one per test: a single redis-server,
+// or, built with TARGETSIX_API_CLUSTER, a cluster of three masters and three replicas.
+#include "ApiClient.h"
+
+#include "LocalRedis.h"
+#include "LocalRedisCluster.h"
+#include "online/Digest.h"
+#include "online/Store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using online::testing::Answer;
+using online::testing::ApiClient;
+using online::testing::kEasyOneWin;
+using online::testing::kInsaneThreeWin;
+
+// One Redis or a cluster, and the few direct commands the tests check the store with.
+class Backend {
+public:
+    bool start(std::string* why) {
+#ifdef TARGETSIX_API_CLUSTER
+        m_cluster = online::LocalRedisCluster::start({}, why);
+        return m_cluster != nullptr;
+#else
+        m_single = online::LocalRedis::start({}, why);
+        return m_single != nullptr;
+#endif
+    }
+    [[nodiscard]] bool isCluster() const { return m_cluster != nullptr; }
+    [[nodiscard]] std::vector<std::string> seeds() const {
+        if (m_single)
+            return {m_single->address()};
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < m_cluster->size(); ++i)
+            out.push_back(m_cluster->node(i).address());
+        return out;
+    }
+    // Sent to the node that holds the key.
+    [[nodiscard]] online::Reply command(const std::vector<std::string>& argv) const {
+        return m_single ? m_single->command(argv) : m_cluster->command(argv);
+    }
+    // KEYS pattern over every node.
+    [[nodiscard]] std::size_t keysMatching(const std::string& pattern) const {
+        if (m_single)
+            return m_single->command({"KEYS", pattern}).elements.size();
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < m_cluster->size(); ++i)
+            n += m_cluster->node(i).command({"KEYS", pattern}).elements.size();
+        return n;
+    }
+    online::LocalRedis* single() { return m_single.get(); }
+
+private:
+    std::unique_ptr<online::LocalRedis> m_single;
+    std::unique_ptr<online::LocalRedisCluster> m_cluster;
+};
+
+online::ApiConfig configFor(const Backend& redis, int shards) {
+    online::ApiConfig config;
+    config.redis.seeds = redis.seeds();
+    // A test that stops Redis waits this long for a 503, not the service's ten seconds.
+    config.redis.retryFor = std::chrono::milliseconds(300);
+    config.shards = shards;
+    std::string why;
+    config.levels = *online::LevelLists::load(TARGETSIX_RESOURCES_DIR, &why);
+    config.accountCreationBurst = 1000;
+    return config;
+}
+
+class ApiTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        std::string why;
+        ASSERT_TRUE(m_redis.start(&why)) << why;
+        m_api = std::make_unique<online::Api>(configFor(m_redis, GetParam()));
+    }
+
+    online::Api& api() { return *m_api; }
+    Backend& redis() { return m_redis; }
+    ApiClient newPlayer() {
+        ApiClient c(*m_api);
+        EXPECT_FALSE(c.signUp().empty());
+        return c;
+    }
+
+    Backend m_redis;
+    std::unique_ptr<online::Api> m_api;
+};
+
+#ifdef TARGETSIX_API_CLUSTER
+// A board split over the masters.
+#define TARGETSIX_API_SHARDS ::testing::Values(3)
+#else
+#define TARGETSIX_API_SHARDS ::testing::Values(1, 3)
+#endif
+INSTANTIATE_TEST_SUITE_P(Shards, ApiTest, TARGETSIX_API_SHARDS, [](const ::testing::TestParamInfo<int>& shards) {
+    return "shards" + std::to_string(shards.param);
+});
+
+TEST_P(ApiTest, AnAccountKeepsOnlyTheDigestOfItsSecret) {
+    ApiClient c(api());
+    const Answer a = c.call("POST", "/v1/accounts");
+    ASSERT_EQ(a.status, 201);
+    const std::string player = a.body["player"];
+    const std::string secret = a.body["secret"];
+    EXPECT_EQ(player.size(), 32U);
+    EXPECT_EQ(secret.size(), 64U);
+    const online::Reply stored = redis().command({"HGET", online::Keys::player(player), "secret"});
+    EXPECT_EQ(stored.text, online::sha256Hex(secret));
+    EXPECT_EQ(redis().keysMatching("*" + secret + "*"), 0U) << "the secret is nowhere";
+    c.token = player + "." + secret;
+    EXPECT_EQ(c.call("GET", "/v1/me").status, 200);
+}
+
+TEST_P(ApiTest, RequestsWithoutAGoodTokenAreRefused) {
+    const ApiClient owner = newPlayer();
+    const std::string player = owner.player();
+    const std::string secret = owner.token.substr(owner.token.find('.') + 1);
+    std::string wrong = secret;
+    wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+    std::string upper = secret;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char ch) { return static_cast<char>(std::toupper(ch)); });
+    const std::pair<const char*, std::string> kTokens[] = {
+        {"no token", ""},
+        {"another player's id", std::string(32, 'a') + "." + secret},
+        {"a wrong secret", player + "." + wrong},
+        {"upper-case hexadecimal", player + "." + upper},
+        {"no dot", player + secret},
+        {"a short secret", player + "." + secret.substr(1)},
+    };
+    for (const auto& [why, token] : kTokens) {
+        const ApiClient c(api(), token);
+        for (const char* path : {"/v1/me", "/v1/boards/global/me"})
+            EXPECT_EQ(c.call("GET", path).status, 401) << why << " " << path;
+        EXPECT_EQ(c.submit("x", 1, 1, kEasyOneWin, 0).status, 401) << why;
+    }
+    online::ApiRequest basic;
+    basic.method = "GET";
+    basic.path = "/v1/me";
+    basic.remoteAddress = "127.0.0.1";
+    basic.authorization = "Basic " + owner.token;
+    online::ApiResponse response;
+    api().handle(basic, response);
+    EXPECT_EQ(response.status, 401);
+}
+
+TEST_P(ApiTest, AProvenWinCountsOnceHoweverOftenItIsSent) {
+    ApiClient c = newPlayer();
+    const Answer first = c.submit("win-1", 1, 1, kEasyOneWin, 1050);
+    ASSERT_EQ(first.status, 200) << first.body.dump();
+    EXPECT_EQ(first.body["points"], 10448);
+    EXPECT_EQ(first.body["duplicate"], false);
+    EXPECT_EQ(first.body["level"], 1);
+    EXPECT_EQ(first.body["total"], 10448);
+
+    for (int retry = 0; retry < 3; ++retry) {
+        const Answer again = c.submit("win-1", 1, 1, kEasyOneWin, 1050);
+        ASSERT_EQ(again.status, 200);
+        EXPECT_EQ(again.body["duplicate"], true);
+        EXPECT_EQ(again.body["points"], 10448);
+        EXPECT_EQ(again.body["total"], 10448);
+    }
+    const Answer reused = c.submit("win-1", 1, 1, {"8 * 25 = 200"}, 1050);
+    EXPECT_EQ(reused.status, 409);
+    EXPECT_EQ(reused.body["error"], "id_reused");
+
+    const Answer second = c.submit("win-2", 4, 3, kInsaneThreeWin, 12000);
+    ASSERT_EQ(second.status, 200);
+    EXPECT_EQ(second.body["points"], 14400);
+    EXPECT_EQ(second.body["total"], 10448 + 14400);
+    const Answer global = c.call("GET", "/v1/boards/global/me");
+    EXPECT_EQ(global.body["value"], 10448 + 14400);
+    EXPECT_EQ(c.call("GET", "/v1/boards/insane/me").body["value"], 3);
+}
+
+TEST_P(ApiTest, TheServiceScoresTheLinesAndIgnoresAClientsFigures) {
+    ApiClient c = newPlayer();
+    const nlohmann::json body{{"id", "w"}, {"mode", 1},       {"level", 1},         {"lines", kEasyOneWin},
+                              {"time", 0}, {"points", 15000}, {"total", 999999999}, {"level_won", 2000}};
+    const Answer a = c.call("POST", "/v1/submissions", body.dump());
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(a.body["points"], 10500);
+    EXPECT_EQ(c.call("GET", "/v1/boards/global/me").body["value"], 10500);
+}
+
+TEST_P(ApiTest, WhatIsNotAProvenWinStoresNothing) {
+    ApiClient c = newPlayer();
+    struct Case {
+        const char* why;
+        std::string body;
+        int status;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"a line the move engine refuses", R"({"id":"a","mode":1,"level":1,"lines":["25 / 8 = 3"],"time":0})", 422,
+         "not_solved"},
+        {"the lines of another level", R"({"id":"a","mode":1,"level":2,"lines":["25 * 8 = 200"],"time":0})", 422,
+         "not_solved"},
+        {"a level past the list", R"({"id":"a","mode":1,"level":2101,"lines":["25 * 8 = 200"],"time":0})", 404,
+         "no_level"},
+        {"mode 5", R"({"id":"a","mode":5,"level":1,"lines":["25 * 8 = 200"],"time":0})", 400, "bad_request"},
+        {"no id", R"({"mode":1,"level":1,"lines":["25 * 8 = 200"],"time":0})", 400, "bad_request"},
+        {"an id with a blank", R"({"id":"a b","mode":1,"level":1,"lines":["25 * 8 = 200"],"time":0})", 400,
+         "bad_request"},
+        {"a 65-byte id",
+         R"({"id":")" + std::string(65, 'a') + R"(","mode":1,"level":1,"lines":["25 * 8 = 200"],"time":0})", 400,
+         "bad_request"},
+        {"a time in seconds as a fraction", R"({"id":"a","mode":1,"level":1,"lines":["25 * 8 = 200"],"time":1.5})", 400,
+         "bad_request"},
+        {"a negative time", R"({"id":"a","mode":1,"level":1,"lines":["25 * 8 = 200"],"time":-1})", 400, "bad_request"},
+        {"a level as text", R"({"id":"a","mode":1,"level":"1","lines":["25 * 8 = 200"],"time":0})", 400, "bad_request"},
+        {"six lines", R"({"id":"a","mode":1,"level":1,"lines":["a","b","c","d","e","f"],"time":0})", 400,
+         "bad_request"},
+        {"a line of 41 bytes", R"({"id":"a","mode":1,"level":1,"lines":[")" + std::string(41, '1') + R"("],"time":0})",
+         400, "bad_request"},
+        {"not JSON", "mode=1&level=1", 400, "bad_request"},
+        {"a JSON array", "[1,2]", 400, "bad_request"},
+    };
+    for (const Case& k : kCases) {
+        const Answer a = c.call("POST", "/v1/submissions", k.body);
+        EXPECT_EQ(a.status, k.status) << k.why;
+        EXPECT_EQ(a.body["error"], k.error) << k.why;
+    }
+    EXPECT_EQ(c.call("GET", "/v1/boards/global/me").status, 404);
+    EXPECT_EQ(c.call("GET", "/v1/boards/easy/me").status, 404);
+    EXPECT_EQ(redis().keysMatching("s:*"), 0U) << "no submission was recorded";
+}
+
+TEST_P(ApiTest, AModeBoardKeepsTheHighestLevelWon) {
+    ApiClient c = newPlayer();
+    ASSERT_EQ(c.submit("l3", 1, 3, {"75 * 5 = 375"}, 0).status, 200);
+    const Answer lower = c.submit("l1", 1, 1, kEasyOneWin, 0);
+    ASSERT_EQ(lower.status, 200);
+    EXPECT_EQ(lower.body["level"], 3);
+    EXPECT_EQ(c.call("GET", "/v1/boards/easy/me").body["value"], 3);
+    EXPECT_EQ(c.call("GET", "/v1/boards/global/me").body["value"], 10500 + 10500);
+    EXPECT_EQ(c.call("GET", "/v1/boards/medium/me").status, 404);
+}
+
+// Boards seeded straight into Redis, against an oracle that sorts every entry: the higher
+// value first, then the lower shard, then the member text descending (what ZREVRANGE gives
+// within a shard). Ties on purpose, and more players than one page.
+TEST_P(ApiTest, RanksTopsAndNeighboursAgreeWithASortOfTheWholeBoard) {
+    const int shards = GetParam();
+    std::vector<ApiClient> players;
+    for (int i = 0; i < 4; ++i)
+        players.push_back(newPlayer());
+    struct Seeded {
+        std::string player;
+        long long value;
+    };
+    std::vector<Seeded> all;
+    for (int i = 0; i < 40; ++i)
+        all.push_back({"seed" + std::to_string(100 + i), static_cast<long long>((i * 7) % 13) * 1000});
+    const long long kOwn[] = {5000, 5000, 12000, 0};
+    for (std::size_t i = 0; i < players.size(); ++i)
+        all.push_back({players[i].player(), kOwn[i]});
+    for (const Seeded& s : all) {
+        const std::string key = online::Keys::board(online::Board::Global, online::Keys::shardOf(s.player, shards));
+        ASSERT_FALSE(redis().command({"ZADD", key, std::to_string(s.value), s.player}).isError());
+    }
+    ASSERT_FALSE(redis().command({"HSET", online::Keys::player("seed105"), "name", "Ona"}).isError());
+
+    std::sort(all.begin(), all.end(), [shards](const Seeded& a, const Seeded& b) {
+        if (a.value != b.value)
+            return a.value > b.value;
+        const int sa = online::Keys::shardOf(a.player, shards);
+        const int sb = online::Keys::shardOf(b.player, shards);
+        return sa != sb ? sa < sb : a.player > b.player;
+    });
+    auto rankOf = [&all](long long value) {
+        return 1 + std::count_if(all.begin(), all.end(), [value](const Seeded& s) { return s.value > value; });
+    };
+
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Answer own = players[i].call("GET", "/v1/boards/global/me");
+        ASSERT_EQ(own.status, 200);
+        EXPECT_EQ(own.body["value"], kOwn[i]);
+        EXPECT_EQ(own.body["rank"], rankOf(kOwn[i])) << "equal values share a rank";
+    }
+
+    for (const int count : {1, 5, 44, 100}) {
+        const Answer top = players[0].call("GET", "/v1/boards/global/top", {}, {{"count", std::to_string(count)}});
+        ASSERT_EQ(top.status, 200);
+        const std::size_t expected = std::min<std::size_t>(static_cast<std::size_t>(count), all.size());
+        ASSERT_EQ(top.body["entries"].size(), expected);
+        for (std::size_t i = 0; i < expected; ++i) {
+            const nlohmann::json& e = top.body["entries"][i];
+            EXPECT_EQ(e["player"], all[i].player) << "place " << i << " of top " << count;
+            EXPECT_EQ(e["value"], all[i].value);
+            EXPECT_EQ(e["rank"], rankOf(all[i].value));
+            EXPECT_EQ(e["name"], all[i].player == "seed105" ? "Ona" : "");
+        }
+    }
+
+    for (ApiClient& p : players) {
+        const auto at = std::find_if(all.begin(), all.end(), [&p](const Seeded& s) { return s.player == p.player(); });
+        for (const int count : {1, 3, 25}) {
+            const Answer around = p.call("GET", "/v1/boards/global/around", {}, {{"count", std::to_string(count)}});
+            ASSERT_EQ(around.status, 200);
+            const auto from = at - std::min<std::ptrdiff_t>(count, at - all.begin());
+            const auto to = at + std::min<std::ptrdiff_t>(count + 1, all.end() - at);
+            ASSERT_EQ(around.body["entries"].size(), static_cast<std::size_t>(to - from)) << p.player();
+            for (auto it = from; it != to; ++it) {
+                const nlohmann::json& e = around.body["entries"][static_cast<std::size_t>(it - from)];
+                EXPECT_EQ(e["player"], it->player) << "around " << p.player() << " count " << count;
+                EXPECT_EQ(e["rank"], rankOf(it->value));
+            }
+        }
+    }
+}
+
+TEST_P(ApiTest, BoardReadsRefuseWhatTheyCannotAnswer) {
+    const ApiClient c = newPlayer();
+    EXPECT_EQ(c.call("GET", "/v1/boards/global/me").body["error"], "no_entry");
+    EXPECT_EQ(c.call("GET", "/v1/boards/global/around").body["entries"].size(), 0U);
+    EXPECT_EQ(c.call("GET", "/v1/boards/daily/top").body["error"], "no_board");
+    EXPECT_EQ(c.call("GET", "/v1/boards/global/nearby").status, 404);
+    for (const char* count : {"0", "101", "-1", "ten", "", "1000000000000"})
+        EXPECT_EQ(c.call("GET", "/v1/boards/global/top", {}, {{"count", count}}).status, 400) << count;
+    EXPECT_EQ(c.call("GET", "/v1/boards/global/around", {}, {{"count", "26"}}).status, 400);
+    EXPECT_EQ(c.call("POST", "/v1/boards/global/top").status, 405);
+}
+
+TEST_P(ApiTest, StepsCountOncePerReportAndUnlockAtTheirTotal) {
+    ApiClient c = newPlayer();
+    auto report = [&c](const nlohmann::json& body) { return c.call("POST", "/v1/achievements", body.dump()); };
+    Answer a = report({{"achievement", "achievement_insane"}, {"steps", 20}, {"id", "r1"}});
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(a.body["steps"], 20);
+    EXPECT_EQ(a.body["unlocked"], false);
+    a = report({{"achievement", "achievement_insane"}, {"steps", 20}, {"id", "r1"}});
+    EXPECT_EQ(a.body["steps"], 20) << "a retried report adds nothing";
+    a = report({{"achievement", "achievement_insane"}, {"steps", 5}, {"id", "r2"}});
+    EXPECT_EQ(a.body["steps"], 25);
+    EXPECT_EQ(a.body["unlocked"], true) << "insane unlocks at 25 steps";
+    a = report({{"achievement", "achievement_50_levels"}, {"unlock", true}});
+    EXPECT_EQ(a.body["unlocked"], true);
+    EXPECT_EQ(report({{"achievement", "achievement_50_levels"}, {"unlock", true}}).body["unlocked"], true);
+
+    const Answer me = c.call("GET", "/v1/me");
+    EXPECT_EQ(me.body["achievements"]["achievement_insane"]["steps"], 25);
+    EXPECT_EQ(me.body["achievements"]["achievement_50_levels"]["unlocked"], true);
+    EXPECT_FALSE(me.body["achievements"].contains("achievement_easy"));
+
+    const std::pair<const char*, nlohmann::json> kRefused[] = {
+        {"an achievement of no one's", {{"achievement", "achievement_3_levels"}, {"unlock", true}}},
+        {"steps without an id", {{"achievement", "achievement_easy"}, {"steps", 1}}},
+        {"no steps", {{"achievement", "achievement_easy"}, {"steps", 0}, {"id", "r3"}}},
+        {"too many steps", {{"achievement", "achievement_easy"}, {"steps", 10001}, {"id", "r3"}}},
+        {"unlock false", {{"achievement", "achievement_easy"}, {"unlock", false}}},
+    };
+    for (const auto& [why, body] : kRefused)
+        EXPECT_GE(report(body).status, 400) << why;
+    EXPECT_EQ(report({{"achievement", "achievement_3_levels"}, {"unlock", true}}).body["error"], "no_achievement");
+}
+
+TEST_P(ApiTest, ANameIsCleanedBeforeOthersSeeIt) {
+    ApiClient c = newPlayer();
+    ASSERT_EQ(c.submit("w", 1, 1, kEasyOneWin, 0).status, 200);
+    const Answer set = c.call("PUT", "/v1/me/name", R"({"name":"  Jordi   Puig "})");
+    ASSERT_EQ(set.status, 200);
+    EXPECT_EQ(set.body["name"], "Jordi Puig");
+    EXPECT_EQ(c.call("GET", "/v1/boards/easy/top").body["entries"][0]["name"], "Jordi Puig");
+    const Answer bidi = c.call("PUT", "/v1/me/name", R"({"name":"\u202eevil"})");
+    EXPECT_EQ(bidi.status, 400);
+    EXPECT_EQ(bidi.body["error"], "bad_name");
+    EXPECT_EQ(c.call("PUT", "/v1/me/name", R"({"name":7})").status, 400);
+    EXPECT_EQ(c.call("GET", "/v1/me").body["name"], "Jordi Puig") << "a refused name changes nothing";
+}
+
+TEST_P(ApiTest, LimitsHoldPerPlayerAndPerAddressAndOnlyATrustedFrontNamesTheAddress) {
+    online::ApiConfig config = configFor(redis(), GetParam());
+    config.accountRate = 0.001;
+    config.accountBurst = 3;
+    config.addressRate = 0.001;
+    config.addressBurst = 8;
+    config.trustedProxy = "127.0.0.9";
+    online::Api limited(std::move(config));
+
+    ApiClient a(limited);
+    ASSERT_FALSE(a.signUp().empty()); // 1 from 127.0.0.1
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(a.call("GET", "/v1/me").status, 200); // 4
+    EXPECT_EQ(a.call("GET", "/v1/me").status, 429) << "the player's burst is spent"; // 5
+
+    // Behind the trusted front each client has its own budget, whatever it claims itself.
+    ApiClient viaFront(limited, {}, "127.0.0.9", "203.0.113.7");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(viaFront.call("POST", "/v1/accounts").status, 429) << i;
+    EXPECT_EQ(viaFront.call("POST", "/v1/accounts").status, 429);
+    viaFront.forwardedFor = "198.51.100.1, 203.0.113.8";
+    EXPECT_NE(viaFront.call("POST", "/v1/accounts").status, 429) << "the front's own entry, the last, counts";
+
+    // Anyone else's X-Forwarded-For is ignored: the peer's address pays.
+    ApiClient liar(limited, {}, "127.0.0.1", "192.0.2.1");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(liar.call("POST", "/v1/accounts").status, 429) << i; // 6 to 8
+    EXPECT_EQ(liar.call("POST", "/v1/accounts").status, 429);
+}
+
+TEST_P(ApiTest, AnUnreachableStoreAcknowledgesNothingAndARetryCountsOnce) {
+    if (redis().isCluster())
+        GTEST_SKIP() << "a cluster's nodes are killed by the durability tests, with a failover";
+    ApiClient c = newPlayer();
+    ASSERT_EQ(c.submit("before", 1, 1, kEasyOneWin, 0).status, 200);
+    redis().single()->kill9();
+    const Answer lost = c.submit("during", 4, 3, kInsaneThreeWin, 0);
+    EXPECT_EQ(lost.status, 503);
+    EXPECT_EQ(lost.body["error"], "store_unavailable");
+    EXPECT_EQ(c.call("GET", "/v1/health").status, 503);
+
+    std::string why;
+    ASSERT_TRUE(redis().single()->restart(&why)) << why;
+    EXPECT_EQ(c.call("GET", "/v1/health").status, 200);
+    const Answer retried = c.submit("during", 4, 3, kInsaneThreeWin, 0);
+    ASSERT_EQ(retried.status, 200);
+    EXPECT_EQ(c.submit("during", 4, 3, kInsaneThreeWin, 0).body["duplicate"], true);
+    EXPECT_EQ(c.call("GET", "/v1/boards/global/me").body["value"], 10500 + 15000)
+        << "the acknowledged win survived the kill, and the retried one counts once";
+}
+
+} // namespace
