@@ -16,6 +16,10 @@ if [[ -x "$bin/local-redis-bench" ]]; then
     echo "== local-redis-bench"
     "$bin/local-redis-bench"
 fi
+if [[ -x "$bin/front-bench" ]]; then
+    echo "== front-bench"
+    "$bin/front-bench"
+fi
 if [[ -x "$bin/targetsix-levels" ]]; then
     echo "== targetsix-levels"
     "$(dirname "$0")/bench-levels.sh" "${1:-build}"

@@ -162,6 +162,32 @@ std::string replaceAll(std::string text, const std::string& field, const std::st
     return text;
 }
 
+// The configuration nginx.conf.in makes for these settings.
+std::string nginxConfiguration(const LocalNginxOptions& options, const fs::path& dir, int port,
+                               const fs::path& certificate, const fs::path& key) {
+    std::string upstreams;
+    for (const std::string& upstream : options.upstreams)
+        upstreams += "        server " + upstream + ";\n";
+    if (!upstreams.empty())
+        upstreams.pop_back();
+    const std::map<std::string, std::string> fields{
+        {"@USER@", userLine()},
+        {"@WORKERS@", options.workers > 0 ? std::to_string(options.workers) : "auto"},
+        {"@NOFILE@", std::to_string(2 * options.workerConnections + 256)},
+        {"@CONNECTIONS@", std::to_string(options.workerConnections)},
+        {"@KEEPALIVE@", std::to_string(options.keepaliveTimeout.count())},
+        {"@UPSTREAMS@", upstreams},
+        {"@PORT@", std::to_string(port)},
+        {"@CERTIFICATE@", certificate.string()},
+        {"@KEY@", key.string()},
+        {"@DIR@", dir.string()},
+    };
+    std::string text = kTemplate;
+    for (const auto& [field, value] : fields)
+        text = replaceAll(std::move(text), field, value);
+    return text;
+}
+
 } // namespace
 
 bool makeLoopbackCertificate(const fs::path& certificate, const fs::path& key, int days, std::string* why) {
@@ -197,31 +223,6 @@ bool makeLoopbackCertificate(const fs::path& certificate, const fs::path& key, i
         return false;
     }
     return true;
-}
-
-std::string nginxConfiguration(const LocalNginxOptions& options, const fs::path& dir, int port,
-                               const fs::path& certificate, const fs::path& key) {
-    std::string upstreams;
-    for (const std::string& upstream : options.upstreams)
-        upstreams += "        server " + upstream + ";\n";
-    if (!upstreams.empty())
-        upstreams.pop_back();
-    const std::map<std::string, std::string> fields{
-        {"@USER@", userLine()},
-        {"@WORKERS@", options.workers > 0 ? std::to_string(options.workers) : "auto"},
-        {"@NOFILE@", std::to_string(2 * options.workerConnections + 256)},
-        {"@CONNECTIONS@", std::to_string(options.workerConnections)},
-        {"@KEEPALIVE@", std::to_string(options.keepaliveTimeout.count())},
-        {"@UPSTREAMS@", upstreams},
-        {"@PORT@", std::to_string(port)},
-        {"@CERTIFICATE@", certificate.string()},
-        {"@KEY@", key.string()},
-        {"@DIR@", dir.string()},
-    };
-    std::string text = kTemplate;
-    for (const auto& [field, value] : fields)
-        text = replaceAll(std::move(text), field, value);
-    return text;
 }
 
 LocalNginx::LocalNginx(LocalNginxOptions options, fs::path dir)

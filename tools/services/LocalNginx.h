@@ -82,10 +82,4 @@ private:
     pid_t m_guard = -1;
 };
 
-// The configuration nginx.conf.in makes for these settings (the folder, the port, the
-// certificate and key, the user line when we are root).
-[[nodiscard]] std::string nginxConfiguration(const LocalNginxOptions& options, const std::filesystem::path& dir,
-                                             int port, const std::filesystem::path& certificate,
-                                             const std::filesystem::path& key);
-
 } // namespace online
