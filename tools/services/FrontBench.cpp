@@ -282,6 +282,8 @@ Latencies newConnections(const Way& way, const Player& player, int requests) {
     online::CurlClientOptions options = way.client;
     options.freshConnections = true;
     online::CurlClient client(options);
+    Latencies first; // untimed: what libcurl and OpenSSL set up once per handle
+    timed(client, "GET", way.base + "/v1/boards/global/me", {}, player, &first, false);
     Latencies out;
     for (int i = 0; i < requests; ++i)
         timed(client, "GET", way.base + "/v1/boards/global/me", {}, player, &out, false);
@@ -485,9 +487,10 @@ Ordinary ordinaryClients(const Way& way, const Player& player, std::chrono::mill
         online::CurlClientOptions options = way.client;
         options.freshConnections = freshConnections;
         online::CurlClient c(options);
-        Latencies first; // a kept connection is opened before the clock starts
-        if (!freshConnections)
-            timed(c, "GET", way.base + "/v1/boards/global/me", {}, player, &first, false);
+        // Untimed: the first request pays for what libcurl and OpenSSL set up once per
+        // handle, and a kept connection is opened before the clock starts.
+        Latencies first;
+        timed(c, "GET", way.base + "/v1/boards/global/me", {}, player, &first, false);
         while (Clock::now() < until) {
             timed(c, "GET", way.base + "/v1/boards/global/me", {}, player, into, false);
             std::this_thread::sleep_for(10ms);
