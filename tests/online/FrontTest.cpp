@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -292,6 +293,34 @@ TEST_F(LocalNginxLife, AStopEndsTheMasterAndEveryWorkerAndTheFolderGoesWithIt) {
     EXPECT_FALSE(accepts(front->port()));
     front.reset();
     EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(LocalNginxLife, AStartNginxRefusesSaysWhyInNginxsOwnWords) {
+    std::string why;
+    const std::unique_ptr<online::LocalNginx> other = online::LocalNginx::start(twoWorkers(), &why);
+    ASSERT_TRUE(other) << why;
+    struct Case {
+        const char* why;
+        std::string upstream;
+        int port;
+        const char* said;
+    };
+    const Case kCases[] = {
+        {"an upstream that is no address", "127.0.0.1:no-port", 0, "invalid port"},
+        {"a port another front holds", "127.0.0.1:1", other->port(), "Address already in use"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        online::LocalNginxOptions options = twoWorkers();
+        options.upstreams = {c.upstream};
+        options.port = c.port;
+        why.clear();
+        EXPECT_EQ(online::LocalNginx::start(options, &why), nullptr);
+        EXPECT_NE(why.find(c.said), std::string::npos) << why;
+    }
+    EXPECT_TRUE(accepts(other->port())) << "the other front still serves";
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1)
+        << "only the other front's folder is left";
 }
 
 TEST_F(LocalNginxLife, TheMasterAndItsWorkersDieWithTheProcessThatStartedThem) {
