@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test build deps configure bench bench-notify bench-online online fuzz format lint clean web serve-web web-test-deps bench-web
+.PHONY: play test build deps configure bench bench-notify bench-online bench-front online fuzz format lint clean web serve-web web-test-deps bench-web
 
 deps:
 	@scripts/ensure-deps.sh
@@ -40,9 +40,17 @@ bench-online: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target services-bench
 	@$(BUILD_DIR)/bin/services-bench $(BENCH_ONLINE_ARGS)
 
+# The front's figures: targetsix-services alone and behind nginx with TLS, among dribbling
+# connections, on a kept connection and under wrk (docs/online.md). Run it under taskset.
+FRONT_BENCH_ARGS ?=
+bench-front: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target front-bench targetsix-services
+	@$(BUILD_DIR)/bin/front-bench $(FRONT_BENCH_ARGS)
+
 # The online services on this machine: a Redis of their own (appendfsync always, a throwaway
 # folder), then targetsix-services over it; Ctrl-C stops both. ONLINE_ARGS go to the
-# launcher, e.g. ONLINE_ARGS="--port 0 -- --loops 2".
+# launcher, e.g. ONLINE_ARGS="--port 0 -- --loops 2", or ONLINE_ARGS=--front for nginx with
+# TLS in front of them.
 ONLINE_ARGS ?=
 online: build
 	@$(BUILD_DIR)/bin/targetsix-online $(ONLINE_ARGS)

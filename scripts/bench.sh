@@ -20,6 +20,10 @@ if [[ -x "$bin/services-bench" ]]; then
     echo "== services-bench"
     "$bin/services-bench"
 fi
+if [[ -x "$bin/front-bench" ]]; then
+    echo "== front-bench"
+    "$bin/front-bench"
+fi
 if [[ -x "$bin/targetsix-levels" ]]; then
     echo "== targetsix-levels"
     "$(dirname "$0")/bench-levels.sh" "${1:-build}"

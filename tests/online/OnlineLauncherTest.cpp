@@ -3,8 +3,10 @@
 #include "../engine/TempDir.h"
 
 #include "ChildProcess.h"
+#include "CurlClient.h"
 #include "LocalRedis.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -144,6 +146,40 @@ TEST_F(OnlineLauncher, StartsRedisThenTheServicesOverItAndStopsBoth) {
     // Both reaped: neither pid names a process any more, and nothing answers on Redis's port.
     EXPECT_EQ(::kill(services, 0), -1);
     EXPECT_FALSE(online::askRedis(port, {{"PING"}}, 1s).front().answered());
+    EXPECT_TRUE(noRedisFolderLeft());
+}
+
+TEST_F(OnlineLauncher, WithFrontStartsNginxBeforeTheServicesPortAndStopsItToo) {
+    const fs::path standIn = m_dir / "services" / "targetsix-services";
+    fs::create_directory(standIn.parent_path());
+    writeFile(standIn, kStandIn);
+    fs::permissions(standIn, fs::perms::owner_all);
+    launch({"--services", standIn.string(), "--port", "0", "--front", "--front-port", "0"});
+
+    const std::string printed = printedOnce("front https://127.0.0.1:");
+    const std::size_t at = printed.find("front https://127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << printed;
+    const int port = std::atoi(printed.c_str() + at + 24);
+    const std::size_t trust = printed.find("trust ", at);
+    ASSERT_NE(trust, std::string::npos) << printed;
+    const std::string certificate = printed.substr(trust + 6, printed.find(')', trust) - trust - 6);
+    const std::vector<std::string> args = linesOf(readFile(standIn.parent_path() / "args"));
+    EXPECT_NE(std::find(args.begin(), args.end(), "--trusted-proxy"), args.end())
+        << readFile(standIn.parent_path() / "args");
+
+    // Verified TLS to the front, which passes the request to the stand-in's port, where
+    // nothing answers: the front's own "not stored, send it again".
+    online::CurlClientOptions options;
+    options.caFile = certificate;
+    online::CurlClient client(options);
+    const online::CurlAnswer health = client.request("GET", "https://127.0.0.1:" + std::to_string(port) + "/v1/health");
+    EXPECT_EQ(health.status, 503) << health.error << health.body;
+    EXPECT_NE(health.body.find("service_unavailable"), std::string::npos) << health.body;
+
+    ASSERT_EQ(::kill(*m_launcher, SIGTERM), 0);
+    EXPECT_EQ(exitCode(), 0) << readFile(m_dir / "out");
+    const online::CurlAnswer after = client.request("GET", "https://127.0.0.1:" + std::to_string(port) + "/v1/health");
+    EXPECT_EQ(after.status, 0) << "the front outlived the launcher";
     EXPECT_TRUE(noRedisFolderLeft());
 }
 

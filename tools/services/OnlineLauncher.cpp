@@ -1,6 +1,8 @@
 // targetsix-online: the online services on this machine for a developer. A Redis of its
-// own, then targetsix-services over it; Ctrl-C stops both, and the data goes with them.
+// own, then targetsix-services over it, and nginx in front of it with --front; Ctrl-C stops
+// them all, and the data goes with them.
 #include "ChildProcess.h"
+#include "LocalNginx.h"
 #include "LocalRedis.h"
 #include "cli/CommandLine.h"
 
@@ -26,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 const char* kUsage = "usage: targetsix-online [--port N] [--services FILE] [--redis-only]\n"
-                     "                        [-- SERVICES-ARGS...]\n"
+                     "                        [--front] [--front-port N] [-- SERVICES-ARGS...]\n"
                      "\n"
                      "Starts redis-server on a free port of 127.0.0.1 (appendfsync always, in a\n"
                      "throwaway data folder), then the online services over it:\n"
@@ -42,6 +44,10 @@ const char* kUsage = "usage: targetsix-online [--port N] [--services FILE] [--re
                      "  --services FILE   the services' program (default: targetsix-services\n"
                      "                    beside this one)\n"
                      "  --redis-only      starts Redis alone and prints its address\n"
+                     "  --front           then nginx in front of the services (TLS with a certificate\n"
+                     "                    made for 127.0.0.1, whose file is printed; the services get\n"
+                     "                    --trusted-proxy 127.0.0.1); stopped first\n"
+                     "  --front-port N    the front's port, 0 for any free one (default 8443)\n"
                      "  --help, --version\n"
                      "\n"
                      "Exits with 0 when stopped by a signal, 1 when Redis or the services cannot\n"
@@ -54,6 +60,8 @@ struct Options {
     int port = 8090;
     std::string services;
     bool redisOnly = false;
+    bool front = false;
+    int frontPort = 8443;
     std::vector<std::string> passOn;
 };
 
@@ -65,6 +73,8 @@ std::optional<Options> parse(int argc, char** argv, int* exitCode) {
     app.add_option("--port", port);
     app.add_option("--services", o.services);
     app.add_flag("--redis-only", o.redisOnly);
+    app.add_flag("--front", o.front);
+    app.add_option("--front-port", o.frontPort)->check(CLI::Range(0, 65535));
     app.add_option("args", o.passOn);
     if (const auto exit = cli::parse(app, program, argc, argv)) {
         *exitCode = *exit;
@@ -80,6 +90,14 @@ std::optional<Options> parse(int argc, char** argv, int* exitCode) {
     }
     if (o.redisOnly && (app.count("--services") > 0 || !o.passOn.empty())) {
         cli::refuse(program, "--redis-only starts no services to give --services or arguments to");
+        return std::nullopt;
+    }
+    if (o.redisOnly && o.front) {
+        cli::refuse(program, "--redis-only starts no services to put a front before");
+        return std::nullopt;
+    }
+    if (app.count("--front-port") > 0 && !o.front) {
+        cli::refuse(program, "--front-port is the port of --front");
         return std::nullopt;
     }
     *exitCode = 0;
@@ -152,10 +170,13 @@ int main(int argc, char** argv) {
         ", removed on exit)");
 
     std::optional<pid_t> child;
+    std::unique_ptr<online::LocalNginx> front; // gone before Redis's folder, which holds its own
     if (!o.redisOnly) {
         const fs::path portFile = redis->dataDir() / "services.port";
         std::vector<std::string> args{services.string(), "--listen", "127.0.0.1", "--port", std::to_string(o.port)};
         args.insert(args.end(), {"--port-file", portFile.string(), "--redis", redis->address()});
+        if (o.front)
+            args.insert(args.end(), {"--trusted-proxy", "127.0.0.1"});
         args.insert(args.end(), o.passOn.begin(), o.passOn.end());
         child = online::spawnChild(args, {}, &why); // its log goes to our own standard error
         if (!child) {
@@ -182,10 +203,25 @@ int main(int argc, char** argv) {
             }
         }
         say("services http://127.0.0.1:" + std::to_string(*port));
+        if (o.front) {
+            online::LocalNginxOptions frontOptions;
+            frontOptions.upstreams = {"127.0.0.1:" + std::to_string(*port)};
+            frontOptions.port = o.frontPort;
+            frontOptions.under = redis->dataDir();
+            front = online::LocalNginx::start(frontOptions, &why);
+            if (!front) {
+                online::stopChild(*child, kServicesGrace);
+                complain("the front did not start: " + why);
+                return 1;
+            }
+            say("front " + front->url() + " (nginx; trust " + front->certificate().string() + ")");
+        }
     }
 
     for (;;) {
         if (const int signal = stopSignalWithin(signals, 200ms)) {
+            if (front)
+                front->stop();
             if (child)
                 online::stopChild(*child, kServicesGrace);
             redis->stop();
@@ -198,7 +234,14 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        if (front && !front->alive()) {
+            online::stopChild(*child, kServicesGrace);
+            complain("nginx ended by itself; its log ends:\n" + front->logTail());
+            return 1;
+        }
         if (!redis->alive()) {
+            if (front)
+                front->stop();
             if (child)
                 online::stopChild(*child, kServicesGrace);
             complain("redis-server ended by itself; its log ends:\n" + redis->logTail());
