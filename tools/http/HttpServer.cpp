@@ -17,6 +17,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -231,6 +232,18 @@ std::optional<std::string_view> HttpRequest::header(std::string_view name) const
         if (equalsIgnoringCase(key, name))
             return value;
     return std::nullopt;
+}
+
+std::size_t connectionRoom(std::size_t margin) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 256;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return limit.rlim_cur > 2 * margin ? static_cast<std::size_t>(limit.rlim_cur - margin) : 64;
 }
 
 std::string percentDecode(std::string_view text, bool plusIsSpace) {

@@ -91,6 +91,11 @@ private:
     std::atomic<bool> m_stopping{false};
 };
 
+// Raises the process's descriptor limit to its hard limit and returns how many connections
+// fit in it with margin descriptors kept for everything else (files an answer opens, the
+// connections to a store), so slow clients never run a server out of descriptors.
+[[nodiscard]] std::size_t connectionRoom(std::size_t margin);
+
 // Percent-decodes text; "+" reads as a blank when plusIsSpace (a query). A "%" that does
 // not start two hexadecimal digits is kept as it is.
 [[nodiscard]] std::string percentDecode(std::string_view text, bool plusIsSpace);

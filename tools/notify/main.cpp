@@ -23,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -283,21 +282,6 @@ void servePicture(const Options& o, const httpd::HttpRequest& req, httpd::HttpRe
     res.body = "no picture with that id\n";
 }
 
-// Room for as many connections as the process may open, less a margin for the files an
-// answer opens; slow clients then never run the server out of descriptors.
-std::size_t connectionRoom() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return 256;
-    if (limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-    }
-    constexpr rlim_t kMargin = 64;
-    return limit.rlim_cur > 2 * kMargin ? static_cast<std::size_t>(limit.rlim_cur - kMargin) : 64;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -365,7 +349,8 @@ int main(int argc, char** argv) {
     limits.requestDeadline = std::chrono::seconds(o.deadlineSeconds);
     limits.idleDeadline = limits.requestDeadline;
     limits.sendDeadline = limits.requestDeadline;
-    limits.maxConnections = connectionRoom();
+    // A margin for the files an answer opens.
+    limits.maxConnections = httpd::connectionRoom(64);
     // Nothing it serves reads a body, so a request that carries one is refused unread.
     limits.maxBodyBytes = 0;
     // Slow clients cost no loop, so a few serve any number; more only share the records' lock.

@@ -172,12 +172,6 @@ std::optional<Options> parse(int argc, char** argv, int* exitCode) {
     return o;
 }
 
-fs::path besideThisProgram(const std::string& name) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path(name) : self.parent_path() / name;
-}
-
 // Where the service finds the level lists by itself: the build tree's marker, or the
 // installed data folder.
 fs::path defaultLevels() {
@@ -564,7 +558,8 @@ int main(int argc, char** argv) {
         ::sched_setaffinity(0, sizeof set, &set);
     }
 
-    const fs::path program = o.services.empty() ? besideThisProgram("targetsix-services") : fs::path(o.services);
+    const fs::path program =
+        o.services.empty() ? online::besideThisProgram("targetsix-services") : fs::path(o.services);
     const fs::path levels = o.levels.empty() ? defaultLevels() : fs::path(o.levels);
     std::string why;
     const std::vector<bench::Win> wins = bench::winsIn(levels, &why);

@@ -188,4 +188,25 @@ std::string describeStatus(int status) {
     return "ended with wait status " + std::to_string(status);
 }
 
+fs::path besideThisProgram(const std::string& name) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path(name) : self.parent_path() / name;
+}
+
+std::optional<fs::path> makeThrowawayFolder(const fs::path& under, const std::string& prefix, std::string* why) {
+    std::error_code ec;
+    const fs::path in = under.empty() ? fs::temp_directory_path(ec) : under;
+    if (ec) {
+        *why = "no folder for temporary files: " + ec.message();
+        return std::nullopt;
+    }
+    std::string pattern = (in / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        *why = "cannot make a folder in " + in.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return fs::path(pattern);
+}
+
 } // namespace online

@@ -28,6 +28,15 @@ namespace online {
 // `name` when it holds a slash, else the first executable file of that name on PATH.
 [[nodiscard]] std::optional<std::filesystem::path> findExecutable(const std::string& name);
 
+// `name` in the folder of the running program (where the build puts its siblings), or the
+// bare name when the program's own path cannot be read.
+[[nodiscard]] std::filesystem::path besideThisProgram(const std::string& name);
+
+// A new folder "<prefix>-XXXXXX" in `under`, or in the temporary folder when `under` is
+// empty; nothing with *why when it cannot be made. The caller removes it.
+[[nodiscard]] std::optional<std::filesystem::path> makeThrowawayFolder(const std::filesystem::path& under,
+                                                                       const std::string& prefix, std::string* why);
+
 // The wait status of a child once it has ended, reaped; nothing when it is still running
 // after `patience`.
 [[nodiscard]] std::optional<int> waitChild(pid_t pid, std::chrono::milliseconds patience);

@@ -126,12 +126,6 @@ std::optional<Options> parse(int argc, char** argv, int* exitCode) {
     return o;
 }
 
-fs::path besideThisProgram(const std::string& name) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path(name) : self.parent_path() / name;
-}
-
 int processorsWeRunOn() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -617,7 +611,8 @@ int main(int argc, char** argv) {
         return exitCode;
     const Options& o = *options;
     std::signal(SIGPIPE, SIG_IGN); // a dribbler's peer may be gone when OpenSSL writes to it
-    const std::string services = o.services.empty() ? besideThisProgram("targetsix-services").string() : o.services;
+    const std::string services =
+        o.services.empty() ? online::besideThisProgram("targetsix-services").string() : o.services;
     if (!online::findExecutable(o.wrk))
         return fail(o.wrk + " is not there (Debian's wrk package)");
 

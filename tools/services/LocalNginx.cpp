@@ -237,17 +237,10 @@ std::unique_ptr<LocalNginx> LocalNginx::start(const LocalNginxOptions& options, 
         *why = options.binary + " is not an executable file (Debian's nginx package)";
         return nullptr;
     }
-    std::error_code ec;
-    const fs::path under = options.under.empty() ? fs::temp_directory_path(ec) : options.under;
-    if (ec) {
-        *why = "no folder for temporary files: " + ec.message();
+    const std::optional<fs::path> folder = makeThrowawayFolder(options.under, "targetsix-nginx", why);
+    if (!folder)
         return nullptr;
-    }
-    std::string pattern = (under / "targetsix-nginx-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        *why = "cannot make a folder in " + under.string() + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    const std::string pattern = folder->string();
     // From here on the destructor removes the folder, whatever happens.
     std::unique_ptr<LocalNginx> nginx(new LocalNginx(options, pattern));
     if (!plainPath(nginx->m_dir)) {
@@ -255,6 +248,7 @@ std::unique_ptr<LocalNginx> LocalNginx::start(const LocalNginxOptions& options, 
                ": give one of letters, digits and / . _ - + only";
         return nullptr;
     }
+    std::error_code ec;
     fs::create_directories(nginx->m_dir / "temp", ec);
     fs::create_directories(nginx->m_dir / "tls", ec);
     nginx->m_certificate = options.certificate;

@@ -270,17 +270,10 @@ std::unique_ptr<LocalRedis> LocalRedis::start(const LocalRedisOptions& options, 
                                            : " is not on PATH (Debian's redis-server package)");
         return nullptr;
     }
-    std::error_code ec;
-    const fs::path under = options.under.empty() ? fs::temp_directory_path(ec) : options.under;
-    if (ec) {
-        *why = "no folder for temporary files: " + ec.message();
+    const std::optional<fs::path> folder = makeThrowawayFolder(options.under, "targetsix-redis", why);
+    if (!folder)
         return nullptr;
-    }
-    std::string pattern = (under / "targetsix-redis-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        *why = "cannot make a folder in " + under.string() + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    const std::string pattern = folder->string();
     // From here on the destructor removes the folder, whatever happens.
     std::unique_ptr<LocalRedis> redis(new LocalRedis(options, pattern));
     redis->m_program = *program;

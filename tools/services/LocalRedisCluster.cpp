@@ -111,17 +111,10 @@ LocalRedisCluster::~LocalRedisCluster() {
 
 std::unique_ptr<LocalRedisCluster> LocalRedisCluster::start(const LocalRedisClusterOptions& options, std::string* why) {
     const auto until = Clock::now() + options.upDeadline;
-    std::error_code ec;
-    const fs::path under = options.node.under.empty() ? fs::temp_directory_path(ec) : options.node.under;
-    if (ec) {
-        *why = "no folder for temporary files: " + ec.message();
+    const std::optional<fs::path> folder = makeThrowawayFolder(options.node.under, "targetsix-redis-cluster", why);
+    if (!folder)
         return nullptr;
-    }
-    std::string pattern = (under / "targetsix-redis-cluster-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        *why = "cannot make a folder in " + under.string() + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    const std::string pattern = folder->string();
     std::unique_ptr<LocalRedisCluster> cluster(new LocalRedisCluster(options, pattern));
     LocalRedisOptions node = options.node;
     node.cluster = true;

@@ -43,17 +43,10 @@ std::optional<int> portIn(const fs::path& file) {
 LocalServices::LocalServices(fs::path dir) : m_dir(std::move(dir)) {}
 
 std::unique_ptr<LocalServices> LocalServices::start(const LocalServicesOptions& options, std::string* why) {
-    std::error_code ec;
-    const fs::path under = options.under.empty() ? fs::temp_directory_path(ec) : options.under;
-    if (ec) {
-        *why = "no folder for temporary files: " + ec.message();
+    const std::optional<fs::path> folder = makeThrowawayFolder(options.under, "targetsix-services", why);
+    if (!folder)
         return nullptr;
-    }
-    std::string pattern = (under / "targetsix-services-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        *why = "cannot make a folder in " + under.string() + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    const std::string pattern = folder->string();
     std::unique_ptr<LocalServices> services(new LocalServices(pattern));
     const fs::path portFile = services->m_dir / "port";
     std::string seeds;

@@ -104,12 +104,6 @@ std::optional<Options> parse(int argc, char** argv, int* exitCode) {
     return o;
 }
 
-fs::path besideThisProgram(const std::string& name) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path(name) : self.parent_path() / name;
-}
-
 // The port the services wrote, once the line is whole.
 std::optional<int> portIn(const fs::path& file) {
     std::ifstream in(file);
@@ -143,7 +137,8 @@ int main(int argc, char** argv) {
         return exitCode;
     const Options& o = *options;
 
-    const fs::path services = o.services.empty() ? besideThisProgram("targetsix-services") : fs::path(o.services);
+    const fs::path services =
+        o.services.empty() ? online::besideThisProgram("targetsix-services") : fs::path(o.services);
     if (!o.redisOnly && !online::findExecutable(services.string())) {
         complain("no services program at " + services.string() +
                  (o.services.empty() ? " (build targetsix-services, or name one with --services FILE)" : ""));

@@ -19,8 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace {
 
 const char* kUsage = "usage: targetsix-services --redis HOST:PORT[,HOST:PORT...] [--levels DIR] [--listen ADDRESS]\n"
@@ -136,20 +134,6 @@ std::optional<Options> parse(int argc, char** argv, int* exitCode) {
     return o;
 }
 
-std::size_t connectionRoom() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return 256;
-    if (limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-    }
-    // Room for each loop's Redis connections to every node besides the clients.
-    constexpr rlim_t kMargin = 256;
-    return limit.rlim_cur > 2 * kMargin ? static_cast<std::size_t>(limit.rlim_cur - kMargin) : 64;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,7 +199,8 @@ int main(int argc, char** argv) {
         logLine(line);
     };
     httpd::HttpLimits limits;
-    limits.maxConnections = connectionRoom();
+    // Room for each loop's Redis connections to every node besides the clients.
+    limits.maxConnections = httpd::connectionRoom(256);
     limits.loops = o.loops;
     httpd::HttpServer server(handler, logger, limits, {{"Cache-Control", "no-store"}});
 
