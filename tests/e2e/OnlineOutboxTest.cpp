@@ -141,12 +141,13 @@ pid_t startGame(const std::filesystem::path& dataDir, const std::filesystem::pat
 // targetsix-services on a given port over redis, stopped with the object.
 class Service {
 public:
-    Service(int port, const online::LocalRedis& redis, const std::filesystem::path& dir) {
+    Service(int port, const online::LocalRedis& redis, const std::filesystem::path& dir,
+            const std::filesystem::path& levels = TARGETSIX_RESOURCES_DIR) {
         const std::filesystem::path portFile = dir / "service.port";
         std::string why;
         const auto pid = online::spawnChild({TARGETSIX_SERVICES, "--listen", "127.0.0.1", "--port",
                                              std::to_string(port), "--port-file", portFile.string(), "--redis",
-                                             redis.address(), "--levels", TARGETSIX_RESOURCES_DIR},
+                                             redis.address(), "--levels", levels.string()},
                                             dir / "service.log", &why);
         if (!pid)
             return;
@@ -275,6 +276,73 @@ TEST(OnlineOutbox, WinsQueuedWhileDownReachTheServiceExactlyOnceThroughKills) {
     EXPECT_EQ(wins, kPlayers * kWins);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(doubled, 0);
+}
+
+// The service's lists differ from the game's at easy level 2, so that win cannot be proven:
+// the game logs the refusal once, drops it and delivers the others; it never asks again.
+TEST(OnlineOutbox, AWinTheServiceRefusesIsLoggedOnceAndDroppedWhileTheOthersArrive) {
+    TempDir dir;
+    const std::filesystem::path levels = dir / "levels";
+    std::filesystem::create_directories(levels);
+    for (const char* mode : {"1", "2", "3", "4"})
+        std::filesystem::copy_file(std::filesystem::path(TARGETSIX_RESOURCES_DIR) / (std::string(mode) + ".txt"),
+                                   levels / (std::string(mode) + ".txt"));
+    {
+        std::ifstream in(levels / "1.txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        ASSERT_GE(lines.size(), 5u);
+        lines[1] = lines[4]; // level 2 becomes level 5's puzzle: "100 + 25" is not in play there
+        std::ofstream out(levels / "1.txt", std::ios::trunc);
+        for (const std::string& line : lines)
+            out << line << "\n";
+    }
+    std::string why;
+    const auto redis = online::LocalRedis::start({}, &why);
+    ASSERT_TRUE(redis) << why;
+    const int port = freePort();
+    ASSERT_GT(port, 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+
+    const std::filesystem::path folder = dir / "player";
+    const std::filesystem::path script = dir / "wins.script";
+    std::ofstream(script) << winsScript();
+    const pid_t game = startGame(folder, script, url, dir / "wins.err");
+    ASSERT_GT(game, 0);
+    ASSERT_EQ(childprocess::waitExit(game), 0) << readFile(dir / "wins.err");
+    const Queued queued = readQueued(folder / "prefs.sqlite");
+    ASSERT_EQ(queued.submissions.size(), std::size_t{kWins});
+
+    Service service(port, *redis, dir.path(), levels);
+    ASSERT_TRUE(service.up()) << readFile(dir / "service.log");
+    const std::filesystem::path idle = dir / "idle.script";
+    std::ofstream(idle) << "wait 600\n";
+    const pid_t drain = startGame(folder, idle, url, dir / "drain.err");
+    ASSERT_GT(drain, 0);
+    for (const auto until = Clock::now() + 30s; Clock::now() < until && outboxLeft(folder / "prefs.sqlite") != 0;)
+        std::this_thread::sleep_for(20ms);
+    // Long enough for a retry's first backoff to have come round, had there been one.
+    std::this_thread::sleep_for(2500ms);
+    ::kill(drain, SIGKILL);
+    childprocess::waitExit(drain);
+
+    EXPECT_EQ(outboxLeft(folder / "prefs.sqlite"), 0) << "a refused win leaves the outbox";
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string serviceLog = readFile(dir / "service.log");
+    EXPECT_EQ(count(serviceLog, "POST /v1/submissions 422"), 1u) << serviceLog;
+    EXPECT_EQ(count(serviceLog, "POST /v1/submissions 200"), std::size_t{kWins - 1}) << serviceLog;
+    EXPECT_EQ(count(readFile(folder / "targetsix.log"), "the service refused /v1/submissions"), 1u);
+    const std::string player = playerOf(folder);
+    ASSERT_EQ(player.size(), 32u);
+    EXPECT_EQ(redis->command({"HLEN", "s:{" + player + "}"}).integer, kWins - 1 + kWins)
+        << "four submissions and five step reports are stored";
+    EXPECT_EQ(redis->command({"HGET", "p:{" + player + "}", "best:1"}).text, std::to_string(kWins));
 }
 
 } // namespace
