@@ -234,16 +234,23 @@ std::optional<std::string_view> HttpRequest::header(std::string_view name) const
     return std::nullopt;
 }
 
-std::size_t connectionRoom(std::size_t margin) {
+std::size_t raiseDescriptorLimit() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return 256;
+        return 0;
     if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
         ::getrlimit(RLIMIT_NOFILE, &limit);
     }
-    return limit.rlim_cur > 2 * margin ? static_cast<std::size_t>(limit.rlim_cur - margin) : 64;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+std::size_t connectionRoom(std::size_t margin) {
+    const std::size_t limit = raiseDescriptorLimit();
+    if (limit == 0)
+        return 256;
+    return limit > 2 * margin ? limit - margin : 64;
 }
 
 std::string percentDecode(std::string_view text, bool plusIsSpace) {

@@ -91,9 +91,12 @@ private:
     std::atomic<bool> m_stopping{false};
 };
 
-// Raises the process's descriptor limit to its hard limit and returns how many connections
-// fit in it with margin descriptors kept for everything else (files an answer opens, the
-// connections to a store), so slow clients never run a server out of descriptors.
+// Raises the process's descriptor limit to its hard limit; the limit now, 0 when unknown.
+std::size_t raiseDescriptorLimit();
+
+// After raiseDescriptorLimit(), how many connections fit with margin descriptors kept for
+// everything else (files an answer opens, the connections to a store), so slow clients
+// never run a server out of descriptors.
 [[nodiscard]] std::size_t connectionRoom(std::size_t margin);
 
 // Percent-decodes text; "+" reads as a blank when plusIsSpace (a query). A "%" that does

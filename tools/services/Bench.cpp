@@ -10,6 +10,7 @@
 #include "LocalRedisCluster.h"
 #include "cli/CommandLine.h"
 #include "core/TextLines.h"
+#include "http/HttpServer.h"
 #include "http/LoopbackClient.h"
 #include "online/Store.h"
 
@@ -30,7 +31,6 @@
 #include <vector>
 
 #include <sched.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -185,14 +185,6 @@ fs::path defaultLevels() {
             return dir / "share/targetsix";
     }
     return "resources";
-}
-
-void raiseDescriptorLimit() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
 }
 
 std::string fixed(double v, int decimals) {
@@ -552,7 +544,7 @@ int main(int argc, char** argv) {
     if (!options)
         return exitCode;
     const Options& o = *options;
-    raiseDescriptorLimit();
+    httpd::raiseDescriptorLimit();
     if (!o.clientCpus.empty()) {
         const cpu_set_t set = *parseCpus(o.clientCpus);
         ::sched_setaffinity(0, sizeof set, &set);
