@@ -30,6 +30,7 @@ struct Waiter {
 
 struct State {
     std::string url;
+    std::string trustedCertificates;
     std::optional<OnlineAccount> account;
     bool authenticated = false;
     bool sending = false; // an entry is in flight
@@ -87,6 +88,7 @@ void request(std::string method, const std::string& path, std::string body, Done
     if (!body.empty())
         send.headers.emplace_back("Content-Type: application/json");
     send.body = std::move(body);
+    send.trustedCertificates = state().trustedCertificates;
     const std::uint64_t generation = state().generation;
     engine::WebRequest::send(std::move(send))
         ->onDone([generation, done = std::move(done)](const engine::WebRequest& r) mutable {
@@ -207,11 +209,12 @@ void queue(std::string_view path, const nlohmann::json& body, const std::string&
 
 } // namespace
 
-void OnlineServices::configure(std::string serviceUrl) {
+void OnlineServices::configure(std::string serviceUrl, std::string trustedCertificates) {
     while (!serviceUrl.empty() && serviceUrl.back() == '/')
         serviceUrl.pop_back();
     reset();
     state().url = std::move(serviceUrl);
+    state().trustedCertificates = std::move(trustedCertificates);
 }
 
 bool OnlineServices::enabled() { return !state().url.empty(); }
@@ -369,6 +372,7 @@ OnlineServices::Verdict OnlineServices::verdict(long status) {
 void OnlineServices::reset() {
     State& s = state();
     s.url.clear();
+    s.trustedCertificates.clear();
     s.account.reset();
     s.authenticated = false;
     s.sending = false;

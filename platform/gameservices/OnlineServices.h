@@ -28,8 +28,9 @@ namespace platform::gameservices {
 // everything queued before it, so the reload that follows sees the win. Main thread only.
 class OnlineServices final {
 public:
-    // An http or https address without a trailing slash; empty: off.
-    static void configure(std::string serviceUrl);
+    // An http or https address without a trailing slash; empty: off. trustedCertificates:
+    // a PEM file the service's https answers must chain to instead of the system's.
+    static void configure(std::string serviceUrl, std::string trustedCertificates = {});
     [[nodiscard]] static bool enabled();
     [[nodiscard]] static const std::string& serviceUrl();
 
