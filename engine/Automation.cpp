@@ -17,9 +17,9 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cassert>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -212,8 +212,8 @@ bool runsFrames(const ScriptStep& s) {
         parseNumber(s.args[0], n);
         return n > 0;
     }
-    return c == "wait" || c == "await-text" || c == "tap" || c == "press" || c == "release" || c == "key" || c == "type" || c == "window" ||
-           c == "screenshot";
+    return c == "wait" || c == "await-text" || c == "tap" || c == "press" || c == "release" || c == "key" ||
+           c == "type" || c == "window" || c == "screenshot";
 }
 
 bool isSetup(const ScriptStep& s) { return s.command.starts_with("pref-") || s.command == "now"; }

@@ -325,7 +325,8 @@ TEST_F(AutomationTest, AwaitTextWaitsInRealTimeForWhatASlowAnswerShows) {
     ASSERT_TRUE(never) << f.message;
     const auto timedOut = never->run(*loop);
     ASSERT_TRUE(timedOut);
-    EXPECT_EQ(timedOut->message, "await-text Canvas/Button: not shown within 0.2 s: expected \"Never\", found \"Ready\"");
+    EXPECT_EQ(timedOut->message,
+              "await-text Canvas/Button: not shown within 0.2 s: expected \"Never\", found \"Ready\"");
     auto gone = Automation::parse("await-text 0.1 Canvas/Nothing x\n", &f);
     EXPECT_NE(gone->run(*loop)->message.find("found no text"), std::string::npos);
 }
