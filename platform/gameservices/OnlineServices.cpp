@@ -125,6 +125,10 @@ void ensureAccount(std::function<void(bool ok, bool made)> done) {
             done(false, false);
             return;
         }
+        if (state().account) { // a redeemed code signed this folder in meanwhile: it stays
+            done(true, false);
+            return;
+        }
         // Should another start see none (a folder that cannot be written), the outbox still
         // goes to the account of this run: nothing is lost, only split.
         if (!made.save(accountFile()))
@@ -380,6 +384,111 @@ void OnlineServices::reset() {
     s.failures = 0;
     s.waiters.clear();
     ++s.generation;
+}
+
+// Moving an account with a recovery code.
+namespace {
+
+constexpr const char* kRecovery = "/v1/me/recovery";
+constexpr const char* kRecover = "/v1/accounts/recover";
+// A redeem with no answer is sent again this many times, a second more apart each time.
+constexpr int kRedeemAttempts = 3;
+
+void redeemAttempt(std::string body, int attempt, std::function<void(OnlineServices::RedeemOutcome)> done) {
+    engine::WebRequest::Send send;
+    send.method = "POST";
+    send.url = state().url + kRecover;
+    send.headers.emplace_back("Content-Type: application/json"); // no bearer: the code is the proof
+    send.body = body;
+    const std::uint64_t generation = state().generation;
+    engine::WebRequest::send(std::move(send))
+        ->onDone([generation, body = std::move(body), attempt,
+                  done = std::move(done)](const engine::WebRequest& r) mutable {
+            if (generation != state().generation)
+                return;
+            using Outcome = OnlineServices::RedeemOutcome;
+            const long status = statusOf(r);
+            const nlohmann::json json = nlohmann::json::parse(r.text(), nullptr, false);
+            if (status == 404 && json.is_object() && json.value("error", "") == "no_code") {
+                done(Outcome::UnknownCode);
+                return;
+            }
+            if (status != 200) {
+                // The same id again: a code the lost answer spent is answered, not refused.
+                if ((status == 0 || status >= 500) && attempt + 1 < kRedeemAttempts) {
+                    DelayedCalls::post(1.0 + attempt,
+                                       [generation, body = std::move(body), attempt, done = std::move(done)]() mutable {
+                                           if (generation == state().generation)
+                                               redeemAttempt(std::move(body), attempt + 1, std::move(done));
+                                       });
+                    return;
+                }
+                core::Logs::write(core::LogLevel::Warning,
+                                  "online: the recovery code could not be used (" +
+                                      (r.error().empty() ? std::to_string(status) : r.error()) + ")");
+                done(Outcome::Unreachable);
+                return;
+            }
+            OnlineAccount moved;
+            moved.service = state().url;
+            if (json.is_object() && json.value("player", nlohmann::json()).is_string() &&
+                json.value("secret", nlohmann::json()).is_string()) {
+                moved.player = json["player"].get<std::string>();
+                moved.secret = json["secret"].get<std::string>();
+            }
+            if (!moved.wellFormed()) {
+                core::Logs::write(core::LogLevel::Warning, "online: the service answered a recovery code oddly");
+                done(Outcome::Unreachable);
+                return;
+            }
+            if (!moved.save(accountFile()))
+                core::Logs::write(core::LogLevel::Error, "online: the account " + moved.player +
+                                                             " could not be kept in " + accountFile().string() +
+                                                             "; it is used for this run only");
+            else
+                core::Logs::write(core::LogLevel::Info,
+                                  "online: signed in as " + moved.player + " by its recovery code");
+            State& s = state();
+            s.account = std::move(moved);
+            s.authenticated = true;
+            OnlineServices::drain();
+            done(Outcome::Success);
+        });
+}
+
+} // namespace
+
+void OnlineServices::recoveryCode(std::function<void(std::optional<std::string> code)> done) {
+    if (!enabled() || !state().authenticated || !state().account) {
+        later([done = std::move(done)] {
+            if (done)
+                done(std::nullopt);
+        });
+        return;
+    }
+    request("POST", kRecovery, {}, [done = std::move(done)](const engine::WebRequest& r) {
+        const nlohmann::json json = nlohmann::json::parse(r.text(), nullptr, false);
+        std::optional<std::string> code;
+        if (r.status() == 201 && json.is_object() && json.value("code", nlohmann::json()).is_string())
+            code = json["code"].get<std::string>();
+        else // the answer's text is no code, or no answer came: safe to log
+            core::Logs::write(core::LogLevel::Warning,
+                              "online: no recovery code made (" + (r.error().empty() ? r.text() : r.error()) + ")");
+        if (done)
+            done(std::move(code));
+    });
+}
+
+void OnlineServices::redeemRecoveryCode(std::string code, std::function<void(RedeemOutcome)> done) {
+    auto answer = [done = std::move(done)](RedeemOutcome outcome) {
+        if (done)
+            done(outcome);
+    };
+    if (!enabled()) {
+        later([answer = std::move(answer)] { answer(RedeemOutcome::Unreachable); });
+        return;
+    }
+    redeemAttempt(nlohmann::json{{"code", std::move(code)}, {"id", randomId()}}.dump(), 0, std::move(answer));
 }
 
 } // namespace platform::gameservices

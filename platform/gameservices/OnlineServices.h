@@ -2,6 +2,8 @@
 
 #include "platform/gameservices/GameServices.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,22 @@ public:
     [[nodiscard]] static Verdict verdict(long status);
 
     static void reset(); // off, signed out, nothing in flight (tests)
+
+    // Moving the account to another installation. Answers come on the main thread in a later
+    // frame, and never after reset().
+    //
+    // The account's recovery code, made by the service now (each call makes a new one and the
+    // earlier stops working); none when signed out or the service cannot be reached.
+    static void recoveryCode(std::function<void(std::optional<std::string> code)> done);
+    enum class RedeemOutcome { Success, UnknownCode, Unreachable };
+    // Signs this installation in as the account the code belongs to: the account file is
+    // replaced (atomically) by that account and the player is signed in. The installations
+    // signed in to it before stay signed in. What the outbox still holds is sent under the new
+    // account from then on (an entry already in flight goes to the old one), so wins made
+    // before the move count for the account moved to. A request whose answer was lost is sent
+    // again with the same id, which the service answers as the first time; UnknownCode: the
+    // code was never made, was replaced, or was used.
+    static void redeemRecoveryCode(std::string code, std::function<void(RedeemOutcome)> done);
 };
 
 } // namespace platform::gameservices
