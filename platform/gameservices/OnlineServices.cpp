@@ -282,6 +282,21 @@ std::function<void()> afterAll(int count, std::function<void()> done) {
     };
 }
 
+// The player's entry carries its name as the board shows it, read from the one row around
+// it when the rows asked for did not hold it.
+void nameOwnEntry(LeaderboardScoreData data, const GameServices::ScoresCallback& callback) {
+    const std::string path = "/v1/boards/" + std::string(onlineBoardName(data.leaderboardId).value_or("")) +
+                             "/around?count=1";
+    request("GET", path, {}, [data = std::move(data), callback](const engine::WebRequest& r) mutable {
+        const auto rows = entriesOf(bodyOf(r), data.leaderboardId);
+        for (const Score& s : rows.value_or(std::vector<Score>{}))
+            if (s.userId == data.playerScore->userId)
+                data.playerScore->userName = s.userName;
+        if (callback)
+            callback(data);
+    });
+}
+
 // Without an account there is nothing the service would answer but 401.
 template <typename Result, typename Done>
 bool refuseWithoutAccount(Done& done) {
@@ -637,10 +652,12 @@ void OnlineServices::loadScores(std::string_view leaderboardId, LeaderboardStart
                 for (std::size_t i = first; i < rows->size() && data.scores.size() < static_cast<std::size_t>(count);
                      ++i)
                     data.scores.push_back((*rows)[i]);
-                for (const Score& s : data.scores)
+                data.totalEntries = static_cast<std::int64_t>(data.scores.size());
+                for (const Score& s : *rows)
                     if (data.playerScore && s.userId == data.playerScore->userId)
                         data.playerScore->userName = s.userName;
-                data.totalEntries = static_cast<std::int64_t>(data.scores.size());
+                if (data.playerScore && data.playerScore->userName.empty())
+                    return nameOwnEntry(std::move(data), callback);
             }
             if (callback)
                 callback(data);
