@@ -129,6 +129,12 @@ inline constexpr const char* gsNamePrompt = "gs_name_prompt"; // above the name 
 inline constexpr const char* gsNameEmpty = "gs_name_empty"; // a name of blanks only
 inline constexpr const char* gsNameTooLong = "gs_name_too_long"; // "{n}": the longest name in characters
 inline constexpr const char* gsNameBadChar = "gs_name_bad_char";
+inline constexpr const char* gsRecoveryNote = "gs_recovery_note"; // the account area, above the recovery buttons
+inline constexpr const char* gsShowCode = "gs_show_code";
+inline constexpr const char* gsEnterCode = "gs_enter_code";
+inline constexpr const char* gsCodePrompt = "gs_code_prompt"; // the empty code field
+inline constexpr const char* gsCodeHint = "gs_code_hint";
+inline constexpr const char* gsCodeUnknown = "gs_code_unknown";
 
 // Server notification dialog
 inline constexpr const char* ok = "OK";

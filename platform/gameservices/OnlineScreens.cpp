@@ -287,8 +287,69 @@ void openNameDialog(const std::string& current) {
     });
 }
 
+// --- The account's move between devices ---
+// OnlineServices::recoveryCode and redeemRecoveryCode come with the account-recovery work;
+// until OnlineServices has them, both answer as a service out of reach.
+enum class Redeem { Success, UnknownCode, Unreachable };
+
+template <typename S = OnlineServices>
+void askRecoveryCode(std::function<void(std::optional<std::string>)> done) {
+    if constexpr (requires { S::recoveryCode(std::move(done)); })
+        S::recoveryCode(std::move(done));
+    else
+        done(std::nullopt);
+}
+
+template <typename S = OnlineServices>
+void redeemCode(std::string code, std::function<void(Redeem)> done) {
+    if constexpr (requires { typename S::RedeemOutcome; }) {
+        using R = typename S::RedeemOutcome;
+        S::redeemRecoveryCode(std::move(code), [done = std::move(done)](R o) {
+            done(o == R::Success ? Redeem::Success : o == R::UnknownCode ? Redeem::UnknownCode : Redeem::Unreachable);
+        });
+    } else {
+        done(Redeem::Unreachable);
+    }
+}
+
+void openCodeDialog() {
+    Dialog d = openDialog("CodeDialog", 180 + 150 + 110 + 170 + 60,
+                          standInText("gs_enter_code", "Enter a code from another device"));
+    if (!d.root)
+        return;
+    engine::SceneManager::build([&] {
+        engine::ui::InputField* field = inputField(d.panel, 150, 64, standInText("gs_code_prompt", "Recovery code"));
+        engine::Ref<GameObject> hint(
+            ov::label(d.panel, "Hint", ov::fromTop(300, kRowWidth, 110),
+                      standInText("gs_code_hint", "Type the code your other device shows"), 36, Screens::kDim)
+                ->gameObject());
+        engine::ui::Button* use = ov::button(d.panel, "ButtonUse", ov::fromBottom(40, 430, 120, 225),
+                                             standInText("OK", "OK"), Screens::kButton, Screens::kText);
+        ov::button(d.panel, "ButtonCancel", ov::fromBottom(40, 430, 120, -225), standInText("cancel", "Cancel"),
+                   Color::rgba8(90, 98, 114), Screens::kText)
+            ->onClick.addListener([dialog = engine::Ref<GameObject>(d.root)] { closeDialog(dialog); });
+        use->onClick.addListener([fieldRef = engine::Ref<engine::ui::InputField>(field), hint,
+                                  dialog = engine::Ref<GameObject>(d.root)] {
+            const engine::ui::InputField* f = fieldRef.get();
+            if (!f || f->text().empty())
+                return;
+            redeemCode(f->text(), [hint, dialog](Redeem r) {
+                if (!dialog.get())
+                    return;
+                switch (r) {
+                case Redeem::Success: OnlineScreens::openAccount(); return;
+                case Redeem::UnknownCode:
+                    setLabel(hint, standInText("gs_code_unknown", "That code is not known. Check it and try again."));
+                    return;
+                case Redeem::Unreachable: setLabel(hint, outcomeText(Outcome::Offline)); return;
+                }
+            });
+        });
+    });
+}
+
 void showAccount(const OnlineServices::Profile& p) {
-    const float height = 180 + 330 + 520 + 190;
+    const float height = 1020 + 40 + 190;
     Screens::openPanel(height, standInText("gs_account", "Account"), [&](GameObject* panel) {
         ov::label(panel, "NameLabel", ov::fromTop(160, kRowWidth, 60), standInText("gs_display_name", "Display name"),
                   38, Screens::kDim);
@@ -299,6 +360,22 @@ void showAccount(const OnlineServices::Profile& p) {
         ov::button(panel, "ButtonChangeName", ov::fromTop(380, 600, 120), standInText("gs_change_name", "Change name"),
                    Screens::kButton, Screens::kText)
             ->onClick.addListener([name = p.name] { openNameDialog(name); });
+        ov::label(panel, "RecoveryNote", ov::fromTop(560, kRowWidth, 110),
+                  standInText("gs_recovery_note", "Playing on another device too? Take this account there with a code."),
+                  36, Screens::kDim);
+        ov::button(panel, "ButtonShowCode", ov::fromTop(680, 800, 110), standInText("gs_show_code", "Show my code"),
+                   Screens::kButton, Screens::kText)
+            ->onClick.addListener([] {
+                engine::Ref<GameObject> code(Screens::root() ? Screens::root()->findChild("Panel/Code") : nullptr);
+                setLabel(code, standInText("loading", "Loading…"));
+                askRecoveryCode([code](std::optional<std::string> got) {
+                    setLabel(code, got ? *got : outcomeText(Outcome::Offline));
+                });
+            });
+        ov::label(panel, "Code", ov::fromTop(800, kRowWidth, 100), "", 44, Screens::kText, HAlign::Center, true);
+        ov::button(panel, "ButtonEnterCode", ov::fromTop(910, 800, 110),
+                   standInText("gs_enter_code", "Enter a code from another device"), Screens::kButton, Screens::kText)
+            ->onClick.addListener([] { openCodeDialog(); });
     });
 }
 
