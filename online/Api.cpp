@@ -1,7 +1,7 @@
 #include "online/Api.h"
 
-#include "online/Digest.h"
 #include "core/DisplayName.h"
+#include "online/Digest.h"
 #include "online/Requests.h"
 #include "online/Store.h"
 

@@ -123,9 +123,9 @@ void showBoard(const config::Board& b, const OnlineServices::Board& data) {
     const float rows = static_cast<float>(data.top.size() + (showAround ? data.around.size() : 0));
     const float height = 290 + rows * (kBoardRow + kBoardGap) + (showAround ? 70.f : 0.f) + 60 + 190;
     Screens::openPanel(height, title, [&](GameObject* panel) {
-        const std::string mine = data.me ? standInText("gs_your_rank", "Your rank: {n}", data.me->rank) + "  ·  " +
-                                               entryText(b, *data.me)
-                                         : standInText("gs_no_score_note", "You have no score on this board yet");
+        const std::string mine =
+            data.me ? standInText("gs_your_rank", "Your rank: {n}", data.me->rank) + "  ·  " + entryText(b, *data.me)
+                    : standInText("gs_no_score_note", "You have no score on this board yet");
         ov::label(panel, "Me", ov::fromTop(140, kRowWidth, 70), mine, 40, Screens::kText, HAlign::Center, true);
         GameObject* header = ov::box(panel, "Header", ov::fromTop(220, kRowWidth, 64));
         ov::label(header, "Rank", kRankColumn, standInText("rank", "Rank"), 34, Screens::kDim, HAlign::Left);
@@ -151,9 +151,9 @@ void showBoards(const OnlineServices::Standings& data) {
         float y = 180;
         for (std::size_t i = 0; i < config::kBoards.size(); ++i) {
             const config::Board& b = config::kBoards[i];
-            GameObject* r = ov::panel(panel, "Board" + std::string(b.key), ov::fromTop(y, kRowWidth, rowHeight),
-                                      Color::white(), 20)
-                                ->gameObject();
+            GameObject* r =
+                ov::panel(panel, "Board" + std::string(b.key), ov::fromTop(y, kRowWidth, rowHeight), Color::white(), 20)
+                    ->gameObject();
             auto* button = r->addComponent<engine::ui::Button>();
             button->colors = engine::ui::ColorBlock::shadesOf(Screens::kRow);
             button->onClick.addListener([id = std::string(b.id)] { OnlineScreens::openBoard(id); });
@@ -163,8 +163,8 @@ void showBoards(const OnlineServices::Standings& data) {
             ov::label(r, "Value", {{0, 0}, {0, 0}, {40, 20}, {660, 56}},
                       s ? entryText(b, *s) : standInText("gs_no_score", "No score yet"), 40, Screens::kDim,
                       HAlign::Left);
-            ov::label(r, "Rank", ov::fromRight(30, 190, 80), s ? "#" + std::to_string(s->rank) : "", 52,
-                      Screens::kText, HAlign::Right, true);
+            ov::label(r, "Rank", ov::fromRight(30, 190, 80), s ? "#" + std::to_string(s->rank) : "", 52, Screens::kText,
+                      HAlign::Right, true);
             y += rowHeight + 20;
         }
         ov::button(panel, "ButtonAccount", ov::fromBottom(180, 480, 120), standInText("gs_account", "Account"),
@@ -181,7 +181,8 @@ struct Dialog {
 };
 
 // A dialog drawn over the open screen, as the last child of its root: the screen's close
-// and the back key (the dialog first) end it.
+// and the back key (the dialog first) end it. Its maker calls ov::frameDialog once the
+// panel is filled, so the frame dresses every label of it.
 Dialog openDialog(const std::string& name, float height, const std::string& title) {
     Dialog d;
     GameObject* screen = Screens::root();
@@ -200,7 +201,6 @@ Dialog openDialog(const std::string& name, float height, const std::string& titl
             if (GameObject* o = self.get(); o && !o->isDestroying())
                 GameObject::destroy(o);
         };
-        ov::frameDialog(d.root, d.panel);
     });
     return d;
 }
@@ -214,9 +214,8 @@ engine::ui::InputField* inputField(GameObject* panel, float y, int limit, const 
     engine::ui::Image* box = ov::panel(panel, "Input", ov::fromTop(y, kRowWidth, 130), Color::white(), 20);
     auto* field = box->gameObject()->addComponent<engine::ui::InputField>();
     field->characterLimit = limit;
-    field->textComponent =
-        ov::label(box->gameObject(), "Text", ov::fromLeft(30, kRowWidth - 60, 100), "", 52, Color::rgba8(20, 24, 32),
-                  HAlign::Left);
+    field->textComponent = ov::label(box->gameObject(), "Text", ov::fromLeft(30, kRowWidth - 60, 100), "", 52,
+                                     Color::rgba8(20, 24, 32), HAlign::Left);
     field->placeholder = ov::label(box->gameObject(), "Placeholder", ov::fromLeft(30, kRowWidth - 60, 100), hint, 44,
                                    Color::rgba8(120, 126, 140), HAlign::Left);
     return field;
@@ -239,18 +238,18 @@ void openNameDialog(const std::string& current) {
     engine::SceneManager::build([&] {
         engine::ui::InputField* field = inputField(d.panel, 150, static_cast<int>(core::kMaxNameCodePoints) + 8,
                                                    standInText("gs_display_name", "Display name"));
-        engine::Ref<GameObject> hint(ov::label(d.panel, "Hint", ov::fromTop(300, kRowWidth, 70), "", 36,
-                                               Screens::kDim)
-                                         ->gameObject());
-        engine::Ref<GameObject> preview(ov::label(d.panel, "Preview", ov::fromTop(370, kRowWidth, 80), "", 48,
-                                                  Screens::kText, HAlign::Center, true)
-                                            ->gameObject());
+        engine::Ref<GameObject> hint(
+            ov::label(d.panel, "Hint", ov::fromTop(300, kRowWidth, 70), "", 36, Screens::kDim)->gameObject());
+        engine::Ref<GameObject> preview(
+            ov::label(d.panel, "Preview", ov::fromTop(370, kRowWidth, 80), "", 48, Screens::kText, HAlign::Center, true)
+                ->gameObject());
         engine::Ref<GameObject> save(ov::button(d.panel, "ButtonSave", ov::fromBottom(40, 430, 120, 225),
                                                 standInText("save", "Save"), Screens::kButton, Screens::kText)
                                          ->gameObject());
         ov::button(d.panel, "ButtonCancel", ov::fromBottom(40, 430, 120, -225), standInText("cancel", "Cancel"),
                    Color::rgba8(90, 98, 114), Screens::kText)
             ->onClick.addListener([dialog = engine::Ref<GameObject>(d.root)] { closeDialog(dialog); });
+        ov::frameDialog(d.root, d.panel);
         auto refresh = [hint, preview, save](const std::string& typed) {
             const OnlineScreens::NameCheck check = OnlineScreens::checkName(typed);
             setLabel(hint, check.name.empty() ? check.why
@@ -271,18 +270,17 @@ void openNameDialog(const std::string& current) {
                 if (check.name.empty())
                     return;
                 setButtonEnabled(save.get(), false);
-                OnlineServices::setDisplayName(
-                    check.name, [hint, save, dialog](Outcome o, const std::string&) {
-                        if (!dialog.get())
-                            return;
-                        if (o == Outcome::Loaded) {
-                            // The account screen under the dialog reloads with the name stored.
-                            OnlineScreens::openAccount();
-                            return;
-                        }
-                        setLabel(hint, outcomeText(o));
-                        setButtonEnabled(save.get(), true);
-                    });
+                OnlineServices::setDisplayName(check.name, [hint, save, dialog](Outcome o, const std::string&) {
+                    if (!dialog.get())
+                        return;
+                    if (o == Outcome::Loaded) {
+                        // The account screen under the dialog reloads with the name stored.
+                        OnlineScreens::openAccount();
+                        return;
+                    }
+                    setLabel(hint, outcomeText(o));
+                    setButtonEnabled(save.get(), true);
+                });
             });
     });
 }
@@ -319,15 +317,16 @@ void openCodeDialog() {
         return;
     engine::SceneManager::build([&] {
         engine::ui::InputField* field = inputField(d.panel, 150, 64, standInText("gs_code_prompt", "Recovery code"));
-        engine::Ref<GameObject> hint(
-            ov::label(d.panel, "Hint", ov::fromTop(300, kRowWidth, 110),
-                      standInText("gs_code_hint", "Type the code your other device shows"), 36, Screens::kDim)
-                ->gameObject());
+        engine::Ref<GameObject> hint(ov::label(d.panel, "Hint", ov::fromTop(300, kRowWidth, 110),
+                                               standInText("gs_code_hint", "Type the code your other device shows"), 36,
+                                               Screens::kDim)
+                                         ->gameObject());
         engine::ui::Button* use = ov::button(d.panel, "ButtonUse", ov::fromBottom(40, 430, 120, 225),
                                              standInText("OK", "OK"), Screens::kButton, Screens::kText);
         ov::button(d.panel, "ButtonCancel", ov::fromBottom(40, 430, 120, -225), standInText("cancel", "Cancel"),
                    Color::rgba8(90, 98, 114), Screens::kText)
             ->onClick.addListener([dialog = engine::Ref<GameObject>(d.root)] { closeDialog(dialog); });
+        ov::frameDialog(d.root, d.panel);
         use->onClick.addListener([fieldRef = engine::Ref<engine::ui::InputField>(field), hint,
                                   dialog = engine::Ref<GameObject>(d.root)] {
             const engine::ui::InputField* f = fieldRef.get();
@@ -349,7 +348,7 @@ void openCodeDialog() {
 }
 
 void showAccount(const OnlineServices::Profile& p) {
-    const float height = 1020 + 40 + 190;
+    const float height = 1060 + 40 + 190;
     Screens::openPanel(height, standInText("gs_account", "Account"), [&](GameObject* panel) {
         ov::label(panel, "NameLabel", ov::fromTop(160, kRowWidth, 60), standInText("gs_display_name", "Display name"),
                   38, Screens::kDim);
@@ -360,9 +359,10 @@ void showAccount(const OnlineServices::Profile& p) {
         ov::button(panel, "ButtonChangeName", ov::fromTop(380, 600, 120), standInText("gs_change_name", "Change name"),
                    Screens::kButton, Screens::kText)
             ->onClick.addListener([name = p.name] { openNameDialog(name); });
-        ov::label(panel, "RecoveryNote", ov::fromTop(560, kRowWidth, 110),
-                  standInText("gs_recovery_note", "Playing on another device too? Take this account there with a code."),
-                  36, Screens::kDim);
+        ov::label(
+            panel, "RecoveryNote", ov::fromTop(560, kRowWidth, 110),
+            standInText("gs_recovery_note", "Playing on another device too? Take this account there with a code."), 36,
+            Screens::kDim);
         ov::button(panel, "ButtonShowCode", ov::fromTop(680, 800, 110), standInText("gs_show_code", "Show my code"),
                    Screens::kButton, Screens::kText)
             ->onClick.addListener([] {
@@ -372,8 +372,8 @@ void showAccount(const OnlineServices::Profile& p) {
                     setLabel(code, got ? *got : outcomeText(Outcome::Offline));
                 });
             });
-        ov::label(panel, "Code", ov::fromTop(800, kRowWidth, 100), "", 44, Screens::kText, HAlign::Center, true);
-        ov::button(panel, "ButtonEnterCode", ov::fromTop(910, 800, 110),
+        ov::label(panel, "Code", ov::fromTop(800, kRowWidth, 140), "", 38, Screens::kText, HAlign::Center, true);
+        ov::button(panel, "ButtonEnterCode", ov::fromTop(950, 800, 110),
                    standInText("gs_enter_code", "Enter a code from another device"), Screens::kButton, Screens::kText)
             ->onClick.addListener([] { openCodeDialog(); });
     });
@@ -442,7 +442,9 @@ OnlineScreens::NameCheck OnlineScreens::checkName(std::string_view typed) {
     if (why.starts_with("no visible character"))
         return {{}, standInText("gs_name_empty", "Type a name")};
     if (why.starts_with("longer than"))
-        return {{}, standInText("gs_name_too_long", "At most {n} characters", static_cast<long long>(core::kMaxNameCodePoints))};
+        return {{},
+                standInText("gs_name_too_long", "At most {n} characters",
+                            static_cast<long long>(core::kMaxNameCodePoints))};
     return {{}, standInText("gs_name_bad_char", "This name holds a character that cannot be shown")};
 }
 

@@ -5,9 +5,9 @@
 #include "engine/Outbox.h"
 #include "engine/WebRequest.h"
 #include "platform/DelayedCalls.h"
+#include "platform/StandInTexts.h"
 #include "platform/gameservices/OnlineAccount.h"
 #include "platform/gameservices/OnlineNames.h"
-#include "platform/StandInTexts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -268,7 +268,10 @@ Mine mineOf(const engine::WebRequest& r, std::string_view leaderboardId) {
                     json.value("rank", nlohmann::json()).is_number_integer();
     out.outcome = outcomeOfAnswer(r, ok);
     if (out.outcome == LoadOutcome::Loaded)
-        out.score = Score{std::string(leaderboardId), OnlineServices::playerId(), {}, json["value"].get<std::int64_t>(),
+        out.score = Score{std::string(leaderboardId),
+                          OnlineServices::playerId(),
+                          {},
+                          json["value"].get<std::int64_t>(),
                           json["rank"].get<std::int32_t>()};
     return out;
 }
@@ -285,8 +288,8 @@ std::function<void()> afterAll(int count, std::function<void()> done) {
 // The player's entry carries its name as the board shows it, read from the one row around
 // it when the rows asked for did not hold it.
 void nameOwnEntry(LeaderboardScoreData data, const GameServices::ScoresCallback& callback) {
-    const std::string path = "/v1/boards/" + std::string(onlineBoardName(data.leaderboardId).value_or("")) +
-                             "/around?count=1";
+    const std::string path =
+        "/v1/boards/" + std::string(onlineBoardName(data.leaderboardId).value_or("")) + "/around?count=1";
     request("GET", path, {}, [data = std::move(data), callback](const engine::WebRequest& r) mutable {
         const auto rows = entriesOf(bodyOf(r), data.leaderboardId);
         for (const Score& s : rows.value_or(std::vector<Score>{}))
@@ -641,8 +644,8 @@ void OnlineServices::loadScores(std::string_view leaderboardId, LeaderboardStart
                 std::size_t first = 0;
                 if (centred) {
                     // The player's row as near the middle of the window as the rows allow.
-                    const auto at = std::find_if(rows->begin(), rows->end(),
-                                                 [](const Score& s) { return s.userId == playerId(); });
+                    const auto at =
+                        std::find_if(rows->begin(), rows->end(), [](const Score& s) { return s.userId == playerId(); });
                     const std::size_t n = static_cast<std::size_t>(count);
                     const std::size_t pos = static_cast<std::size_t>(at - rows->begin());
                     first = pos > n / 2 ? pos - n / 2 : 0;

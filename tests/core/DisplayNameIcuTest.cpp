@@ -1,5 +1,5 @@
-#include "core/Utf8.h"
 #include "core/DisplayName.h"
+#include "core/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>

@@ -64,8 +64,8 @@ protected:
         const json body = json::parse(answer.body, nullptr, false);
         platform::gameservices::OnlineAccount a{services->url(), body.value("player", ""), body.value("secret", "")};
         const std::vector<std::string> auth{"Authorization: " + a.bearer()};
-        const json win{{"id", "w" + std::to_string(made)}, {"mode", 1}, {"level", 1},
-                       {"lines", {"25 * 8 = 200"}},        {"time", time}};
+        const json win{
+            {"id", "w" + std::to_string(made)}, {"mode", 1}, {"level", 1}, {"lines", {"25 * 8 = 200"}}, {"time", time}};
         EXPECT_EQ(client.request("POST", services->url() + "/v1/submissions", win.dump(), auth).status, 200);
         if (!name.empty()) {
             EXPECT_EQ(client.request("PUT", services->url() + "/v1/me/name", json{{"name", name}}.dump(), auth).status,
@@ -82,8 +82,20 @@ protected:
 
 TEST_F(OnlineScreensWide, EveryScreenInEveryLanguageKeepsItsLabelsReadable) {
     // Names as long as the service allows, in several scripts, and players without one.
-    const char* names[] = {"Marta", "", "Jordi Puigdomènech Serra", "", "Дмитрий Ковальчук", "Zsófia Szőke-Nagy", "",
-                           "Ana", "Maximiliano Wolfenstein", "", "Lucía", "", "Nil", "Ona"};
+    const char* names[] = {"Marta",
+                           "",
+                           "Jordi Puigdomènech Serra",
+                           "",
+                           "Дмитрий Ковальчук",
+                           "Zsófia Szőke-Nagy",
+                           "",
+                           "Ana",
+                           "Maximiliano Wolfenstein",
+                           "",
+                           "Lucía",
+                           "",
+                           "Nil",
+                           "Ona"};
     for (std::size_t i = 0; i < std::size(names); ++i)
         player(names[i], 1000 + 2500LL * static_cast<long long>(i));
     const std::filesystem::path out = std::filesystem::path(TARGETSIX_BUILD_DIR) / "e2e";
@@ -105,11 +117,11 @@ TEST_F(OnlineScreensWide, EveryScreenInEveryLanguageKeepsItsLabelsReadable) {
             else if (run.heights || !line.starts_with("expect-text-height"))
                 to << line << "\n";
         to.close();
-        const pid_t game = childprocess::start({TARGETSIX_BINARY, "--backend", "offscreen", "--seed", "2", "--lang",
-                                                "en", "--size", run.size, "--data-dir", (dir / "data").string(),
-                                                "--script", (dir / "run.script").string(), "--services-url",
-                                                services->url()},
-                                               dir / "game.err");
+        const pid_t game =
+            childprocess::start({TARGETSIX_BINARY, "--backend", "offscreen", "--seed", "2", "--lang", "en", "--size",
+                                 run.size, "--data-dir", (dir / "data").string(), "--script",
+                                 (dir / "run.script").string(), "--services-url", services->url()},
+                                dir / "game.err");
         ASSERT_GT(game, 0);
         EXPECT_EQ(childprocess::waitExit(game), 0) << readFile(dir / "game.err");
     }

@@ -3,8 +3,8 @@
 // spaces, and already clean.
 #include "FuzzCheck.h"
 
-#include "core/Utf8.h"
 #include "core/DisplayName.h"
+#include "core/Utf8.h"
 
 #include <optional>
 #include <string>

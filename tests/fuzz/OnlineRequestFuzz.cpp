@@ -4,8 +4,8 @@
 #include "FuzzCheck.h"
 #include "QuietLogs.h"
 
-#include "core/Utf8.h"
 #include "core/DisplayName.h"
+#include "core/Utf8.h"
 #include "online/Replay.h"
 #include "online/Requests.h"
 

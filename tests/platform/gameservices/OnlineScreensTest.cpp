@@ -1,6 +1,7 @@
 // The services' screens against a real targetsix-services over a Redis of its own, both
 // started and stopped by each test, with other players made through the API directly; and
 // against a loopback stand-in that answers every request after sign-in with one status.
+#include "platform/gameservices/OnlineScreens.h"
 #include "Probe.h"
 #include "TempDir.h"
 #include "engine/DataDir.h"
@@ -16,7 +17,6 @@
 #include "platform/gameservices/GameServices.h"
 #include "platform/gameservices/GameServicesScreens.h"
 #include "platform/gameservices/OnlineAccount.h"
-#include "platform/gameservices/OnlineScreens.h"
 #include "platform/gameservices/OnlineServices.h"
 
 #include "CurlClient.h"
@@ -204,9 +204,7 @@ protected:
             EXPECT_GT(b.ranked[i - 1].total, b.ranked[i].total) << "the test wants no ties";
         return b;
     }
-    static std::string shown(const Player& p) {
-        return p.name.empty() ? "Player " + p.id.substr(0, 4) : p.name;
-    }
+    static std::string shown(const Player& p) { return p.name.empty() ? "Player " + p.id.substr(0, 4) : p.name; }
     static int rankOf(const Board& b, const Player& p) {
         for (std::size_t i = 0; i < b.ranked.size(); ++i)
             if (b.ranked[i].id == p.id)
@@ -292,12 +290,13 @@ TEST_F(OnlineScreensTest, TheBoardsListShowsEachValueAndRankAndOpensTheBoard) {
 TEST_F(OnlineScreensTest, AchievementsShowTheServicesStepsAndUnlocks) {
     ASSERT_NO_FATAL_FAILURE(startService());
     const Player me = signIn();
-    ASSERT_EQ(api("POST", "/v1/achievements", me.bearer, {{"achievement", "achievement_hard"}, {"steps", 7}, {"id", "a1"}})
-                  .status,
-              200);
-    ASSERT_EQ(api("POST", "/v1/achievements", me.bearer, {{"achievement", "achievement_50_levels"}, {"unlock", true}})
-                  .status,
-              200);
+    ASSERT_EQ(
+        api("POST", "/v1/achievements", me.bearer, {{"achievement", "achievement_hard"}, {"steps", 7}, {"id", "a1"}})
+            .status,
+        200);
+    ASSERT_EQ(
+        api("POST", "/v1/achievements", me.bearer, {{"achievement", "achievement_50_levels"}, {"unlock", true}}).status,
+        200);
     ASSERT_TRUE(GameServices::showAchievementsUI());
     ASSERT_TRUE(loaded());
     // The rows follow config::kAchievements.
@@ -459,8 +458,9 @@ TEST_F(OnlineScreensTest, AServiceThatStoppedShowsTheOfflineMessageAndAStaleAnsw
 
     services->stop();
     for (const auto& open : {std::function<bool()>(GameServices::showLeaderboardsUI),
-                             std::function<bool()>(GameServices::showAchievementsUI),
-                             std::function<bool()>([] { return GameServices::showLeaderboardUI(cfg::leaderboard_hard); })}) {
+                             std::function<bool()>(GameServices::showAchievementsUI), std::function<bool()>([] {
+                                 return GameServices::showLeaderboardUI(cfg::leaderboard_hard);
+                             })}) {
         ASSERT_TRUE(open());
         ASSERT_TRUE(loaded());
         EXPECT_EQ(text("Panel/Message"), "No connection to the game server. Check your connection and try again.");
