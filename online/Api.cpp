@@ -1,7 +1,7 @@
 #include "online/Api.h"
 
+#include "core/DisplayName.h"
 #include "online/Digest.h"
-#include "online/DisplayName.h"
 #include "online/RecoveryCode.h"
 #include "online/Requests.h"
 #include "online/Store.h"
@@ -235,7 +235,7 @@ void Api::route(const ApiRequest& request, ApiResponse& response) {
         const std::optional<std::string> raw = parseNameBody(request.body, &why);
         if (!raw)
             return fail(response, 400, "bad_request", why);
-        const std::optional<std::string> name = cleanDisplayName(*raw, &why);
+        const std::optional<std::string> name = core::cleanDisplayName(*raw, &why);
         if (!name)
             return fail(response, 400, "bad_name", why);
         s.setName(*player, *name);

@@ -76,6 +76,53 @@ public:
     // again with the same id, which the service answers as the first time; UnknownCode: the
     // code was never made, was replaced, or was used.
     static void redeemRecoveryCode(std::string code, std::function<void(RedeemOutcome)> done);
+
+    // --- What the services' screens read and the display name ---
+    // How a load ended: Offline is no answer at all (down, unreachable, a timeout);
+    // Unavailable is an answer the service may not give next time (429, 5xx, a body it
+    // should not have sent); Refused will not change by asking again (401, other 4xx).
+    enum class LoadOutcome { Loaded, Offline, Unavailable, Refused };
+    [[nodiscard]] static LoadOutcome outcomeOf(long status); // 0: no answer
+
+    // One board as its screen shows it: the top rows, the player's entry (none: no score
+    // on it) and the rows around it, each row's userName already the one to show.
+    struct Board {
+        LoadOutcome outcome = LoadOutcome::Offline;
+        std::vector<Score> top;
+        std::optional<Score> me;
+        std::vector<Score> around;
+    };
+    // top?count=topCount, around?count=aroundEachSide and me, asked at once and answered
+    // together once all three have come back (the worst outcome of the three).
+    static void loadBoard(std::string_view leaderboardId, int topCount, int aroundEachSide,
+                          std::function<void(const Board&)> done);
+    // The player's entry on every board of config::kBoards, in that order.
+    struct Standings {
+        LoadOutcome outcome = LoadOutcome::Offline;
+        std::vector<std::optional<Score>> entries;
+    };
+    static void loadStandings(std::function<void(const Standings&)> done);
+    // GET /v1/me: the display name (empty: none chosen) and every achievement of
+    // config::kAchievements with the service's steps.
+    struct Profile {
+        LoadOutcome outcome = LoadOutcome::Offline;
+        std::string player;
+        std::string name;
+        std::vector<AchievementState> achievements;
+    };
+    static void loadProfile(std::function<void(const Profile&)> done);
+    // PUT /v1/me/name. Loaded with the name as stored; Refused also when the service finds
+    // the name bad (the client's filter, core::cleanDisplayName, is the same rule).
+    static void setDisplayName(std::string name, std::function<void(LoadOutcome, const std::string& stored)> done);
+    // What a board shows for a player: the display name, or for one without a name the
+    // word "Player" in the device's language and the first four digits of the id.
+    [[nodiscard]] static std::string shownName(std::string_view player, std::string_view name);
+    // The signed-in player's id; empty with no account.
+    [[nodiscard]] static std::string playerId();
+    // GameServices::loadScores and loadAchievements when the service is on.
+    static void loadScores(std::string_view leaderboardId, LeaderboardStart start, int rowCount,
+                           GameServices::ScoresCallback callback);
+    static void loadAchievements(GameServices::AchievementsCallback callback);
 };
 
 } // namespace platform::gameservices
