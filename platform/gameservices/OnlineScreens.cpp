@@ -286,29 +286,7 @@ void openNameDialog(const std::string& current) {
 }
 
 // --- The account's move between devices ---
-// OnlineServices::recoveryCode and redeemRecoveryCode come with the account-recovery work;
-// until OnlineServices has them, both answer as a service out of reach.
-enum class Redeem { Success, UnknownCode, Unreachable };
-
-template <typename S = OnlineServices>
-void askRecoveryCode(std::function<void(std::optional<std::string>)> done) {
-    if constexpr (requires { S::recoveryCode(std::move(done)); })
-        S::recoveryCode(std::move(done));
-    else
-        done(std::nullopt);
-}
-
-template <typename S = OnlineServices>
-void redeemCode(std::string code, std::function<void(Redeem)> done) {
-    if constexpr (requires { typename S::RedeemOutcome; }) {
-        using R = typename S::RedeemOutcome;
-        S::redeemRecoveryCode(std::move(code), [done = std::move(done)](R o) {
-            done(o == R::Success ? Redeem::Success : o == R::UnknownCode ? Redeem::UnknownCode : Redeem::Unreachable);
-        });
-    } else {
-        done(Redeem::Unreachable);
-    }
-}
+using Redeem = OnlineServices::RedeemOutcome;
 
 void openCodeDialog() {
     Dialog d = openDialog("CodeDialog", 180 + 150 + 110 + 170 + 60,
@@ -332,7 +310,7 @@ void openCodeDialog() {
             const engine::ui::InputField* f = fieldRef.get();
             if (!f || f->text().empty())
                 return;
-            redeemCode(f->text(), [hint, dialog](Redeem r) {
+            OnlineServices::redeemRecoveryCode(f->text(), [hint, dialog](Redeem r) {
                 if (!dialog.get())
                     return;
                 switch (r) {
@@ -368,7 +346,7 @@ void showAccount(const OnlineServices::Profile& p) {
             ->onClick.addListener([] {
                 engine::Ref<GameObject> code(Screens::root() ? Screens::root()->findChild("Panel/Code") : nullptr);
                 setLabel(code, standInText("loading", "Loading…"));
-                askRecoveryCode([code](std::optional<std::string> got) {
+                OnlineServices::recoveryCode([code](std::optional<std::string> got) {
                     setLabel(code, got ? *got : outcomeText(Outcome::Offline));
                 });
             });

@@ -543,4 +543,61 @@ TEST_F(OnlineScreensTest, ANamelessPlayerIsShownNeutrallyAndTheBackKeyClosesTopm
     EXPECT_FALSE(platform::overlay::ClosesOnBack::closeTopmost());
 }
 
+// The account's screen shows a code that the service takes, and a code from another
+// installation typed in the dialog signs this one in as that player: the account screen then
+// shows the other player's name, and the boards its entries.
+TEST_F(OnlineScreensTest, TheAccountScreenShowsAMoveCodeAndTakesOneFromAnotherDevice) {
+    ASSERT_NO_FATAL_FAILURE(startService());
+    const Player me = signIn();
+    OnlineScreens::openAccount();
+    ASSERT_TRUE(loaded());
+    tap("Panel/ButtonShowCode");
+    ASSERT_TRUE(pumpUntil([] { return text("Panel/Code").size() == 19; })) << text("Panel/Code");
+    const std::string shownCode = text("Panel/Code");
+    EXPECT_EQ(shownCode[4], '-');
+    const auto moved = api("POST", "/v1/accounts/recover", "", {{"code", shownCode}, {"id", "elsewhere-1"}}, "10.0.1.1");
+    EXPECT_EQ(moved.status, 200) << "the code shown is one the service takes: " << moved.body;
+    EXPECT_EQ(json::parse(moved.body, nullptr, false).value("player", ""), me.id);
+
+    // Another installation's player, with a name and a level of its own.
+    const Player other = makePlayer(40, 2000, "Elsewhere");
+    const auto issued = api("POST", "/v1/me/recovery", other.bearer);
+    ASSERT_EQ(issued.status, 201) << issued.body;
+    const std::string code = json::parse(issued.body).value("code", "");
+    const struct {
+        const char* why;
+        std::string typed;
+        const char* hint; // after OK; empty: the move is made
+    } cases[] = {
+        {"a code never made", "ZZZZ-ZZZZ-ZZZZ-ZZZZ", "That code is not known. Check it and try again."},
+        {"the code as a player may type it", "  " + code.substr(0, 9) + " " + code.substr(10), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        tap("Panel/ButtonEnterCode");
+        ASSERT_NE(find("CodeDialog"), nullptr);
+        find("CodeDialog/Panel/Input")->getComponent<engine::ui::InputField>()->setText(c.typed);
+        loop->frame();
+        tap("CodeDialog/Panel/ButtonUse");
+        if (*c.hint) {
+            ASSERT_TRUE(pumpUntil([&] { return text("CodeDialog/Panel/Hint") == c.hint; }))
+                << text("CodeDialog/Panel/Hint");
+            EXPECT_EQ(gs::OnlineAccount::load(dir / gs::OnlineAccount::kFileName, url)->player, me.id)
+                << "an unknown code moves nothing";
+            ASSERT_TRUE(platform::overlay::ClosesOnBack::closeTopmost());
+            loop->frame();
+        } else {
+            ASSERT_TRUE(pumpUntil([] { return !find("CodeDialog") && text("Panel/Name") == "Elsewhere"; }))
+                << text("Panel/Name");
+            EXPECT_EQ(gs::OnlineAccount::load(dir / gs::OnlineAccount::kFileName, url)->player, other.id);
+        }
+    }
+    std::optional<gs::LeaderboardScoreData> entry;
+    GameServices::loadScores(cfg::kBoards[0].id, gs::LeaderboardStart::TopScores, 1, gs::LeaderboardCollection::Public,
+                             gs::LeaderboardTimeSpan::AllTime, [&](const gs::LeaderboardScoreData& d) { entry = d; });
+    ASSERT_TRUE(pumpUntil([&] { return entry.has_value(); }));
+    ASSERT_TRUE(entry->playerScore);
+    EXPECT_EQ(entry->playerScore->userId, other.id) << "the boards read the moved account's entries";
+}
+
 } // namespace
