@@ -597,8 +597,11 @@ private:
                 out += ch == '\r' || ch == '\n' ? ' ' : ch;
             out += "\r\n";
         };
+        // A default the answer names itself gives way, so no header goes out twice.
         for (const auto& [name, value] : m_server.m_defaultHeaders)
-            header(name, value);
+            if (std::none_of(response.headers.begin(), response.headers.end(),
+                             [&name](const auto& own) { return lowerCased(own.first) == lowerCased(name); }))
+                header(name, value);
         for (const auto& [name, value] : response.headers)
             header(name, value);
         header("Content-Type", response.contentType);
