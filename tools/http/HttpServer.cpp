@@ -598,10 +598,11 @@ private:
             out += "\r\n";
         };
         // A default the answer names itself gives way, so no header goes out twice.
-        for (const auto& [name, value] : m_server.m_defaultHeaders)
-            if (std::none_of(response.headers.begin(), response.headers.end(),
-                             [&name](const auto& own) { return lowerCased(own.first) == lowerCased(name); }))
-                header(name, value);
+        for (const auto& fallback : m_server.m_defaultHeaders)
+            if (std::none_of(response.headers.begin(), response.headers.end(), [&fallback](const auto& own) {
+                    return lowerCased(own.first) == lowerCased(fallback.first);
+                }))
+                header(fallback.first, fallback.second);
         for (const auto& [name, value] : response.headers)
             header(name, value);
         header("Content-Type", response.contentType);
