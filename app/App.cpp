@@ -238,8 +238,11 @@ int run(const std::vector<std::string>& args) {
         }
     engine::SceneManager::loadSceneNow(scene);
 #ifdef __EMSCRIPTEN__
-    // Every committed transaction goes on to IndexedDB; the browser paces the frames.
-    engine::SqliteStore::setCommitListener(engine::browser::persistDataFolder);
+    // Every committed transaction goes on to IndexedDB, and so does every other file the
+    // game writes whole into its data folder (the online account); the browser paces the
+    // frames.
+    engine::SqliteStore::setCommitListener([] { engine::browser::persistDataFolder(); });
+    engine::DataDir::setKeeper(engine::browser::persistDataFolder);
     loop->setPaced(false);
     // main returns at once and the runtime stays up for the frames; what the run set up
     // stays up with it.

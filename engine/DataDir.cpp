@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -14,6 +15,11 @@ std::filesystem::path& chosen() {
 std::filesystem::path& chosenState() {
     static std::filesystem::path dir;
     return dir;
+}
+
+DataDir::Keeper& keeper() {
+    static DataDir::Keeper k;
+    return k;
 }
 
 bool absolute(const char* value) { return value && *value && std::filesystem::path(value).is_absolute(); }
@@ -50,5 +56,16 @@ std::filesystem::path DataDir::state() {
         chosenState() = xdgFolder("XDG_STATE_HOME", ".local/state");
     return created(chosenState());
 }
+
+void DataDir::whenLasting(std::function<void()> then) {
+    if (keeper()) {
+        keeper()(std::move(then));
+        return;
+    }
+    if (then)
+        then();
+}
+
+void DataDir::setKeeper(Keeper k) { keeper() = std::move(k); }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace engine {
@@ -22,6 +23,17 @@ public:
     // "$HOME/<homeFallback>/targetsix"; without a usable HOME, "targetsix-data" in the
     // working folder.
     [[nodiscard]] static std::filesystem::path xdgFolder(const char* variable, std::string_view homeFallback);
+
+    // Runs then on the main thread once everything written to the data folder so far
+    // survives the end of the process: at once here, where the SQLite stores and the files
+    // written whole were synced when they were written; in the browser once the page's
+    // store (IndexedDB) holds the folder as it is now. A file written outside the SQLite
+    // stores (which report their own commits) is handed on to the page by this call.
+    static void whenLasting(std::function<void()> then);
+    // Who makes writes last beyond the sync (the browser build's page); none by default.
+    // It is handed each then and must run it once what came before holds.
+    using Keeper = std::function<void(std::function<void()> then)>;
+    static void setKeeper(Keeper keeper);
 };
 
 } // namespace engine

@@ -142,6 +142,16 @@ std::optional<std::string> Api::authenticate(const ApiRequest& request, ApiRespo
 }
 
 void Api::handle(const ApiRequest& request, ApiResponse& response) {
+    response.headers.emplace_back(Cors::kAllowOrigin.first, Cors::kAllowOrigin.second);
+    if (request.method == "OPTIONS") {
+        response.status = 204;
+        response.body.clear();
+        response.headers.emplace_back("Access-Control-Allow-Methods", Cors::kAllowMethods);
+        response.headers.emplace_back("Access-Control-Allow-Headers", Cors::kAllowHeaders);
+        response.headers.emplace_back("Access-Control-Max-Age", std::to_string(Cors::kMaxAgeSeconds));
+        response.headers.emplace_back("Allow", std::string(Cors::kAllowMethods) + ", OPTIONS");
+        return;
+    }
     try {
         route(request, response);
     } catch (const RedisUnavailable& e) {

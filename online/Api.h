@@ -29,8 +29,21 @@ struct ApiRequest {
 
 struct ApiResponse {
     int status = 200;
-    std::string body; // JSON
+    std::string body; // JSON (empty for a preflight)
+    std::vector<std::pair<std::string, std::string>> headers; // besides Content-Type
     std::string note; // for the log line only
+};
+
+// What lets a page on any origin call the service: a token in the Authorization header,
+// never a cookie, so no credentials mode is needed and "*" is allowed.
+struct Cors {
+    // On every answer, refusals included, so the page can read why it was refused. The
+    // server in front puts it on its own refusals too.
+    static constexpr std::pair<const char*, const char*> kAllowOrigin{"Access-Control-Allow-Origin", "*"};
+    static constexpr const char* kAllowMethods = "GET, POST, PUT";
+    static constexpr const char* kAllowHeaders = "Authorization, Content-Type";
+    // How long a browser may keep a preflight's answer (Chromium keeps it two hours at most).
+    static constexpr int kMaxAgeSeconds = 86400;
 };
 
 struct ApiConfig {
@@ -60,6 +73,8 @@ public:
     Api(const Api&) = delete;
     Api& operator=(const Api&) = delete;
 
+    // An OPTIONS request is a browser's preflight: answered 204 with what the service takes,
+    // whatever the path, before any limit or the store.
     void handle(const ApiRequest& request, ApiResponse& response);
 
 private:

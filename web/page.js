@@ -1,8 +1,9 @@
 // The page around the game: it starts the wasm module with the options in its address,
 // keeps the data folder in IndexedDB, and holds one game per browser profile.
 //
-// Address: index.html?script=URL&seed=N&lang=xx&stand-in=NAME (each optional; stand-in may
-// repeat). The script is fetched from the same server and run like --script on the desktop.
+// Address: index.html?script=URL&seed=N&lang=xx&stand-in=NAME&notification-url=URL&
+// services-url=URL (each optional; stand-in may repeat), the desktop's options of those
+// names. The script is fetched from the same server and run like --script on the desktop.
 "use strict";
 
 (function () {
@@ -44,6 +45,7 @@
       } else {
         state.durable = generation;
         console.log("targetsix: durable " + generation);
+        if (Module._ts_data_durable) Module._ts_data_durable(generation);
       }
       if (again || state.requested !== generation) sync();
     });
@@ -52,7 +54,7 @@
   const params = new URLSearchParams(location.search);
   const args = [];
   for (const [name, value] of params) {
-    if (name === "seed" || name === "lang" || name === "stand-in" || name === "notification-url")
+    if (["seed", "lang", "stand-in", "notification-url", "services-url"].includes(name))
       args.push("--" + name, value);
   }
   const scriptUrl = params.get("script");

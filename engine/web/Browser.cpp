@@ -1,9 +1,15 @@
 #include "engine/web/Browser.h"
 
+#include "engine/MainThreadQueue.h"
+
 #include <emscripten.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace engine::browser {
 namespace {
@@ -76,15 +82,24 @@ EM_JS(void, ts_stop_speaking, (), {
 // clang-format on
 
 // clang-format off
-EM_JS(void, ts_persist, (), {
-    if (Module.targetsix && Module.targetsix.persist)
-        Module.targetsix.persist();
+// The request's generation: the sync that reports it, or a later one, holds this request.
+EM_JS(int, ts_persist, (), {
+    if (!Module.targetsix || !Module.targetsix.persist)
+        return 0;
+    Module.targetsix.persist();
+    return Module.targetsix.requested;
 });
 // clang-format on
 
 std::map<int, std::function<void(bool)>>& speeches() {
     static std::map<int, std::function<void(bool)>> s;
     return s;
+}
+
+// Waiting for a generation to be durable, in the order asked.
+std::vector<std::pair<int, std::function<void()>>>& awaitingDurable() {
+    static std::vector<std::pair<int, std::function<void()>>> w;
+    return w;
 }
 
 } // namespace
@@ -107,7 +122,11 @@ bool speak(std::string_view text, std::string_view locale, std::function<void(bo
 
 void stopSpeaking() { ts_stop_speaking(); }
 
-void persistDataFolder() { ts_persist(); }
+void persistDataFolder(std::function<void()> lasting) {
+    const int generation = ts_persist();
+    if (lasting)
+        awaitingDurable().emplace_back(generation, std::move(lasting));
+}
 
 } // namespace engine::browser
 
@@ -120,4 +139,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ts_speech_done(int id, int cutOff) {
     all.erase(it);
     if (done)
         done(cutOff != 0);
+}
+
+// The page's report of a sync that ended on disk: every request up to generation is held.
+// Run from the next frame's queue, as any other answer from outside the frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void ts_data_durable(int generation) {
+    auto& waiting = engine::browser::awaitingDurable();
+    const auto held = std::stable_partition(waiting.begin(), waiting.end(),
+                                            [generation](const auto& w) { return w.first <= generation; });
+    for (auto it = waiting.begin(); it != held; ++it)
+        engine::MainThreadQueue::instance().post(std::move(it->second));
+    waiting.erase(waiting.begin(), held);
 }

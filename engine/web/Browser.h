@@ -25,7 +25,9 @@ void stopSpeaking();
 // Asks for the data folder to be written to the browser's IndexedDB. Writes are queued:
 // one sync runs at a time and a request during it runs another afterwards, so the last
 // request always ends on disk. Each sync stores the folder whole, in one IndexedDB
-// transaction, between two of the game's own transactions.
-void persistDataFolder();
+// transaction, between two of the game's own transactions. lasting, when given, runs on the
+// main thread once a sync that began after this request has ended on disk (never, should
+// every later sync fail: what it waits for is not kept).
+void persistDataFolder(std::function<void()> lasting = {});
 
 } // namespace engine::browser

@@ -19,11 +19,31 @@ std::map<int, std::shared_ptr<WebRequest>>& inFlight() {
 // Reads the body as a stream and stops at the cap, so a large body is never held; a stall
 // of 60 s with nothing received ends the transfer like curl's low-speed limit, and so does
 // the whole transfer's deadline, as CURLOPT_TIMEOUT ends a body that trickles. Only http
-// and https are fetched, and redirects are followed by the browser (which also allows no
-// other schemes).
+// and https are fetched, and a GET's redirects are followed by the browser (which also
+// allows no other schemes). Another method follows none, as on the desktop; the browser
+// shows a redirect it did not follow as an opaque answer, so it reads as no answer. The
+// header lines are "Name: value", one to a line of headerText. No cookies or other
+// credentials go along: a service is told who the player is by its Authorization header.
 // clang-format off
-EM_JS(void, ts_fetch, (int id, const char* urlText, int maxBytes, int deadlineMs), {
+EM_JS(void, ts_fetch, (int id, const char* urlText, const char* methodText, const char* headerText,
+                       const char* bodyBytes, int bodyLength, int maxBytes, int deadlineMs), {
     const url = UTF8ToString(urlText);
+    const method = UTF8ToString(methodText);
+    const headers = new Headers();
+    // Only the name of a refused line is told: its value may be a secret.
+    let refusedHeader = null;
+    for (const line of UTF8ToString(headerText).split("\n")) {
+        if (line === "")
+            continue;
+        const colon = line.indexOf(":");
+        try {
+            headers.append(colon > 0 ? line.slice(0, colon).trim() : "", line.slice(colon + 1).trim());
+        } catch (e) {
+            refusedHeader = colon > 0 ? line.slice(0, colon) : "(a line without a name)";
+        }
+    }
+    // Copied out of the heap now: the request is sent after this call returns.
+    const sent = method === "GET" || method === "HEAD" ? undefined : HEAPU8.slice(bodyBytes, bodyBytes + bodyLength);
     const t = Module.targetsix_fetches || (Module.targetsix_fetches = {});
     const controller = new AbortController();
     t[id] = controller;
@@ -52,6 +72,10 @@ EM_JS(void, ts_fetch, (int id, const char* urlText, int maxBytes, int deadlineMs
         answer(0, 0, "", [], 0, "only http and https are fetched");
         return;
     }
+    if (refusedHeader !== null) {
+        answer(0, 0, "", [], 0, "a header the browser does not send: " + refusedHeader);
+        return;
+    }
     let stall = 0;
     const watch = function() {
         clearTimeout(stall);
@@ -70,8 +94,16 @@ EM_JS(void, ts_fetch, (int id, const char* urlText, int maxBytes, int deadlineMs
             answer(0, 0, "", [], 0, "the transfer took longer than " + deadlineMs + " ms");
         },
         deadlineMs);
-    fetch(url, {signal : controller.signal, redirect : "follow", cache : "no-store"})
+    const follow = method === "GET" || method === "HEAD";
+    fetch(url, {method : method, headers : headers, body : sent, signal : controller.signal,
+                redirect : follow ? "follow" : "manual", cache : "no-store", credentials : "omit"})
         .then(async function(response) {
+            if (response.type === "opaqueredirect") {
+                clearTimeout(stall);
+                clearTimeout(deadline);
+                answer(0, 0, "", [], 0, "the answer was a redirect, which a " + method + " does not follow");
+                return;
+            }
             const announced = Number(response.headers.get("Content-Length"));
             if (announced > maxBytes) {
                 controller.abort();
@@ -119,18 +151,24 @@ EM_JS(void, ts_fetch_abort_all, (), {
 } // namespace
 
 void transport::enqueue(std::shared_ptr<WebRequest> request) {
-    // Known debt: the page's fetch is not given methods, headers or bodies yet.
-    if (request->method() != "GET" || !request->headers().empty()) {
-        WebRequest::Answer refused;
-        refused.error = "the browser build sends plain GET requests only";
-        WebAnswers::deliver(std::move(request), std::move(refused));
-        return;
+    std::string headerText;
+    for (const std::string& line : request->headers()) {
+        // A line break inside one would be a second header line to the page.
+        if (line.find_first_of("\r\n") != std::string::npos) {
+            WebRequest::Answer refused;
+            refused.error = "a header line holds a line break";
+            WebAnswers::deliver(std::move(request), std::move(refused));
+            return;
+        }
+        headerText += line + "\n";
     }
     static int lastId = 0;
     const int id = ++lastId;
-    const std::string url = request->url();
+    const std::shared_ptr<WebRequest> held = request;
     inFlight()[id] = std::move(request);
-    ts_fetch(id, url.c_str(), static_cast<int>(WebRequest::kMaxBodyBytes),
+    // The request's strings never change, and ts_fetch copies what it needs before it returns.
+    ts_fetch(id, held->url().c_str(), held->method().c_str(), headerText.c_str(), held->requestBody().data(),
+             static_cast<int>(held->requestBody().size()), static_cast<int>(WebRequest::kMaxBodyBytes),
              static_cast<int>(WebRequest::transferDeadline().count()));
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -35,6 +36,8 @@ struct State {
     std::string trustedCertificates;
     std::optional<OnlineAccount> account;
     bool authenticated = false;
+    // Callers waiting for the account being made: one request makes it for all of them.
+    std::vector<std::function<void(bool ok, bool made)>> accountWaiters;
     bool sending = false; // an entry is in flight
     bool backingOff = false; // a retry is scheduled
     int failures = 0; // in a row
@@ -103,16 +106,29 @@ long statusOf(const engine::WebRequest& r) {
     return r.result() == engine::WebRequest::Result::ConnectionError ? 0 : r.status();
 }
 
-// The account of this data folder: kept, or made now. done(true) once there is one.
+void accountSettled(bool ok, bool made) {
+    auto waiters = std::move(state().accountWaiters);
+    state().accountWaiters.clear();
+    for (auto& done : waiters)
+        done(ok, made);
+}
+
+// The account of this data folder: kept, or made now. done(true) once there is one. A
+// new account is used only once its file is lasting (in the browser, once the page's store
+// holds it): a win sent with an account the next start cannot read would count for a
+// player no one plays again, and again for the next one.
 void ensureAccount(std::function<void(bool ok, bool made)> done) {
     State& s = state();
-    if (!s.account)
+    if (!s.account && s.accountWaiters.empty())
         s.account = OnlineAccount::load(accountFile(), s.url);
     if (s.account) {
         done(true, false);
         return;
     }
-    request("POST", "/v1/accounts", {}, [done = std::move(done)](const engine::WebRequest& r) {
+    s.accountWaiters.push_back(std::move(done));
+    if (s.accountWaiters.size() > 1)
+        return;
+    request("POST", "/v1/accounts", {}, [](const engine::WebRequest& r) {
         const nlohmann::json json = nlohmann::json::parse(r.text(), nullptr, false);
         OnlineAccount made;
         made.service = state().url;
@@ -124,7 +140,7 @@ void ensureAccount(std::function<void(bool ok, bool made)> done) {
         if (!made.wellFormed()) {
             core::Logs::write(core::LogLevel::Warning,
                               "online: no account made (" + (r.error().empty() ? r.text() : r.error()) + ")");
-            done(false, false);
+            accountSettled(false, false);
             return;
         }
         if (state().account) { // a redeemed code signed this folder in meanwhile: it stays
@@ -133,13 +149,21 @@ void ensureAccount(std::function<void(bool ok, bool made)> done) {
         }
         // Should another start see none (a folder that cannot be written), the outbox still
         // goes to the account of this run: nothing is lost, only split.
-        if (!made.save(accountFile()))
+        if (!made.save(accountFile())) {
             core::Logs::write(core::LogLevel::Error, "online: the account could not be kept in " +
                                                          accountFile().string() + "; it is used for this run only");
-        else
+            state().account = std::move(made);
+            accountSettled(true, true);
+            return;
+        }
+        const std::uint64_t generation = state().generation;
+        engine::DataDir::whenLasting([generation, made = std::move(made)]() mutable {
+            if (generation != state().generation)
+                return;
             core::Logs::write(core::LogLevel::Info, "online: made the account " + made.player);
-        state().account = std::move(made);
-        done(true, true);
+            state().account = std::move(made);
+            accountSettled(true, true);
+        });
     });
 }
 
@@ -453,7 +477,14 @@ void OnlineServices::drain() {
     s.sending = true;
     ensureAccount([entry = *entry](bool ok, bool) {
         if (ok) {
-            send(entry);
+            // In the browser a commit lives in the page's memory until its store holds it:
+            // a win the service has must be one the next start still has, or it is won and
+            // sent again.
+            const std::uint64_t generation = state().generation;
+            engine::DataDir::whenLasting([generation, entry] {
+                if (generation == state().generation)
+                    send(entry);
+            });
             return;
         }
         state().sending = false;
@@ -692,6 +723,7 @@ void OnlineServices::reset() {
     s.backingOff = false;
     s.failures = 0;
     s.waiters.clear();
+    s.accountWaiters.clear();
     ++s.generation;
 }
 

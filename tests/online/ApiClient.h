@@ -14,6 +14,16 @@ namespace online::testing {
 struct Answer {
     int status = 0;
     nlohmann::json body;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // Every value of the headers of that name, as the service wrote the name.
+    [[nodiscard]] std::vector<std::string> header(const std::string& name) const {
+        std::vector<std::string> values;
+        for (const auto& [n, v] : headers)
+            if (n == name)
+                values.push_back(v);
+        return values;
+    }
 };
 
 struct ApiClient {
@@ -39,7 +49,7 @@ struct ApiClient {
             request.authorization = "Bearer " + token;
         ApiResponse response;
         api.handle(request, response);
-        return {response.status, nlohmann::json::parse(response.body, nullptr, false)};
+        return {response.status, nlohmann::json::parse(response.body, nullptr, false), std::move(response.headers)};
     }
 
     // A new account; this client speaks for it from now on.

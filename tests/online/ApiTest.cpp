@@ -156,6 +156,58 @@ TEST_P(ApiTest, RequestsWithoutAGoodTokenAreRefused) {
     EXPECT_EQ(response.status, 401);
 }
 
+// A page of the game served from another origin: the browser asks first (a preflight), for
+// the Authorization and Content-Type headers the game sends, and reads an answer only when
+// it allows the page's origin, a refusal's as much as a success's.
+TEST_P(ApiTest, APageOnAnyOriginIsLetInAndReadsEveryAnswer) {
+    const ApiClient anonymous(api());
+    for (const char* path : {"/v1/accounts", "/v1/submissions", "/v1/me/name", "/v1/boards/global/top", "/nowhere"}) {
+        SCOPED_TRACE(path);
+        const Answer preflight = anonymous.call("OPTIONS", path);
+        EXPECT_EQ(preflight.status, 204);
+        EXPECT_EQ(preflight.header("Access-Control-Allow-Origin"), std::vector<std::string>{"*"});
+        EXPECT_EQ(preflight.header("Access-Control-Allow-Methods"), std::vector<std::string>{"GET, POST, PUT"});
+        EXPECT_EQ(preflight.header("Access-Control-Allow-Headers"),
+                  std::vector<std::string>{"Authorization, Content-Type"});
+        const std::vector<std::string> maxAge = preflight.header("Access-Control-Max-Age");
+        ASSERT_EQ(maxAge.size(), 1U);
+        EXPECT_GE(std::stoi(maxAge[0]), 600) << "a preflight is not asked again for every request";
+        EXPECT_TRUE(preflight.header("Access-Control-Allow-Credentials").empty()) << "the token is no cookie";
+    }
+
+    ApiClient c = newPlayer();
+    ASSERT_EQ(c.submit("cors-1", 1, 1, kEasyOneWin, 1050).status, 200);
+    const ApiClient stranger(api(), std::string(32, 'a') + "." + std::string(64, 'b'));
+    struct Case {
+        const char* why;
+        const ApiClient& client;
+        std::string method;
+        std::string path;
+        std::string body;
+        int status;
+    };
+    const Case kCases[] = {
+        {"an account made", anonymous, "POST", "/v1/accounts", "", 201},
+        {"a board read", c, "GET", "/v1/boards/easy/top", "", 200},
+        {"an unknown player", stranger, "GET", "/v1/me", "", 401},
+        {"no token at all", anonymous, "GET", "/v1/boards/global/me", "", 401},
+        {"a body that is not JSON", c, "POST", "/v1/submissions", "{", 400},
+        {"a win that does not solve", c, "POST", "/v1/submissions",
+         R"({"id":"cors-2","mode":1,"level":1,"lines":["25 * 4 = 100"],"time":0})", 422},
+        {"an id used for another win", c, "POST", "/v1/submissions",
+         R"({"id":"cors-1","mode":4,"level":3,"lines":["25 * 5 = 125","125 * 4 = 500","8 / 4 = 2","500 - 2 = 498"],"time":0})",
+         409},
+        {"a method the path does not take", c, "DELETE", "/v1/me", "", 405},
+        {"no such path", c, "GET", "/v1/nothing", "", 404},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.why);
+        const Answer a = k.client.call(k.method, k.path, k.body);
+        EXPECT_EQ(a.status, k.status) << a.body.dump();
+        EXPECT_EQ(a.header("Access-Control-Allow-Origin"), std::vector<std::string>{"*"}) << "once, on every answer";
+    }
+}
+
 TEST_P(ApiTest, AProvenWinCountsOnceHoweverOftenItIsSent) {
     ApiClient c = newPlayer();
     const Answer first = c.submit("win-1", 1, 1, kEasyOneWin, 1050);
@@ -420,6 +472,8 @@ TEST_P(ApiTest, AnUnreachableStoreAcknowledgesNothingAndARetryCountsOnce) {
     const Answer lost = c.submit("during", 4, 3, kInsaneThreeWin, 0);
     EXPECT_EQ(lost.status, 503);
     EXPECT_EQ(lost.body["error"], "store_unavailable");
+    EXPECT_EQ(lost.header("Access-Control-Allow-Origin"), std::vector<std::string>{"*"}) << "a page reads why";
+    EXPECT_EQ(ApiClient(api()).call("OPTIONS", "/v1/submissions").status, 204) << "a preflight needs no store";
     EXPECT_EQ(c.call("GET", "/v1/health").status, 503);
 
     std::string why;

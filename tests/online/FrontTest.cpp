@@ -180,6 +180,49 @@ TEST_F(Front, WhatTheFrontRefusesNeverReachesTheService) {
     EXPECT_EQ(log.substr(log.find('\n') + 1), "") << log;
 }
 
+// A page of the game on another origin: its preflight reaches the service and comes back
+// whole, and every answer it may get carries the permission to read it exactly once,
+// whether the service or the front wrote it.
+TEST_F(Front, APageOnAnyOriginIsLetInAndReadsTheFrontsAnswersAsTheServices) {
+    ASSERT_NO_FATAL_FAILURE(startAll());
+    CurlClient client(verified());
+    const CurlAnswer preflight = client.request("OPTIONS", url("/v1/submissions"), {},
+                                                {"Origin: https://game.example", "Access-Control-Request-Method: POST",
+                                                 "Access-Control-Request-Headers: authorization, content-type"});
+    EXPECT_EQ(preflight.status, 204) << describe(preflight);
+    EXPECT_EQ(preflight.header("Access-Control-Allow-Methods"), std::vector<std::string>{"GET, POST, PUT"});
+    EXPECT_EQ(preflight.header("Access-Control-Allow-Headers"),
+              std::vector<std::string>{"Authorization, Content-Type"});
+    EXPECT_EQ(preflight.header("Access-Control-Max-Age").size(), 1U);
+    EXPECT_EQ(preflight.header("Access-Control-Allow-Origin"), std::vector<std::string>{"*"});
+
+    const std::vector<std::string> stranger{
+        "Origin: https://game.example", "Authorization: Bearer " + std::string(32, 'a') + "." + std::string(64, 'b')};
+    struct Case {
+        const char* why;
+        std::string method;
+        std::string path;
+        std::string body;
+        long status;
+    };
+    const Case kCases[] = {
+        {"the service's success", "GET", "/v1/health", "", 200},
+        {"the service's refusal", "GET", "/v1/me", "", 401},
+        {"the front's refusal of a body past 16 kB", "POST", "/v1/submissions", std::string(16 * 1024 + 1, ' '), 413},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        CurlClient fresh(verified());
+        const CurlAnswer a = fresh.request(c.method, url(c.path), c.body, stranger);
+        EXPECT_EQ(a.status, c.status) << describe(a);
+        EXPECT_EQ(a.header("Access-Control-Allow-Origin"), std::vector<std::string>{"*"});
+    }
+    m_services->stop();
+    const CurlAnswer down = client.request("GET", url("/v1/health"), {}, stranger);
+    EXPECT_EQ(down.status, 503) << describe(down);
+    EXPECT_EQ(down.header("Access-Control-Allow-Origin"), std::vector<std::string>{"*"}) << "the front's own 503";
+}
+
 TEST_F(Front, AServiceThatIsNotThereReadsAsNotStoredSendItAgain) {
     ASSERT_NO_FATAL_FAILURE(startAll());
     m_services->stop();

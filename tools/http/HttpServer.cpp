@@ -597,8 +597,12 @@ private:
                 out += ch == '\r' || ch == '\n' ? ' ' : ch;
             out += "\r\n";
         };
-        for (const auto& [name, value] : m_server.m_defaultHeaders)
-            header(name, value);
+        // A default the answer names itself gives way, so no header goes out twice.
+        for (const auto& fallback : m_server.m_defaultHeaders)
+            if (std::none_of(response.headers.begin(), response.headers.end(), [&fallback](const auto& own) {
+                    return lowerCased(own.first) == lowerCased(fallback.first);
+                }))
+                header(fallback.first, fallback.second);
         for (const auto& [name, value] : response.headers)
             header(name, value);
         header("Content-Type", response.contentType);

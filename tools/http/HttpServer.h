@@ -67,6 +67,8 @@ public:
     // Every answer, refused requests' included, and every request dropped unanswered.
     using Logger = std::function<void(const HttpRequest&, const HttpResponse&)>;
 
+    // defaultHeaders go on every answer, the server's own refusals included, unless the
+    // handler's answer names the same header (in any case): then only the handler's goes.
     HttpServer(Handler handler, Logger logger, HttpLimits limits,
                std::vector<std::pair<std::string, std::string>> defaultHeaders);
     ~HttpServer();

@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <mutex>
+#include <string_view>
 
 namespace online {
 namespace {
@@ -13,6 +15,30 @@ std::size_t keep(char* data, std::size_t size, std::size_t count, void* out) {
 }
 
 CURL* handle(void* curl) { return static_cast<CURL*>(curl); }
+
+std::string lowerCased(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string trimmed(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos)
+        return {};
+    return std::string(text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1));
+}
+
+// One head line; a status line starts the headers afresh, so an interim answer's go.
+std::size_t keepHeader(char* data, std::size_t size, std::size_t count, void* out) {
+    auto& headers = *static_cast<std::vector<std::pair<std::string, std::string>>*>(out);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/"))
+        headers.clear();
+    else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos)
+        headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    return size * count;
+}
 
 } // namespace
 
@@ -66,6 +92,8 @@ CurlAnswer CurlClient::request(const std::string& method, const std::string& url
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer.headers);
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
 
@@ -81,6 +109,14 @@ CurlAnswer CurlClient::request(const std::string& method, const std::string& url
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_slist_free_all(list);
     return answer;
+}
+
+std::vector<std::string> CurlAnswer::header(const std::string& name) const {
+    std::vector<std::string> values;
+    for (const auto& [n, v] : headers)
+        if (lowerCased(n) == lowerCased(name))
+            values.push_back(v);
+    return values;
 }
 
 } // namespace online

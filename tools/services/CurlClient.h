@@ -16,6 +16,10 @@ struct CurlAnswer {
     std::string body;
     std::string error;
     bool newConnection = false; // the request opened a connection rather than reusing one
+    std::vector<std::pair<std::string, std::string>> headers; // the final answer's, as sent
+
+    // Every value of the headers of that name (in any case).
+    [[nodiscard]] std::vector<std::string> header(const std::string& name) const;
 };
 
 struct CurlClientOptions {

@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
         res.status = out.status;
         res.contentType = "application/json";
         res.body = std::move(out.body);
+        res.headers = std::move(out.headers);
         res.note = std::move(out.note);
     };
     const bool quiet = o.quiet;
@@ -202,7 +203,11 @@ int main(int argc, char** argv) {
     // Room for each loop's Redis connections to every node besides the clients.
     limits.maxConnections = httpd::connectionRoom(256);
     limits.loops = o.loops;
-    httpd::HttpServer server(handler, logger, limits, {{"Cache-Control", "no-store"}});
+    // The server's own refusals (a body or head past the limits, a bad request line) carry
+    // the page's permission too, so a page sees their status rather than a network error.
+    httpd::HttpServer server(
+        handler, logger, limits,
+        {{"Cache-Control", "no-store"}, {online::Cors::kAllowOrigin.first, online::Cors::kAllowOrigin.second}});
 
     const std::optional<int> port = server.listen(o.listen, o.port, &why);
     if (!port) {

@@ -27,8 +27,10 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 // until destruction, so it stops however the test ends.
 class RunningServer {
 public:
-    RunningServer(const httpd::HttpLimits& limits, httpd::HttpServer::Handler handler)
-        : m_server(std::move(handler), [](const httpd::HttpRequest&, const httpd::HttpResponse&) {}, limits, {}) {
+    RunningServer(const httpd::HttpLimits& limits, httpd::HttpServer::Handler handler, Headers defaults = {})
+        : m_server(
+              std::move(handler), [](const httpd::HttpRequest&, const httpd::HttpResponse&) {}, limits,
+              std::move(defaults)) {
         std::string why;
         if (const std::optional<int> bound = m_server.listen("127.0.0.1", 0, &why)) {
             m_port = *bound;
@@ -175,6 +177,47 @@ TEST_F(HttpServerTest, ABodyPastTheLimitIsRefusedUnreadAndTheConnectionEnds) {
         }
     }
     EXPECT_EQ(seen().size(), 2u) << "the refused requests never reached the handler";
+}
+
+TEST(HttpServerDefaults, GoOnEveryAnswerRefusalsIncludedAndGiveWayToTheHandlersOwn) {
+    const Headers defaults{{"X-Everywhere", "default"}, {"X-Replaced", "default"}};
+    RunningServer server(
+        {},
+        [](const httpd::HttpRequest& request, httpd::HttpResponse& response) {
+            if (request.path == "/own")
+                response.headers.emplace_back("x-replaced", "the handler's");
+        },
+        defaults);
+    ASSERT_NE(server.port(), 0);
+    struct Case {
+        const char* why;
+        std::string request;
+        int status;
+        const char* replaced;
+    };
+    const Case cases[] = {
+        {"a handler's answer", "GET /plain HTTP/1.1\r\nHost: a\r\n\r\n", 200, "default"},
+        {"a handler's answer naming one of them", "GET /own HTTP/1.1\r\nHost: a\r\n\r\n", 200, "the handler's"},
+        {"the server's refusal of a body past the limit",
+         "POST /big HTTP/1.1\r\nHost: a\r\nContent-Length: 999999\r\n\r\n", 413, "default"},
+        {"the server's refusal of a bad request line", "NOT A REQUEST\r\n\r\n", 400, "default"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        httpd::LoopbackClient client(server.port());
+        ASSERT_TRUE(client.send(c.request));
+        const httpd::LoopbackAnswer answer = client.receive(5s);
+        EXPECT_EQ(answer.status, c.status);
+        const auto valuesOf = [&answer](const std::string& name) {
+            std::vector<std::string> values;
+            for (const auto& [n, v] : answer.headers)
+                if (n == name)
+                    values.push_back(v);
+            return values;
+        };
+        EXPECT_EQ(valuesOf("x-everywhere"), std::vector<std::string>{"default"});
+        EXPECT_EQ(valuesOf("x-replaced"), std::vector<std::string>{c.replaced}) << "once, whoever set it";
+    }
 }
 
 TEST_F(HttpServerTest, ABodyNotWholeByTheDeadlineFromTheFirstByteIsAnswered408) {
