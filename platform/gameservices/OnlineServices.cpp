@@ -144,7 +144,7 @@ void ensureAccount(std::function<void(bool ok, bool made)> done) {
             return;
         }
         if (state().account) { // a redeemed code signed this folder in meanwhile: it stays
-            done(true, false);
+            accountSettled(true, false);
             return;
         }
         // Should another start see none (a folder that cannot be written), the outbox still
@@ -160,6 +160,10 @@ void ensureAccount(std::function<void(bool ok, bool made)> done) {
         engine::DataDir::whenLasting([generation, made = std::move(made)]() mutable {
             if (generation != state().generation)
                 return;
+            if (state().account) { // as above, while the new file was being made lasting
+                accountSettled(true, false);
+                return;
+            }
             core::Logs::write(core::LogLevel::Info, "online: made the account " + made.player);
             state().account = std::move(made);
             accountSettled(true, true);
@@ -782,18 +786,29 @@ void redeemAttempt(std::string body, int attempt, std::function<void(OnlineServi
                 done(Outcome::Unreachable);
                 return;
             }
-            if (!moved.save(accountFile()))
+            const bool kept = moved.save(accountFile());
+            if (!kept)
                 core::Logs::write(core::LogLevel::Error, "online: the account " + moved.player +
                                                              " could not be kept in " + accountFile().string() +
                                                              "; it is used for this run only");
+            // As a made account: used once its file is lasting, so a reload in between
+            // starts on the account the outbox was sent under.
+            auto signIn = [generation, kept, moved = std::move(moved), done = std::move(done)]() mutable {
+                if (generation != state().generation)
+                    return;
+                if (kept)
+                    core::Logs::write(core::LogLevel::Info,
+                                      "online: signed in as " + moved.player + " by its recovery code");
+                State& s = state();
+                s.account = std::move(moved);
+                s.authenticated = true;
+                OnlineServices::drain();
+                done(Outcome::Success);
+            };
+            if (kept)
+                engine::DataDir::whenLasting(std::move(signIn));
             else
-                core::Logs::write(core::LogLevel::Info,
-                                  "online: signed in as " + moved.player + " by its recovery code");
-            State& s = state();
-            s.account = std::move(moved);
-            s.authenticated = true;
-            OnlineServices::drain();
-            done(Outcome::Success);
+                signIn();
         });
 }
 

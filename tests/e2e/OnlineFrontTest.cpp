@@ -33,6 +33,33 @@ constexpr const char* kModeRank = "Canvas/PanelBoards/RowMode/TextScoreRank";
 // The steps that wait, on a win's results screen, for the mode board's rank to be shown.
 std::string rankIs(int rank) { return "await-text 30 " + std::string(kModeRank) + " " + std::to_string(rank) + "\n"; }
 
+constexpr const char* kScreen = "GameServicesScreen/Panel/";
+
+// From the menu: signs in, opens the boards, names the player through the account's name
+// dialog, then opens the easy board and waits for each of rows (its name, then its rank
+// and value) and for the player's own line.
+std::string nameAndLookScript(const std::string& name, const std::vector<std::vector<std::string>>& rows,
+                              const std::string& me) {
+    const std::string screen = kScreen;
+    std::string s = "expect-scene MainScene\nwait 1\ntap Canvas/SignIn/ButtonSignIn\n"
+                    "await-text 30 Canvas/SignIn/PanelSignIn/ButtonLeaderBoard Leaderboards\n"
+                    "tap Canvas/SignIn/PanelSignIn/ButtonLeaderBoard\n"
+                    "await-text 30 " +
+                    screen + "ButtonAccount Account\ntap " + screen + "ButtonAccount\nawait-text 30 " + screen +
+                    "ButtonChangeName Change name\ntap " + screen + "ButtonChangeName\n" +
+                    "tap GameServicesScreen/NameDialog/Panel/Input\ntype " + name +
+                    "\ntap GameServicesScreen/NameDialog/Panel/ButtonSave\n" + "await-text 30 " + screen + "Name " +
+                    name + "\nkey escape\nexpect-scene MainScene\n" +
+                    "tap Canvas/SignIn/PanelSignIn/ButtonLeaderBoard\nawait-text 30 " + screen +
+                    "BoardEasy/Name Easy\ntap " + screen + "BoardEasy\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string row = screen + "Row" + std::to_string(i + 1) + "/";
+        s += "await-text 30 " + row + "Name " + rows[i][0] + "\n";
+        s += "expect-text " + row + "Rank " + rows[i][1] + "\nexpect-text " + row + "Value " + rows[i][2] + "\n";
+    }
+    return s + "expect-text " + screen + "Me " + me + "\nkey escape\n";
+}
+
 std::string bearerOf(const std::filesystem::path& dataDir) {
     const auto json = nlohmann::json::parse(readFile(dataDir / "online-account.json"), nullptr, false);
     return "Authorization: Bearer " + json.value("player", "") + "." + json.value("secret", "");
@@ -135,6 +162,14 @@ TEST_F(OnlineFront, TwoPlayersSeeEachOthersWinsInTheirRanksAndAnOutageLosesNothi
     EXPECT_EQ(redis->command({"HGET", "p:{" + a + "}", "total"}).text, std::to_string(queued.total))
         << "every win's points once";
 
+    // Each names itself through the name dialog and finds both on the easy board, by name.
+    const std::vector<std::vector<std::string>> board{{"Ana", "#1", "5"}, {"Bela", "#2", "4"}};
+    ASSERT_EQ(play("b", nameAndLookScript("Bela", {{"Player " + a.substr(0, 4), "#1", "5"}, {"Bela", "#2", "4"}},
+                                          "Your rank: 2  ·  Level 4")),
+              0)
+        << err("b");
+    ASSERT_EQ(play("a", nameAndLookScript("Ana", board, "Your rank: 1  ·  Level 5")), 0) << err("a");
+
     // Through the front, as a client reads it: A first with five levels, then B with four.
     online::CurlClientOptions options;
     options.caFile = front->certificate();
@@ -145,9 +180,11 @@ TEST_F(OnlineFront, TwoPlayersSeeEachOthersWinsInTheirRanksAndAnOutageLosesNothi
     const auto entries = nlohmann::json::parse(top.body)["entries"];
     ASSERT_EQ(entries.size(), 2u) << top.body;
     EXPECT_EQ(entries[0]["player"], a);
+    EXPECT_EQ(entries[0]["name"], "Ana");
     EXPECT_EQ(entries[0]["value"], 5);
     EXPECT_EQ(entries[0]["rank"], 1);
     EXPECT_EQ(entries[1]["player"], b);
+    EXPECT_EQ(entries[1]["name"], "Bela");
     EXPECT_EQ(entries[1]["value"], 4);
     EXPECT_EQ(entries[1]["rank"], 2);
 }

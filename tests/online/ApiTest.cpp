@@ -529,7 +529,7 @@ TEST_P(ApiTest, ACodeMovesTheAccountAndTheDevicesBeforeStaySignedIn) {
     online::ApiResponse response;
     api().handle(raw, response);
     ASSERT_EQ(response.status, 200) << response.body;
-    const Answer moved{response.status, nlohmann::json::parse(response.body)};
+    const Answer moved{response.status, nlohmann::json::parse(response.body), {}};
     EXPECT_EQ(moved.body["player"], old.player());
     const std::string secret = moved.body.value("secret", "");
     EXPECT_EQ(secret.size(), 64U);
