@@ -15,20 +15,18 @@ std::optional<T> number(std::string_view text) {
     return value;
 }
 
+// A line's text holds none of the separators of the stored form.
+bool storable(std::string_view text) { return !text.empty() && text.find_first_of(",:;") == std::string_view::npos; }
+
 std::optional<DailyResult> parseEntry(std::string_view entry) {
     std::array<std::string_view, 4> fields;
-    std::size_t n = 0;
-    while (n < fields.size()) {
+    for (std::string_view& field : fields) {
         const std::size_t colon = entry.find(':');
-        fields[n++] = entry.substr(0, colon);
         if (colon == std::string_view::npos)
-            break;
+            return std::nullopt;
+        field = entry.substr(0, colon);
         entry.remove_prefix(colon + 1);
-        if (n == fields.size())
-            return std::nullopt; // a fifth field
     }
-    if (n != fields.size())
-        return std::nullopt;
     const auto day = number<std::int64_t>(fields[0]);
     const auto solved = number<int>(fields[1]);
     const auto lines = number<int>(fields[2]);
@@ -37,7 +35,20 @@ std::optional<DailyResult> parseEntry(std::string_view entry) {
         return std::nullopt;
     if (*solved == 1 ? (*lines < 1 || *lines > DailyHistory::kMostLines) : (*lines != 0 || *millis != 0))
         return std::nullopt;
-    return DailyResult{*day, *solved == 1, *lines, *millis};
+    DailyResult r{*day, *solved == 1, *lines, *millis, {}};
+    while (!entry.empty()) {
+        const std::size_t semicolon = entry.find(';');
+        const std::string_view text = entry.substr(0, semicolon);
+        if (!storable(text))
+            return std::nullopt;
+        r.texts.emplace_back(text);
+        if (semicolon == std::string_view::npos)
+            break;
+        entry.remove_prefix(semicolon + 1);
+    }
+    if (!r.texts.empty() && static_cast<int>(r.texts.size()) != r.lines)
+        return std::nullopt;
+    return r;
 }
 
 } // namespace
@@ -68,7 +79,9 @@ std::string DailyHistory::text() const {
         if (!out.empty())
             out += ',';
         out += std::to_string(r.day) + ':' + (r.solved ? '1' : '0') + ':' + std::to_string(r.lines) + ':' +
-               std::to_string(r.millis);
+               std::to_string(r.millis) + ':';
+        for (std::size_t i = 0; i < r.texts.size(); ++i)
+            out += (i > 0 ? ";" : "") + r.texts[i];
     }
     return out;
 }
@@ -92,14 +105,19 @@ bool DailyHistory::begin(std::int64_t today) {
         return false;
     const auto at =
         std::find_if(m_results.begin(), m_results.end(), [today](const DailyResult& r) { return r.day > today; });
-    m_results.insert(at, DailyResult{today, false, 0, 0});
+    m_results.insert(at, DailyResult{today, false, 0, 0, {}});
     return true;
 }
 
-bool DailyHistory::solve(std::int64_t day, int lines, int millis) {
+bool DailyHistory::solve(std::int64_t day, const std::vector<std::string>& texts, int millis) {
+    if (texts.empty() || texts.size() > static_cast<std::size_t>(kMostLines))
+        return false;
     for (DailyResult& r : m_results)
         if (r.day == day && !r.solved) {
-            r = {day, true, std::clamp(lines, 1, kMostLines), std::max(millis, 0)};
+            r = {day, true, static_cast<int>(texts.size()), std::max(millis, 0), {}};
+            // A text the stored form could not keep is left out, and the others with it.
+            if (std::all_of(texts.begin(), texts.end(), [](const std::string& t) { return storable(t); }))
+                r.texts = texts;
             return true;
         }
     return false;

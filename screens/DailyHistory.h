@@ -10,12 +10,13 @@
 namespace screens {
 
 // One counted daily: the day's number, whether it was solved, and for a solved day the
-// lines used and the time in milliseconds.
+// lines used, the time in milliseconds and the lines as the game shows them.
 struct DailyResult {
     std::int64_t day = 0;
     bool solved = false;
     int lines = 0; // 1..5 when solved
     int millis = 0;
+    std::vector<std::string> texts; // "25 * 8 = 200"; empty or one per line
     friend bool operator==(const DailyResult&, const DailyResult&) = default;
 };
 
@@ -35,7 +36,8 @@ public:
     static constexpr int kMostLines = 5;
 
     DailyHistory() = default;
-    // The stored form, "day:solved:lines:millis" per result, joined by ","; an entry that
+    // The stored form, "day:solved:lines:millis:texts" per result (texts joined by ";"),
+    // the results joined by ","; an entry that
     // does not read as one is skipped (and named in *skipped when given).
     [[nodiscard]] static DailyHistory parse(std::string_view text, std::vector<std::string>* skipped = nullptr);
     [[nodiscard]] std::string text() const;
@@ -48,8 +50,9 @@ public:
     // The counted attempt begins: the day is played, not solved, from now on. Refused
     // (false) when it would not count.
     bool begin(std::int64_t today);
-    // The counted attempt of day ends solved. Only an unsolved result of that day turns.
-    bool solve(std::int64_t day, int lines, int millis);
+    // The counted attempt of day ends solved in the lines given (1 to 5). Only an unsolved
+    // result of that day turns.
+    bool solve(std::int64_t day, const std::vector<std::string>& texts, int millis);
 
     [[nodiscard]] int currentStreak(std::int64_t today) const;
     [[nodiscard]] int bestStreak() const;

@@ -70,7 +70,7 @@ TEST(DailyHistory, StreaksOverDaySequences) {
                 const bool counted = h.begin(s.clock);
                 EXPECT_EQ(counted, s.counts);
                 if (s.act == 's' && counted) {
-                    EXPECT_TRUE(h.solve(s.clock, 3, 60000));
+                    EXPECT_TRUE(h.solve(s.clock, {"7 - 5 = 2", "100 + 2 = 102", "102 * 3 = 306"}, 60000));
                 }
             }
             EXPECT_EQ(h.currentStreak(s.clock), s.streak);
@@ -83,11 +83,20 @@ TEST(DailyHistory, StreaksOverDaySequences) {
 
 TEST(DailyHistory, SolvingTurnsOnlyTheCountedAttempt) {
     DailyHistory h;
-    EXPECT_FALSE(h.solve(10, 2, 1000)) << "no attempt was begun";
+    const std::vector<std::string> lines{"100 + 2 = 102", "102 * 3 = 306"};
+    EXPECT_FALSE(h.solve(10, lines, 1000)) << "no attempt was begun";
     ASSERT_TRUE(h.begin(10));
-    EXPECT_TRUE(h.solve(10, 2, 1000));
-    EXPECT_FALSE(h.solve(10, 1, 10)) << "a solved day keeps its first result";
-    EXPECT_EQ(h.resultOf(10), (DailyResult{10, true, 2, 1000}));
+    EXPECT_FALSE(h.solve(10, {}, 1000)) << "a solved day has lines";
+    EXPECT_TRUE(h.solve(10, lines, 1000));
+    EXPECT_FALSE(h.solve(10, {"25 * 8 = 200"}, 10)) << "a solved day keeps its first result";
+    EXPECT_EQ(h.resultOf(10), (DailyResult{10, true, 2, 1000, lines}));
+    EXPECT_EQ(DailyHistory::parse(h.text()).results(), h.results());
+
+    // A line the stored form cannot hold keeps the count and the time, not the texts.
+    DailyHistory odd;
+    ASSERT_TRUE(odd.begin(11));
+    EXPECT_TRUE(odd.solve(11, {"1:2"}, 5));
+    EXPECT_EQ(odd.resultOf(11), (DailyResult{11, true, 1, 5, {}}));
 }
 
 struct FiguresCase {
@@ -102,9 +111,9 @@ struct FiguresCase {
 
 const FiguresCase kFigures[] = {
     {"nothing played", "", 0, 0, std::nullopt, std::nullopt, {0, 0, 0, 0, 0}},
-    {"an unsolved day has no time", "4:0:0:0", 1, 0, std::nullopt, std::nullopt, {0, 0, 0, 0, 0}},
-    {"times of the solved days only", "1:1:3:60000,2:0:0:0,3:1:2:30000", 3, 2, 45000, 30000, {0, 1, 1, 0, 0}},
-    {"lines from one to five", "1:1:1:5,2:1:5:7,3:1:5:9", 3, 3, 7, 5, {1, 0, 0, 0, 2}},
+    {"an unsolved day has no time", "4:0:0:0:", 1, 0, std::nullopt, std::nullopt, {0, 0, 0, 0, 0}},
+    {"times of the solved days only", "1:1:3:60000:,2:0:0:0:,3:1:2:30000:", 3, 2, 45000, 30000, {0, 1, 1, 0, 0}},
+    {"lines from one to five", "1:1:1:5:,2:1:5:7:,3:1:5:9:", 3, 3, 7, 5, {1, 0, 0, 0, 2}},
 };
 
 TEST(DailyHistory, Figures) {
@@ -126,17 +135,23 @@ TEST(DailyHistory, ReadsTheStoredFormAndSkipsWhatIsNoResult) {
         std::size_t skipped;
     };
     const Case kCases[] = {
-        {"sorted by day", "5:1:2:10,3:0:0:0", {{3, false, 0, 0}, {5, true, 2, 10}}, 0},
-        {"a day twice keeps the first", "3:0:0:0,3:1:2:10", {{3, false, 0, 0}}, 1},
-        {"no number", "x,3:1:2:10", {{3, true, 2, 10}}, 1},
-        {"solved is 0 or 1", "3:2:2:10", {}, 1},
-        {"six lines are more than a puzzle has", "3:1:6:10", {}, 1},
-        {"an unsolved day has no lines", "3:0:2:0", {}, 1},
-        {"a negative time", "3:1:2:-1", {}, 1},
-        {"three fields", "3:1:2", {}, 1},
-        {"five fields", "3:1:2:10:4", {}, 1},
-        {"an empty entry", "3:1:2:10,,4:0:0:0", {{3, true, 2, 10}, {4, false, 0, 0}}, 1},
-        {"negative days (before the first daily)", "-4:1:2:10", {{-4, true, 2, 10}}, 0},
+        {"sorted by day", "5:1:2:10:,3:0:0:0:", {{3, false, 0, 0, {}}, {5, true, 2, 10, {}}}, 0},
+        {"lines kept with the result",
+         "5:1:2:10:9 - 1 = 8;8 * 3 = 24",
+         {{5, true, 2, 10, {"9 - 1 = 8", "8 * 3 = 24"}}},
+         0},
+        {"as many lines as counted", "5:1:2:10:8 * 3 = 24", {}, 1},
+        {"an empty line", "5:1:2:10:9 - 1 = 8;", {}, 1},
+        {"a day twice keeps the first", "3:0:0:0:,3:1:2:10:", {{3, false, 0, 0, {}}}, 1},
+        {"no number", "x,3:1:2:10:", {{3, true, 2, 10, {}}}, 1},
+        {"solved is 0 or 1", "3:2:2:10:", {}, 1},
+        {"six lines are more than a puzzle has", "3:1:6:10:", {}, 1},
+        {"an unsolved day has no lines", "3:0:2:0:", {}, 1},
+        {"a negative time", "3:1:2:-1:", {}, 1},
+        {"four fields", "3:1:2:10", {}, 1},
+        {"a colon in a line", "3:1:1:10:a:b", {}, 1},
+        {"an empty entry", "3:1:2:10:,,4:0:0:0:", {{3, true, 2, 10, {}}, {4, false, 0, 0, {}}}, 1},
+        {"negative days (before the first daily)", "-4:1:2:10:", {{-4, true, 2, 10, {}}}, 0},
     };
     for (const Case& c : kCases) {
         std::vector<std::string> skipped;
