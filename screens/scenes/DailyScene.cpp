@@ -92,7 +92,7 @@ void buildPlay(GameObject* canvas, CanvasDaily* screen) {
     ui::addKeys(play, {engine::Key::Return});
     screen->buttonPlay = play;
     screen->textPlay = ui::fitWidth(play->gameObject()->findChild("Text")->getComponent<Text>());
-    screen->textNote = label(canvas, "TextNote", kTop, 0, -880, 960, 56, "", 38, ui::palette::inkSoft, false);
+    screen->textNote = ui::addText(ui::place("TextNote", canvas, kTop, 0, -890, 960, 100), "", 40, ui::palette::inkSoft);
 }
 
 void buildArchive(GameObject* canvas, CanvasDaily* screen) {
@@ -120,17 +120,18 @@ void buildArchive(GameObject* canvas, CanvasDaily* screen) {
 
 void buildSolutions(GameObject* canvas, CanvasDaily* screen) {
     GameObject* panel = card("PanelSolutions", canvas, -1430, 440);
-    label(panel, "TextYoursTitle", {0.25f, 1}, 0, -50, 460, 60, applib::Idioma::getText(applib::tags::yourSolution), 40,
-          ui::palette::inkSoft);
-    label(panel, "TextShortestTitle", {0.75f, 1}, 0, -50, 460, 60, applib::Idioma::getText(applib::tags::dailyShortest),
-          40, ui::palette::inkSoft);
+    // The titles break into two lines rather than shrink below what a wide window can read.
+    ui::addText(ui::place("TextYoursTitle", panel, {0.25f, 1}, 0, -60, 460, 100),
+                applib::Idioma::getText(applib::tags::yourSolution), 40, ui::palette::inkSoft, true);
+    ui::addText(ui::place("TextShortestTitle", panel, {0.75f, 1}, 0, -60, 460, 100),
+                applib::Idioma::getText(applib::tags::dailyShortest), 40, ui::palette::inkSoft, true);
     Text* yours =
-        ui::addText(ui::place("TextYourLines", panel, {0.25f, 1}, 0, -250, 460, 320), "", 44, ui::palette::ink, true);
+        ui::addText(ui::place("TextYourLines", panel, {0.25f, 1}, 0, -270, 460, 300), "", 44, ui::palette::ink, true);
     yours->wrap = false;
     yours->vAlign = engine::ui::VAlign::Top;
     screen->textYourLines = yours;
     Text* shortest =
-        ui::addText(ui::place("TextShortest", panel, {0.75f, 1}, 0, -250, 460, 320), "", 44, ui::palette::ink, true);
+        ui::addText(ui::place("TextShortest", panel, {0.75f, 1}, 0, -270, 460, 300), "", 44, ui::palette::ink, true);
     shortest->wrap = false;
     shortest->vAlign = engine::ui::VAlign::Top;
     screen->textShortest = shortest;
@@ -141,13 +142,11 @@ void buildShare(GameObject* canvas, CanvasDaily* screen) {
     engine::ui::Button* share = ui::textButton("ButtonShare", canvas, {0.5f, 0}, -250, 130, 460, 150,
                                                applib::Idioma::getText(applib::tags::share), ui::palette::ink, 52);
     share->onClick.addListener(call(screen, &CanvasDaily::buttonClickShare));
-    ui::fitWidth(share->gameObject()->findChild("Text")->getComponent<Text>());
     screen->buttonShare = share->gameObject();
     engine::ui::Button* picture =
         ui::textButton("ButtonPicture", canvas, {0.5f, 0}, 250, 130, 460, 150,
                        applib::Idioma::getText(applib::tags::sharePicture), ui::palette::ink, 44);
-    picture->onClick.addListener(call(screen, &CanvasDaily::buttonClickPicture));
-    ui::fitWidth(picture->gameObject()->findChild("Text")->getComponent<Text>());
+    picture->onClick.addListener(call(screen, &CanvasDaily::buttonClickPicture)); // wraps to two lines if need be
     screen->buttonPicture = picture->gameObject();
 }
 

@@ -68,7 +68,8 @@ void buildDaily(GameObject* canvas) {
         const float y = i < 3 ? -210.f : -390.f;
         GameObject* f = ui::place("Figure" + std::to_string(i), panel, kTop, x, y, 300, 170);
         label(f, "Value", kTop, 0, -45, 300, 90, figures[i].second, 72, ui::palette::ink);
-        label(f, "Title", kTop, 0, -125, 300, 50, Idioma::getText(figures[i].first), 36, ui::palette::inkSoft, false);
+        ui::addText(ui::place("Title", f, kTop, 0, -135, 300, 90), Idioma::getText(figures[i].first), 36,
+                    ui::palette::inkSoft); // two lines rather than a smaller size
     }
     GameObject* lines = ui::place("Lines", panel, kTop, 0, -660, 900, 380);
     label(lines, "TextLinesTitle", kTop, 0, -25, 900, 56, Idioma::getText(applib::tags::linesUsed), 40,
