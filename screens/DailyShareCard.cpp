@@ -47,6 +47,7 @@ std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 std::vector<DailyShareCard::Mark> DailyShareCard::marks(const std::vector<std::string>& lines, int target) {
     std::vector<std::optional<Line>> readLines;
+    readLines.reserve(lines.size());
     for (const std::string& l : lines)
         readLines.push_back(read(l));
     std::vector<Mark> out(lines.size(), Mark::Unused);

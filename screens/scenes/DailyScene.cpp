@@ -92,7 +92,8 @@ void buildPlay(GameObject* canvas, CanvasDaily* screen) {
     ui::addKeys(play, {engine::Key::Return});
     screen->buttonPlay = play;
     screen->textPlay = ui::fitWidth(play->gameObject()->findChild("Text")->getComponent<Text>());
-    screen->textNote = ui::addText(ui::place("TextNote", canvas, kTop, 0, -890, 960, 100), "", 40, ui::palette::inkSoft);
+    screen->textNote =
+        ui::addText(ui::place("TextNote", canvas, kTop, 0, -890, 960, 100), "", 40, ui::palette::inkSoft);
 }
 
 void buildArchive(GameObject* canvas, CanvasDaily* screen) {

@@ -71,7 +71,7 @@ void buildDaily(GameObject* canvas) {
         ui::addText(ui::place("Title", f, kTop, 0, -135, 300, 90), Idioma::getText(figures[i].first), 36,
                     ui::palette::inkSoft); // two lines rather than a smaller size
     }
-    GameObject* lines = ui::place("Lines", panel, kTop, 0, -660, 900, 380);
+    GameObject* lines = ui::place("Lines", panel, kTop, 0, -700, 900, 380);
     label(lines, "TextLinesTitle", kTop, 0, -25, 900, 56, Idioma::getText(applib::tags::linesUsed), 40,
           ui::palette::inkSoft);
     const std::array<int, DailyHistory::kMostLines> used = h.linesUsed();
