@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: play test build deps configure bench bench-notify bench-online bench-front online fuzz format lint clean web serve-web web-test-deps bench-web
+.PHONY: play play-online test build deps configure bench bench-notify bench-online bench-front online fuzz format lint clean web serve-web web-test-deps bench-web
 
 deps:
 	@scripts/ensure-deps.sh
@@ -15,8 +15,16 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# PLAY_ARGS go to the game, e.g. PLAY_ARGS="--lang de" or PLAY_ARGS="--data-dir /tmp/p2".
+PLAY_ARGS ?=
 play: build
-	@scripts/play.sh $(BUILD_DIR)
+	@scripts/play.sh $(BUILD_DIR) $(PLAY_ARGS)
+
+# The game on the online services that `make online` runs on this machine (in another
+# terminal); ONLINE_URL names another service.
+ONLINE_URL ?= http://127.0.0.1:8090
+play-online: build
+	@scripts/play.sh $(BUILD_DIR) --services-url $(ONLINE_URL) $(PLAY_ARGS)
 
 # The browser build and its tests' packages come first: ctest runs the page in chromium too.
 test: build web web-test-deps

@@ -203,7 +203,8 @@ int run(const std::vector<std::string>& args) {
     engine::Prefs::open();
     if (o.notificationUrl)
         applib::DialogNotification::configure(*o.notificationUrl);
-    platform::gameservices::OnlineServices::configure(o.servicesUrl.value_or(applib::AppConfig::servicesUrl));
+    platform::gameservices::OnlineServices::configure(o.servicesUrl.value_or(applib::AppConfig::servicesUrl),
+                                                      o.servicesCa.value_or(applib::AppConfig::servicesCaFile));
     // What an earlier run left in the outbox goes out now, signed in or not.
     platform::gameservices::OnlineServices::drain();
 

@@ -5,6 +5,7 @@
 #include "core/CharConv.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace app {
 namespace {
@@ -57,14 +58,16 @@ std::string usage() {
            "                         gameservices-fail-loads, ads-fail-loads, ads-fail-shows\n"
            "  --notification-url URL the notification service (http or https, no query); \"\" for none\n"
            "  --services-url URL     the online game services (http or https, no query); \"\" for the\n"
-           "                         local stand-in\n";
+           "                         local stand-in\n"
+           "  --services-ca FILE     trust the certificates in this PEM file for the online services,\n"
+           "                         in place of the system's (a service with an authority of its own)\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options o;
     auto fail = [](std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; };
     // Values are kept as given and checked below, so each refusal says what was wrong.
-    std::string dataDir, seed, backend, size, lang, notificationUrl, servicesUrl;
+    std::string dataDir, seed, backend, size, lang, notificationUrl, servicesUrl, servicesCa;
     CLI::App cli{"Target Six", "targetsix"};
     cli.set_help_flag(); // --help is a field the program answers, like --version
     cli.add_flag("-h,--help", o.help);
@@ -79,6 +82,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     cli.add_option("--stand-in", o.standIns);
     cli.add_option("--notification-url", notificationUrl);
     cli.add_option("--services-url", servicesUrl);
+    cli.add_option("--services-ca", servicesCa);
     if (const auto why = cli::parseQuietly(cli, args))
         return fail(*why);
     const auto given = [&](const char* name) { return cli.count(name) > 0; };
@@ -122,6 +126,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (!servicesUrl.empty() && !applib::DialogNotification::isServiceAddress(servicesUrl))
             return fail("--services-url needs an http or https address without query or fragment, not " + servicesUrl);
         o.servicesUrl = servicesUrl;
+    }
+    if (given("--services-ca")) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(servicesCa, error))
+            return fail("--services-ca needs a PEM file of certificates, not " + servicesCa);
+        o.servicesCa = servicesCa;
     }
     return {o, {}};
 }

@@ -29,6 +29,7 @@ struct Options {
     // The online game services for this run, or empty for the local stand-in; unset: the
     // one in applib::AppConfig.
     std::optional<std::string> servicesUrl;
+    std::optional<std::string> servicesCa;
 };
 
 struct ParsedOptions {

@@ -31,6 +31,9 @@ struct AppConfig final {
     // The online game services (targetsix-services): an http or https address. Empty: the
     // local stand-in, which plays alone. `targetsix --services-url` replaces it for one run.
     static constexpr const char* servicesUrl = "";
+    // A PEM file of the certificates the services' https answers must chain to, in place of
+    // the system's; empty: the system's. `targetsix --services-ca` replaces it for one run.
+    static constexpr const char* servicesCaFile = "";
 };
 
 } // namespace applib

@@ -114,6 +114,27 @@ inline constexpr const char* gsNoScoreNote = "gs_no_score_note"; // under a boar
 inline constexpr const char* gsLevelValue = "gs_level_value"; // "{n}": the player's level on a mode board
 inline constexpr const char* gsPointsValue = "gs_points_value"; // "{n}": the player's points, grouped
 inline constexpr const char* gsUnlockedCount = "gs_unlocked_count"; // "{n}" of "{total}" achievements
+inline constexpr const char* retry = "retry";
+inline constexpr const char* save = "save";
+inline constexpr const char* gsOffline = "gs_offline"; // the game server gave no answer
+inline constexpr const char* gsUnavailable = "gs_unavailable"; // 429 or 5xx: asking again may help
+inline constexpr const char* gsRefused = "gs_refused"; // 401 or another 4xx: asking again will not help
+inline constexpr const char* gsYourRank = "gs_your_rank"; // "{n}": the player's rank on a board
+inline constexpr const char* gsAroundYou = "gs_around_you"; // the rows of a board around the player
+inline constexpr const char* gsAccount = "gs_account";
+inline constexpr const char* gsDisplayName = "gs_display_name";
+inline constexpr const char* gsChangeName = "gs_change_name";
+inline constexpr const char* gsNoName = "gs_no_name"; // under the neutral name of a player without one
+inline constexpr const char* gsNamePrompt = "gs_name_prompt"; // above the name as it will be stored
+inline constexpr const char* gsNameEmpty = "gs_name_empty"; // a name of blanks only
+inline constexpr const char* gsNameTooLong = "gs_name_too_long"; // "{n}": the longest name in characters
+inline constexpr const char* gsNameBadChar = "gs_name_bad_char";
+inline constexpr const char* gsRecoveryNote = "gs_recovery_note"; // the account area, above the recovery buttons
+inline constexpr const char* gsShowCode = "gs_show_code";
+inline constexpr const char* gsEnterCode = "gs_enter_code";
+inline constexpr const char* gsCodePrompt = "gs_code_prompt"; // the empty code field
+inline constexpr const char* gsCodeHint = "gs_code_hint";
+inline constexpr const char* gsCodeUnknown = "gs_code_unknown";
 
 // Server notification dialog
 inline constexpr const char* ok = "OK";

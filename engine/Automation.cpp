@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -46,6 +48,7 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
         {"key", {1, false}},
         {"type", {0, true}},
         {"expect-text", {1, true}},
+        {"await-text", {2, true}},
         {"expect-active", {1, false}},
         {"expect-inactive", {1, false}},
         {"expect-scene", {1, false}},
@@ -167,6 +170,10 @@ std::string checkArguments(const ScriptStep& step) {
         int n = 0;
         if (!parseNumber(a, n) || n < 0)
             return "frames needs a whole number, 0 or more";
+    } else if (c == "await-text") {
+        double s = 0;
+        if (!parseNumber(a, s) || !std::isfinite(s) || s <= 0 || s > 3600)
+            return "await-text needs a number of seconds above 0, at most 3600";
     } else if (c == "key") {
         if (!Input::parseKey(a))
             return "unknown key \"" + a +
@@ -205,8 +212,8 @@ bool runsFrames(const ScriptStep& s) {
         parseNumber(s.args[0], n);
         return n > 0;
     }
-    return c == "wait" || c == "tap" || c == "press" || c == "release" || c == "key" || c == "type" || c == "window" ||
-           c == "screenshot";
+    return c == "wait" || c == "await-text" || c == "tap" || c == "press" || c == "release" || c == "key" ||
+           c == "type" || c == "window" || c == "screenshot";
 }
 
 bool isSetup(const ScriptStep& s) { return s.command.starts_with("pref-") || s.command == "now"; }
@@ -457,6 +464,11 @@ std::optional<ScriptFailure> Automation::startStep(const ScriptStep& step) {
         parseNumber(args[0], s);
         m_waitUntilMicros = Time::unscaledTimeMicros() + std::llround(s * 1e6);
         m_underway = true;
+    } else if (c == "await-text") {
+        double s = 0;
+        parseNumber(args[0], s);
+        m_awaitUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(std::llround(s * 1e6));
+        m_underway = true;
     } else if (c == "tap" || c == "press") {
         const auto p = pointAt(args[0]);
         if (!p)
@@ -582,6 +594,23 @@ std::optional<ScriptFailure> Automation::runStepFrame(const ScriptStep& step, Ga
     } else if (c == "wait") {
         loop.frame();
         last = Time::unscaledTimeMicros() >= m_waitUntilMicros || Application::quitRequested();
+    } else if (c == "await-text") {
+        const auto frameStart = std::chrono::steady_clock::now();
+        loop.frame();
+        const GameObject* o = SceneManager::activeScene().findPath(args[1]);
+        const auto shown =
+            o && !o->isDestroying() && o->activeInHierarchy() ? shownText(o) : std::optional<std::string>();
+        last = (shown && *shown == args[2]) || Application::quitRequested();
+        if (!last && std::chrono::steady_clock::now() >= m_awaitUntil)
+            return ScriptFailure{step.line, c + " " + args[1] + ": not shown within " + args[0] + " s: expected " +
+                                                quoted(args[2]) + ", found " +
+                                                (shown ? quoted(*shown) : std::string("no text"))};
+#ifndef __EMSCRIPTEN__
+        // Answers from a real service come in real time: a virtual clock's frames, which
+        // take no time, must not run the game's own clocks far ahead of them meanwhile.
+        if (!last)
+            std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+#endif
     } else if (c == "screenshot") {
         // Without a renderer the step is its frame alone, so a script gives the same result
         // on every backend.

@@ -2,6 +2,7 @@
 
 #include "engine/GameLoop.h"
 
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -86,6 +87,7 @@ private:
     int m_stepFrames = 0;
     Vec2 m_pointerAt;
     std::int64_t m_waitUntilMicros = 0;
+    std::chrono::steady_clock::time_point m_awaitUntil; // await-text's deadline, in real time
 };
 
 } // namespace engine

@@ -79,6 +79,7 @@ std::shared_ptr<WebRequest> WebRequest::send(Send request) {
     r->m_method = std::move(request.method);
     r->m_headers = std::move(request.headers);
     r->m_requestBody = std::move(request.body);
+    r->m_trustedCertificates = std::move(request.trustedCertificates);
     return start(std::move(r));
 }
 

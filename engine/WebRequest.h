@@ -51,6 +51,9 @@ public:
         std::string url;
         std::vector<std::string> headers;
         std::string body;
+        // A PEM file of the certificates an https answer must chain to, in place of the
+        // system's (a private deployment's own authority); empty: the system's.
+        std::string trustedCertificates;
     };
     static std::shared_ptr<WebRequest> send(Send request);
 
@@ -59,6 +62,7 @@ public:
     [[nodiscard]] const std::string& method() const { return m_method; }
     [[nodiscard]] const std::vector<std::string>& headers() const { return m_headers; }
     [[nodiscard]] const std::string& requestBody() const { return m_requestBody; }
+    [[nodiscard]] const std::string& trustedCertificates() const { return m_trustedCertificates; }
     [[nodiscard]] bool isDone() const { return m_result != Result::InProgress; }
     [[nodiscard]] Result result() const { return m_result; }
     [[nodiscard]] long status() const { return m_status; } // 0 when no answer came
@@ -102,6 +106,7 @@ private:
     std::string m_method = "GET";
     std::vector<std::string> m_headers;
     std::string m_requestBody;
+    std::string m_trustedCertificates;
     Result m_result = Result::InProgress;
     long m_status = 0;
     std::string m_body;

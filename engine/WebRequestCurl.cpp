@@ -147,6 +147,10 @@ private:
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!request.trustedCertificates().empty()) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, request.trustedCertificates().c_str());
+            curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+        }
         // Neither a dead host, nor a stalled answer, nor one that trickles a byte at a time
         // may hold the only worker for ever.
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(WebRequest::transferDeadline().count()));

@@ -1,7 +1,8 @@
 #include "online/Api.h"
 
+#include "core/DisplayName.h"
 #include "online/Digest.h"
-#include "online/DisplayName.h"
+#include "online/RecoveryCode.h"
 #include "online/Requests.h"
 #include "online/Store.h"
 
@@ -19,14 +20,16 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<std::uint64_t> g_generations{0};
 
-// Verified secrets per thread: a digest is checked against Redis once, then in memory.
-// Bounded, and dropped whole when full: a refill costs one read per player.
+// Verified secrets per thread: a player's digests (one per device) are read from Redis
+// once, then checked in memory; a secret that matches none reads them again, since another
+// thread may have added a device since. Bounded, and dropped whole when full: a refill
+// costs one read per player.
 constexpr std::size_t kMaxCachedSecrets = 100'000;
 
 struct ThreadState {
     std::uint64_t generation = 0;
     std::unique_ptr<Store> store;
-    std::unordered_map<std::string, std::string> secrets; // player -> digest
+    std::unordered_map<std::string, std::vector<std::string>> secrets; // player -> digests
 };
 thread_local ThreadState t_state;
 
@@ -48,6 +51,13 @@ json entryJson(const Entry& e) {
 // addresses keep their state.
 constexpr std::size_t kMaxAccountsLimited = 1'000'000;
 constexpr std::size_t kMaxAddressesLimited = 100'000;
+
+bool anySecret(const std::vector<std::string>& digests, const std::string& digest) {
+    bool found = false;
+    for (const std::string& d : digests)
+        found = sameSecret(d, digest) || found; // every one compared, match or not
+    return found;
+}
 
 std::uint32_t burstOf(double burst) { return static_cast<std::uint32_t>(std::clamp(burst, 1.0, 4e9)); }
 
@@ -71,7 +81,8 @@ Api::Api(ApiConfig config)
     : m_config(std::move(config)), m_generation(++g_generations),
       m_perAccount(m_config.accountRate, burstOf(m_config.accountBurst), kMaxAccountsLimited),
       m_perAddress(m_config.addressRate, burstOf(m_config.addressBurst), kMaxAddressesLimited),
-      m_accountCreation(m_config.accountCreationRate, burstOf(m_config.accountCreationBurst), kMaxAddressesLimited) {}
+      m_accountCreation(m_config.accountCreationRate, burstOf(m_config.accountCreationBurst), kMaxAddressesLimited),
+      m_recovery(m_config.recoveryRate, burstOf(m_config.recoveryBurst), kMaxAddressesLimited) {}
 
 Api::~Api() = default;
 
@@ -105,17 +116,21 @@ std::optional<std::string> Api::authenticate(const ApiRequest& request, ApiRespo
     const std::string digest = sha256Hex(credentials->secret);
     Store& s = store();
     auto cached = t_state.secrets.find(credentials->player);
-    if (cached == t_state.secrets.end()) {
-        const std::optional<std::string> stored = s.secretDigest(credentials->player);
+    if (cached == t_state.secrets.end() || !anySecret(cached->second, digest)) {
+        std::optional<std::vector<std::string>> stored = s.secretDigests(credentials->player);
         if (!stored) {
             fail(response, 401, "unauthorized", "no such player");
             return std::nullopt;
         }
-        if (t_state.secrets.size() >= kMaxCachedSecrets)
-            t_state.secrets.clear();
-        cached = t_state.secrets.emplace(credentials->player, *stored).first;
+        if (cached != t_state.secrets.end())
+            cached->second = std::move(*stored);
+        else {
+            if (t_state.secrets.size() >= kMaxCachedSecrets)
+                t_state.secrets.clear();
+            cached = t_state.secrets.emplace(credentials->player, std::move(*stored)).first;
+        }
     }
-    if (!sameSecret(cached->second, digest)) {
+    if (!anySecret(cached->second, digest)) {
         fail(response, 401, "unauthorized", "wrong secret");
         return std::nullopt;
     }
@@ -168,6 +183,11 @@ void Api::route(const ApiRequest& request, ApiResponse& response) {
         }
         return fail(response, 503, "store_unavailable", "no free account id");
     }
+    if (path == "/v1/accounts/recover") {
+        if (method != "POST")
+            return fail(response, 405, "method_not_allowed", "POST only");
+        return redeem(request, address, response);
+    }
 
     constexpr std::string_view kBoards = "/v1/boards/";
     // The most frequent request: for a player whose secret this thread has not seen, the
@@ -179,11 +199,11 @@ void Api::route(const ApiRequest& request, ApiResponse& response) {
             if (const std::optional<Credentials> c = parseBearer(request.authorization)) {
                 Store& s = store(); // first: it drops another Api's cached secrets
                 if (!t_state.secrets.contains(c->player)) {
-                    auto [digest, entry] = s.secretAndOwnEntry(*board, c->player);
-                    if (digest) {
+                    auto [digests, entry] = s.secretAndOwnEntry(*board, c->player);
+                    if (digests) {
                         if (t_state.secrets.size() >= kMaxCachedSecrets)
                             t_state.secrets.clear();
-                        t_state.secrets.emplace(c->player, std::move(*digest));
+                        t_state.secrets.emplace(c->player, std::move(*digests));
                         prefetched = std::move(entry);
                     }
                 }
@@ -203,6 +223,11 @@ void Api::route(const ApiRequest& request, ApiResponse& response) {
             achievements[name] = json{{"steps", state.steps}, {"unlocked", state.unlocked}};
         return answer(response, 200, json{{"player", *player}, {"name", p.name}, {"achievements", achievements}});
     }
+    if (path == "/v1/me/recovery") {
+        if (method != "POST")
+            return fail(response, 405, "method_not_allowed", "POST only");
+        return issueRecoveryCode(*player, response);
+    }
     if (path == "/v1/me/name") {
         if (method != "PUT")
             return fail(response, 405, "method_not_allowed", "PUT only");
@@ -210,7 +235,7 @@ void Api::route(const ApiRequest& request, ApiResponse& response) {
         const std::optional<std::string> raw = parseNameBody(request.body, &why);
         if (!raw)
             return fail(response, 400, "bad_request", why);
-        const std::optional<std::string> name = cleanDisplayName(*raw, &why);
+        const std::optional<std::string> name = core::cleanDisplayName(*raw, &why);
         if (!name)
             return fail(response, 400, "bad_name", why);
         s.setName(*player, *name);
@@ -289,6 +314,42 @@ void Api::route(const ApiRequest& request, ApiResponse& response) {
         return fail(response, 404, "not_found", "a board has me, top and around");
     }
     return fail(response, 404, "not_found", "no such path");
+}
+
+void Api::issueRecoveryCode(const std::string& player, ApiResponse& response) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string code = makeRecoveryCode();
+        // The digest of the canonical form is the one a lenient reading of it finds again.
+        if (store().setRecoveryCode(player, sha256Hex(*canonicalRecoveryCode(code)))) {
+            if (!store().redis().waitForReplicas())
+                return fail(response, 503, "store_unavailable", "the code is not on a replica yet");
+            return answer(response, 201, json{{"code", code}});
+        }
+    }
+    return fail(response, 503, "store_unavailable", "no free recovery code");
+}
+
+void Api::redeem(const ApiRequest& request, const std::string& address, ApiResponse& response) {
+    // Every attempt pays, a wrong one too: 80 bits are not found a few a second.
+    if (!m_recovery.allow(address, Clock::now()))
+        return fail(response, 429, "rate_limited", "too many recovery attempts from this address");
+    std::string why;
+    const std::optional<Redemption> redemption = parseRedemption(request.body, &why);
+    if (!redemption)
+        return fail(response, 400, "bad_request", why);
+    const std::optional<std::string> code = canonicalRecoveryCode(redemption->code);
+    if (!code)
+        return fail(response, 404, "no_code", "no such recovery code");
+    const std::string secret = randomHex(32);
+    const std::optional<std::string> player =
+        store().redeemRecoveryCode(sha256Hex(*code), redemption->id, sha256Hex(secret));
+    if (!player)
+        return fail(response, 404, "no_code", "no such recovery code, or it was replaced or used");
+    // Unacknowledged, the code is not lost: the same request sent again is answered.
+    if (!store().redis().waitForReplicas())
+        return fail(response, 503, "store_unavailable", "the device is not on a replica yet: send it again");
+    response.note = "recovered " + *player;
+    return answer(response, 200, json{{"player", *player}, {"secret", secret}});
 }
 
 } // namespace online

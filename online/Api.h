@@ -43,6 +43,8 @@ struct ApiConfig {
     double addressBurst = 400;
     double accountCreationRate = 0.2; // new accounts per second, per address
     double accountCreationBurst = 10;
+    double recoveryRate = 0.2; // recovery code attempts per second, per address
+    double recoveryBurst = 10;
     // The one peer whose X-Forwarded-For names the client (the front in front of us);
     // empty: the connection's peer is the client.
     std::string trustedProxy;
@@ -66,11 +68,15 @@ private:
     RateLimiter m_perAccount;
     RateLimiter m_perAddress;
     RateLimiter m_accountCreation;
+    RateLimiter m_recovery;
 
     Store& store();
     [[nodiscard]] std::string clientAddress(const ApiRequest& request) const;
     std::optional<std::string> authenticate(const ApiRequest& request, ApiResponse& response);
     void route(const ApiRequest& request, ApiResponse& response);
+    // POST /v1/me/recovery and POST /v1/accounts/recover.
+    void issueRecoveryCode(const std::string& player, ApiResponse& response);
+    void redeem(const ApiRequest& request, const std::string& address, ApiResponse& response);
 };
 
 } // namespace online

@@ -141,6 +141,20 @@ std::optional<std::string> parseNameBody(std::string_view body, std::string* why
     return name;
 }
 
+std::optional<Redemption> parseRedemption(std::string_view body, std::string* why) {
+    const std::optional<json> doc = object(body, why);
+    if (!doc)
+        return std::nullopt;
+    // Room for a code typed with blanks between every symbol.
+    const std::optional<std::string> code = stringField(*doc, "code", 64);
+    if (!code)
+        return refuse<Redemption>(why, "code must be a text of at most 64 bytes");
+    const std::optional<std::string> id = stringField(*doc, "id", kMaxIdBytes);
+    if (!id || !isRequestId(*id))
+        return refuse<Redemption>(why, "id must be 1 to 64 of A-Z a-z 0-9 _ -");
+    return Redemption{*code, *id};
+}
+
 std::optional<Credentials> parseBearer(std::string_view authorization) {
     constexpr std::string_view kScheme = "Bearer ";
     if (authorization.substr(0, kScheme.size()) != kScheme)

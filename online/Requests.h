@@ -31,6 +31,11 @@ struct AchievementReport {
     std::string id; // required with steps
 };
 
+struct Redemption {
+    std::string code; // as typed; canonicalRecoveryCode() reads it
+    std::string id; // the same in a retry
+};
+
 struct Credentials {
     std::string player; // 32 lower-case hex digits
     std::string secret; // 64 lower-case hex digits
@@ -40,6 +45,8 @@ struct Credentials {
 [[nodiscard]] std::optional<AchievementReport> parseAchievement(std::string_view body, std::string* why);
 // The raw name; the display-name rules are applied after.
 [[nodiscard]] std::optional<std::string> parseNameBody(std::string_view body, std::string* why);
+// {"code": TEXT, "id": request id}; a code of any shape passes here, to be judged unknown.
+[[nodiscard]] std::optional<Redemption> parseRedemption(std::string_view body, std::string* why);
 // "Bearer <player>.<secret>"
 [[nodiscard]] std::optional<Credentials> parseBearer(std::string_view authorization);
 [[nodiscard]] bool isRequestId(std::string_view id);

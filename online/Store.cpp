@@ -69,6 +69,33 @@ if not v then return {} end
 return {v, redis.call('ZCOUNT', KEYS[1], '(' .. v, '+inf')}
 )lua");
 
+// KEYS: player, devices. ARGV: code digest, request id, the new device's secret digest.
+// The code is spent in the same step that adds the device, and the request that spent it is
+// remembered, so only its own retry finds the code again. The device's field is the code's,
+// so a retry replaces the secret its lost answer carried instead of adding one.
+// Answers 1 (signed in) or 0 (unknown, replaced or spent).
+const RedisScript kRedeem(R"lua(
+local spent = ARGV[1] .. ':' .. ARGV[2]
+if redis.call('HGET', KEYS[1], 'recovery') == ARGV[1] then
+  redis.call('HDEL', KEYS[1], 'recovery')
+  redis.call('HSET', KEYS[1], 'recovered', spent)
+elseif redis.call('HGET', KEYS[1], 'recovered') ~= spent then
+  return 0
+end
+redis.call('HSET', KEYS[2], string.sub(ARGV[1], 1, 32), ARGV[3])
+return 1
+)lua");
+
+// KEYS: player. ARGV: the new code's digest. Answers the code it replaces, if any.
+const RedisScript kSetRecovery(R"lua(
+local earlier = redis.call('HGET', KEYS[1], 'recovery')
+redis.call('HSET', KEYS[1], 'recovery', ARGV[1])
+return earlier
+)lua");
+
+// A spent code still names its player this long, for a retry whose answer was lost.
+constexpr const char* kSpentCodeSeconds = "86400";
+
 long long toLong(const RedisReply& r) {
     if (r.type == RedisReply::Type::Integer)
         return r.integer;
@@ -130,12 +157,65 @@ bool Store::createAccount(const std::string& player, const std::string& secretDi
     return r.integer == 1;
 }
 
-std::optional<std::string> Store::secretDigest(const std::string& player) {
-    const RedisReply r = m_redis.run({Keys::player(player), {"HGET", Keys::player(player), "secret"}});
-    expectNoError(r);
-    if (r.isNil())
+namespace {
+
+// The two commands of a secret check, pipelined: their keys share the player's slot.
+std::vector<RedisCommand> secretReads(const std::string& player) {
+    return {{Keys::player(player), {"HGET", Keys::player(player), "secret"}},
+            {Keys::devices(player), {"HVALS", Keys::devices(player)}}};
+}
+
+std::optional<std::vector<std::string>> digestsFrom(const RedisReply& first, const RedisReply& devices) {
+    expectNoError(first);
+    expectNoError(devices);
+    if (first.isNil())
         return std::nullopt;
-    return r.text;
+    std::vector<std::string> out{first.text};
+    for (const RedisReply& d : devices.elements)
+        out.push_back(d.text);
+    return out;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> Store::secretDigests(const std::string& player) {
+    const std::vector<RedisReply> r = m_redis.runAll(secretReads(player));
+    return digestsFrom(r[0], r[1]);
+}
+
+bool Store::setRecoveryCode(const std::string& player, const std::string& codeDigest) {
+    // The lookup first: a code is never the player's before it can be found.
+    const RedisReply taken =
+        m_redis.run({Keys::recovery(codeDigest), {"SET", Keys::recovery(codeDigest), player, "NX"}, true});
+    expectNoError(taken);
+    if (taken.isNil())
+        return false;
+    const RedisReply earlier = m_redis.eval(kSetRecovery, {Keys::player(player)}, {codeDigest});
+    expectNoError(earlier);
+    // Only tidiness: the player's own field no longer names the earlier code, so its lookup
+    // leads nowhere even where this is lost.
+    if (earlier.type == RedisReply::Type::String && earlier.text != codeDigest)
+        expectNoError(m_redis.run({Keys::recovery(earlier.text), {"DEL", Keys::recovery(earlier.text)}, true}));
+    return true;
+}
+
+std::optional<std::string> Store::redeemRecoveryCode(const std::string& codeDigest, const std::string& requestId,
+                                                     const std::string& secretDigest) {
+    // Two steps on two slots: the lookup cannot sit in the player's script on a cluster.
+    // The lookup only names a player; the player's own record decides.
+    const RedisReply owner = m_redis.run({Keys::recovery(codeDigest), {"GET", Keys::recovery(codeDigest)}});
+    expectNoError(owner);
+    if (owner.type != RedisReply::Type::String)
+        return std::nullopt;
+    const std::string player = owner.text;
+    const RedisReply r =
+        m_redis.eval(kRedeem, {Keys::player(player), Keys::devices(player)}, {codeDigest, requestId, secretDigest});
+    expectNoError(r);
+    if (r.integer != 1)
+        return std::nullopt;
+    expectNoError(
+        m_redis.run({Keys::recovery(codeDigest), {"EXPIRE", Keys::recovery(codeDigest), kSpentCodeSeconds}, true}));
+    return player;
 }
 
 SubmissionOutcome Store::submit(const std::string& player, const std::string& id, const std::string& fingerprint,
@@ -247,20 +327,19 @@ std::optional<Entry> Store::ownEntry(Board board, const std::string& player) {
     return ownEntryFrom(board, player, shard, m_redis.eval(kOwn, {Keys::board(board, shard)}, {player}));
 }
 
-std::pair<std::optional<std::string>, std::optional<Entry>> Store::secretAndOwnEntry(Board board,
-                                                                                     const std::string& player) {
+std::pair<std::optional<std::vector<std::string>>, std::optional<Entry>>
+Store::secretAndOwnEntry(Board board, const std::string& player) {
     const int shard = Keys::shardOf(player, m_shards);
     const std::string key = Keys::board(board, shard);
-    std::vector<RedisReply> replies = m_redis.runAll({
-        {Keys::player(player), {"HGET", Keys::player(player), "secret"}},
-        {key, {"EVALSHA", kOwn.sha1, "1", key, player}},
-    });
-    expectNoError(replies[0]);
-    if (replies[0].isNil())
+    std::vector<RedisCommand> commands = secretReads(player);
+    commands.push_back({key, {"EVALSHA", kOwn.sha1, "1", key, player}});
+    std::vector<RedisReply> replies = m_redis.runAll(commands);
+    std::optional<std::vector<std::string>> digests = digestsFrom(replies[0], replies[1]);
+    if (!digests)
         return {};
-    if (replies[1].isError() && replies[1].text.rfind("NOSCRIPT", 0) == 0)
-        replies[1] = m_redis.eval(kOwn, {key}, {player});
-    return {replies[0].text, ownEntryFrom(board, player, shard, replies[1])};
+    if (replies[2].isError() && replies[2].text.rfind("NOSCRIPT", 0) == 0)
+        replies[2] = m_redis.eval(kOwn, {key}, {player});
+    return {std::move(digests), ownEntryFrom(board, player, shard, replies[2])};
 }
 
 std::optional<Entry> Store::ownEntryFrom(Board board, const std::string& player, int shard, const RedisReply& r) {

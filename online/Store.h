@@ -35,6 +35,11 @@ inline constexpr std::array<long long, 9> kAchievementSteps{100, 75, 50, 25, 0, 
 struct Keys {
     static std::string player(std::string_view id) { return "p:{" + std::string(id) + "}"; }
     static std::string submissions(std::string_view id) { return "s:{" + std::string(id) + "}"; }
+    // The secret digests of the player's further devices, beside the first in player().
+    static std::string devices(std::string_view id) { return "d:{" + std::string(id) + "}"; }
+    // Which player a recovery code (by its digest) belongs to: on the code's slot, since it
+    // is looked up before the player is known.
+    static std::string recovery(std::string_view codeDigest) { return "r:{" + std::string(codeDigest) + "}"; }
     static std::string board(Board b, int shard) {
         return "b:{" + std::string(kBoardNames[static_cast<std::size_t>(b)]) + ":" + std::to_string(shard) + "}";
     }
@@ -76,7 +81,19 @@ public:
 
     // False when the id is taken (a collision of 128 random bits: the caller draws again).
     bool createAccount(const std::string& player, const std::string& secretDigest);
-    [[nodiscard]] std::optional<std::string> secretDigest(const std::string& player);
+    // Every secret digest that signs the player in (the account's first, then its further
+    // devices'), read in one round trip; none: no such player.
+    [[nodiscard]] std::optional<std::vector<std::string>> secretDigests(const std::string& player);
+
+    // Makes codeDigest the player's one recovery code: the earlier code stops working. False
+    // when the code is another's (a collision of 80 random bits: the caller draws again).
+    bool setRecoveryCode(const std::string& player, const std::string& codeDigest);
+    // Spends the recovery code for a new device whose secret digest is given, and answers
+    // the player it belongs to; none when the code is unknown, replaced or spent. Sent again
+    // with the same requestId after a success (an answer lost on the way), it answers the
+    // same player and puts the new digest in place of the one that answer carried.
+    [[nodiscard]] std::optional<std::string>
+    redeemRecoveryCode(const std::string& codeDigest, const std::string& requestId, const std::string& secretDigest);
 
     // fingerprint identifies the submission's content, so a reused id with other content
     // is told apart from a retry.
@@ -89,9 +106,9 @@ public:
     [[nodiscard]] Profile profile(const std::string& player);
 
     [[nodiscard]] std::optional<Entry> ownEntry(Board board, const std::string& player);
-    // The player's secret digest (nothing: no such player) and its own entry, asked in one
+    // The player's secret digests (nothing: no such player) and its own entry, asked in one
     // round trip: for a read whose answer leaves only once the secret has been checked.
-    [[nodiscard]] std::pair<std::optional<std::string>, std::optional<Entry>>
+    [[nodiscard]] std::pair<std::optional<std::vector<std::string>>, std::optional<Entry>>
     secretAndOwnEntry(Board board, const std::string& player);
     [[nodiscard]] std::vector<Entry> top(Board board, int count);
     [[nodiscard]] std::vector<Entry> around(Board board, const std::string& player, int count);

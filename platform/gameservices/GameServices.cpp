@@ -6,6 +6,7 @@
 #include "platform/StandInTexts.h"
 #include "platform/gameservices/GameServicesScreens.h"
 #include "platform/gameservices/GameServicesStore.h"
+#include "platform/gameservices/OnlineScreens.h"
 #include "platform/gameservices/OnlineServices.h"
 
 #include <algorithm>
@@ -278,7 +279,20 @@ void GameServices::incrementAchievement(std::string_view achievementId, int step
 void GameServices::loadScores(std::string_view leaderboardId, LeaderboardStart start, int rowCount,
                               LeaderboardCollection collection, LeaderboardTimeSpan, ScoresCallback callback) {
     if (OnlineServices::enabled())
-        return OnlineServices::loadScores(leaderboardId, std::move(callback));
+        return OnlineServices::loadScores(
+            leaderboardId, start, rowCount,
+            [collection, callback = std::move(callback)](const LeaderboardScoreData& data) {
+                // The service keeps no friends either: the Social collection is the player.
+                LeaderboardScoreData out = data;
+                if (collection == LeaderboardCollection::Social) {
+                    out.scores.clear();
+                    if (out.playerScore)
+                        out.scores.push_back(*out.playerScore);
+                    out.totalEntries = static_cast<std::int64_t>(out.scores.size());
+                }
+                if (callback)
+                    callback(out);
+            });
     debug("loadScores " + std::string(leaderboardId));
     const bool failLoads = state().failLoads;
     answerLater(
@@ -296,6 +310,8 @@ void GameServices::loadScores(std::string_view leaderboardId, LeaderboardStart s
 }
 
 void GameServices::loadAchievements(AchievementsCallback callback) {
+    if (OnlineServices::enabled())
+        return OnlineServices::loadAchievements(std::move(callback));
     const bool failLoads = state().failLoads;
     answerLater([failLoads, callback = std::move(callback)] {
         const State& s = state();
@@ -306,10 +322,12 @@ void GameServices::loadAchievements(AchievementsCallback callback) {
 }
 
 bool GameServices::showLeaderboardsUI() {
-    // The local screens know only the local boards. Known debt: no screens of the
-    // service's boards yet.
-    if (OnlineServices::enabled())
-        return false;
+    if (OnlineServices::enabled()) {
+        if (!OnlineServices::isAuthenticated())
+            return false;
+        OnlineScreens::openBoards();
+        return true;
+    }
     if (!state().authenticated)
         return false;
     GameServicesScreens::openBoards();
@@ -317,10 +335,12 @@ bool GameServices::showLeaderboardsUI() {
 }
 
 bool GameServices::showLeaderboardUI(std::string_view leaderboardId) {
-    // The local screens know only the local boards. Known debt: no screens of the
-    // service's boards yet.
-    if (OnlineServices::enabled())
-        return false;
+    if (OnlineServices::enabled()) {
+        if (!OnlineServices::isAuthenticated() || !findBoard(leaderboardId))
+            return false;
+        OnlineScreens::openBoard(leaderboardId);
+        return true;
+    }
     if (!state().authenticated || !findBoard(leaderboardId))
         return false;
     GameServicesScreens::openBoard(leaderboardId);
@@ -328,10 +348,12 @@ bool GameServices::showLeaderboardUI(std::string_view leaderboardId) {
 }
 
 bool GameServices::showAchievementsUI() {
-    // The local screens know only the local boards. Known debt: no screens of the
-    // service's boards yet.
-    if (OnlineServices::enabled())
-        return false;
+    if (OnlineServices::enabled()) {
+        if (!OnlineServices::isAuthenticated())
+            return false;
+        OnlineScreens::openAchievements();
+        return true;
+    }
     if (!state().authenticated)
         return false;
     GameServicesScreens::openAchievements();

@@ -65,8 +65,9 @@ struct AchievementState {
 // answer false and loads answer NotAuthorized with no entry.
 //
 // With a service address configured (OnlineServices::configure), sign-in, reports, loads
-// of the player's entry and achievements go to the online service instead, with the same
-// answers on the main thread; the local screens then open nothing.
+// and achievements go to the online service instead, with the same answers on the main
+// thread, and the screens are the service's (OnlineScreens): they open at once and show
+// what they load when it comes.
 //
 // The screens open as a panel over the current scene with a close button; they close with
 // the scene. Main thread only.

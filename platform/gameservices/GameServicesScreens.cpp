@@ -22,25 +22,20 @@ namespace ov = platform::overlay;
 
 const Color kShade{0, 0, 0, 0.6f};
 const Color kPanel = Color::rgba8(34, 40, 52);
-// See-through, so a row reads on the dark panel and on the light one of a game's frame
-// alike, under light or dark labels: about (52, 60, 76) on the dark one.
-const Color kRow{0.5f, 0.55f, 0.62f, 0.22f};
-const Color kPlayerRow = Color::rgba8(230, 140, 40);
-const Color kText = Color::white();
-const Color kDim = Color::rgba8(190, 198, 212);
 const Color kUnlocked = Color::rgba8(120, 210, 120);
-const Color kButton = Color::rgba8(70, 130, 220);
-
-constexpr float kPanelWidth = 1000;
-constexpr float kRowWidth = 920;
+constexpr float kPanelWidth = GameServicesScreens::kPanelWidth;
+constexpr float kRowWidth = GameServicesScreens::kRowWidth;
+const Color& kRow = GameServicesScreens::kRow;
+const Color& kPlayerRow = GameServicesScreens::kPlayerRow;
+const Color& kText = GameServicesScreens::kText;
+const Color& kDim = GameServicesScreens::kDim;
+const Color& kButton = GameServicesScreens::kButton;
 
 engine::Ref<GameObject>& current() {
     static engine::Ref<GameObject> root;
     return root;
 }
 
-// Replaces any open screen with a fresh panel of the given height and title; fill adds the
-// rows. The close button sits at the panel's foot.
 void openScreen(float panelHeight, const std::string& title, const std::function<void(GameObject*)>& fill) {
     GameServicesScreens::close();
     engine::SceneManager::build([&] {
@@ -72,6 +67,19 @@ const config::Board* boardConfig(std::string_view id) {
 }
 
 } // namespace
+
+// See-through, so a row reads on the dark panel and on the light one of a game's frame
+// alike, under light or dark labels: about (52, 60, 76) on the dark one.
+const Color GameServicesScreens::kRow{0.5f, 0.55f, 0.62f, 0.22f};
+const Color GameServicesScreens::kPlayerRow = Color::rgba8(230, 140, 40);
+const Color GameServicesScreens::kText = Color::white();
+const Color GameServicesScreens::kDim = Color::rgba8(190, 198, 212);
+const Color GameServicesScreens::kButton = Color::rgba8(70, 130, 220);
+
+void GameServicesScreens::openPanel(float panelHeight, const std::string& title,
+                                    const std::function<void(GameObject* panel)>& fill) {
+    openScreen(panelHeight, title, fill);
+}
 
 // Every text below may be several times its English length in another language, so each
 // has the row's whole width to itself or a column sized for the longest translation.
@@ -137,8 +145,9 @@ void GameServicesScreens::openBoard(std::string_view leaderboardId) {
     });
 }
 
-void GameServicesScreens::openAchievements() {
-    const std::vector<AchievementState> all = GameServices::achievements();
+void GameServicesScreens::openAchievements() { openAchievements(GameServices::achievements()); }
+
+void GameServicesScreens::openAchievements(const std::vector<AchievementState>& all) {
     int unlocked = 0;
     for (const AchievementState& a : all)
         unlocked += a.unlocked ? 1 : 0;

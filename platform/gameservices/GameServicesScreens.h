@@ -1,8 +1,13 @@
 #pragma once
 
+#include "engine/Math.h"
+#include "platform/gameservices/GameServices.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -27,6 +32,23 @@ public:
     static void close();
     [[nodiscard]] static bool isOpen();
     [[nodiscard]] static engine::GameObject* root(); // null when closed
+
+    // The frame the service's screens (OnlineScreens) share with these: replaces any open
+    // screen with a panel of the given height (canvas units) and title, a close button at
+    // its foot; fill adds the rest to the panel.
+    static void openPanel(float panelHeight, const std::string& title,
+                          const std::function<void(engine::GameObject* panel)>& fill);
+    // The achievements screen of these states, local or the service's.
+    static void openAchievements(const std::vector<AchievementState>& all);
+
+    // The look every services' screen shares.
+    static constexpr float kPanelWidth = 1000;
+    static constexpr float kRowWidth = 920;
+    static const engine::Color kRow;
+    static const engine::Color kPlayerRow; // the player's own row
+    static const engine::Color kText;
+    static const engine::Color kDim;
+    static const engine::Color kButton;
 };
 
 } // namespace platform::gameservices

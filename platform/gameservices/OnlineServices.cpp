@@ -5,12 +5,14 @@
 #include "engine/Outbox.h"
 #include "engine/WebRequest.h"
 #include "platform/DelayedCalls.h"
+#include "platform/StandInTexts.h"
 #include "platform/gameservices/OnlineAccount.h"
 #include "platform/gameservices/OnlineNames.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <utility>
@@ -30,6 +32,7 @@ struct Waiter {
 
 struct State {
     std::string url;
+    std::string trustedCertificates;
     std::optional<OnlineAccount> account;
     bool authenticated = false;
     bool sending = false; // an entry is in flight
@@ -87,6 +90,7 @@ void request(std::string method, const std::string& path, std::string body, Done
     if (!body.empty())
         send.headers.emplace_back("Content-Type: application/json");
     send.body = std::move(body);
+    send.trustedCertificates = state().trustedCertificates;
     const std::uint64_t generation = state().generation;
     engine::WebRequest::send(std::move(send))
         ->onDone([generation, done = std::move(done)](const engine::WebRequest& r) mutable {
@@ -121,6 +125,10 @@ void ensureAccount(std::function<void(bool ok, bool made)> done) {
             core::Logs::write(core::LogLevel::Warning,
                               "online: no account made (" + (r.error().empty() ? r.text() : r.error()) + ")");
             done(false, false);
+            return;
+        }
+        if (state().account) { // a redeemed code signed this folder in meanwhile: it stays
+            done(true, false);
             return;
         }
         // Should another start see none (a folder that cannot be written), the outbox still
@@ -205,13 +213,121 @@ void queue(std::string_view path, const nlohmann::json& body, const std::string&
     OnlineServices::drain();
 }
 
+// --- What the services' screens read ---
+
+using LoadOutcome = OnlineServices::LoadOutcome;
+
+// Of two outcomes the one a screen must show: any failure beats Loaded, and one that a
+// retry cannot mend beats one it may.
+LoadOutcome worse(LoadOutcome a, LoadOutcome b) {
+    auto weight = [](LoadOutcome o) {
+        switch (o) {
+        case LoadOutcome::Loaded: return 0;
+        case LoadOutcome::Offline: return 1;
+        case LoadOutcome::Unavailable: return 2;
+        case LoadOutcome::Refused: return 3;
+        }
+        return 3;
+    };
+    return weight(a) >= weight(b) ? a : b;
+}
+
+nlohmann::json bodyOf(const engine::WebRequest& r) { return nlohmann::json::parse(r.text(), nullptr, false); }
+
+// An answer's outcome; a 200 whose body is not the object asked for is Unavailable.
+LoadOutcome outcomeOfAnswer(const engine::WebRequest& r, bool wellFormed) {
+    const LoadOutcome o = OnlineServices::outcomeOf(statusOf(r));
+    return o == LoadOutcome::Loaded && !wellFormed ? LoadOutcome::Unavailable : o;
+}
+
+// The rows of {"entries": [...]}, or none when the body is not that.
+std::optional<std::vector<Score>> entriesOf(const nlohmann::json& json, std::string_view leaderboardId) {
+    if (!json.is_object() || !json.contains("entries") || !json["entries"].is_array())
+        return std::nullopt;
+    std::vector<Score> rows;
+    for (const nlohmann::json& e : json["entries"]) {
+        if (!e.is_object() || !e.value("rank", nlohmann::json()).is_number_integer() ||
+            !e.value("value", nlohmann::json()).is_number_integer() || !e.value("player", nlohmann::json()).is_string())
+            return std::nullopt;
+        const std::string player = e["player"].get<std::string>();
+        const std::string name = e.value("name", nlohmann::json()).is_string() ? e["name"].get<std::string>() : "";
+        rows.push_back({std::string(leaderboardId), player, OnlineServices::shownName(player, name),
+                        e["value"].get<std::int64_t>(), e["rank"].get<std::int32_t>()});
+    }
+    return rows;
+}
+
+// The player's entry from boards/BOARD/me: Loaded with none for no_entry.
+struct Mine {
+    LoadOutcome outcome = LoadOutcome::Offline;
+    std::optional<Score> score;
+};
+
+Mine mineOf(const engine::WebRequest& r, std::string_view leaderboardId) {
+    const nlohmann::json json = bodyOf(r);
+    Mine out;
+    if (r.status() == 404 && json.is_object() && json.value("error", "") == "no_entry") {
+        out.outcome = LoadOutcome::Loaded;
+        return out;
+    }
+    const bool ok = json.is_object() && json.value("value", nlohmann::json()).is_number_integer() &&
+                    json.value("rank", nlohmann::json()).is_number_integer();
+    out.outcome = outcomeOfAnswer(r, ok);
+    if (out.outcome == LoadOutcome::Loaded)
+        out.score = Score{std::string(leaderboardId),
+                          OnlineServices::playerId(),
+                          {},
+                          json["value"].get<std::int64_t>(),
+                          json["rank"].get<std::int32_t>()};
+    return out;
+}
+
+// Calls done once every one of `count` parts has called the returned function.
+std::function<void()> afterAll(int count, std::function<void()> done) {
+    auto left = std::make_shared<int>(count);
+    return [left, done = std::move(done)] {
+        if (--*left == 0)
+            done();
+    };
+}
+
+// The player's entry carries its name as the board shows it, read from the one row around
+// it when the rows asked for did not hold it.
+void nameOwnEntry(LeaderboardScoreData data, const GameServices::ScoresCallback& callback) {
+    const std::string path =
+        "/v1/boards/" + std::string(onlineBoardName(data.leaderboardId).value_or("")) + "/around?count=1";
+    request("GET", path, {}, [data = std::move(data), callback](const engine::WebRequest& r) mutable {
+        const auto rows = entriesOf(bodyOf(r), data.leaderboardId);
+        for (const Score& s : rows.value_or(std::vector<Score>{}))
+            if (s.userId == data.playerScore->userId)
+                data.playerScore->userName = s.userName;
+        if (callback)
+            callback(data);
+    });
+}
+
+// Without an account there is nothing the service would answer but 401.
+template <typename Result, typename Done>
+bool refuseWithoutAccount(Done& done) {
+    if (state().account && state().authenticated)
+        return false;
+    later([done = std::move(done)] {
+        Result r;
+        r.outcome = LoadOutcome::Refused;
+        if (done)
+            done(r);
+    });
+    return true;
+}
+
 } // namespace
 
-void OnlineServices::configure(std::string serviceUrl) {
+void OnlineServices::configure(std::string serviceUrl, std::string trustedCertificates) {
     while (!serviceUrl.empty() && serviceUrl.back() == '/')
         serviceUrl.pop_back();
     reset();
     state().url = std::move(serviceUrl);
+    state().trustedCertificates = std::move(trustedCertificates);
 }
 
 bool OnlineServices::enabled() { return !state().url.empty(); }
@@ -366,9 +482,210 @@ OnlineServices::Verdict OnlineServices::verdict(long status) {
     }
 }
 
+// --- What the services' screens read and the display name ---
+
+OnlineServices::LoadOutcome OnlineServices::outcomeOf(long status) {
+    if (status == 0)
+        return LoadOutcome::Offline;
+    if (status >= 200 && status < 300)
+        return LoadOutcome::Loaded;
+    if (status == 408 || status == 429 || status >= 500)
+        return LoadOutcome::Unavailable;
+    return LoadOutcome::Refused;
+}
+
+void OnlineServices::loadBoard(std::string_view leaderboardId, int topCount, int aroundEachSide,
+                               std::function<void(const Board&)> done) {
+    const auto name = onlineBoardName(leaderboardId);
+    if (!name) {
+        later([done = std::move(done)] {
+            Board b;
+            b.outcome = LoadOutcome::Refused;
+            if (done)
+                done(b);
+        });
+        return;
+    }
+    if (refuseWithoutAccount<Board>(done))
+        return;
+    auto board = std::make_shared<Board>();
+    board->outcome = LoadOutcome::Loaded;
+    const auto part = afterAll(3, [board, done = std::move(done)] {
+        if (done)
+            done(*board);
+    });
+    const std::string base = "/v1/boards/" + std::string(*name);
+    const std::string id(leaderboardId);
+    request("GET", base + "/top?count=" + std::to_string(std::clamp(topCount, 1, 100)), {},
+            [board, part, id](const engine::WebRequest& r) {
+                const auto rows = entriesOf(bodyOf(r), id);
+                board->outcome = worse(board->outcome, outcomeOfAnswer(r, rows.has_value()));
+                if (rows)
+                    board->top = *rows;
+                part();
+            });
+    request("GET", base + "/around?count=" + std::to_string(std::clamp(aroundEachSide, 1, 25)), {},
+            [board, part, id](const engine::WebRequest& r) {
+                const auto rows = entriesOf(bodyOf(r), id);
+                board->outcome = worse(board->outcome, outcomeOfAnswer(r, rows.has_value()));
+                if (rows)
+                    board->around = *rows;
+                part();
+            });
+    request("GET", base + "/me", {}, [board, part, id](const engine::WebRequest& r) {
+        Mine mine = mineOf(r, id);
+        board->outcome = worse(board->outcome, mine.outcome);
+        board->me = std::move(mine.score);
+        part();
+    });
+}
+
+void OnlineServices::loadStandings(std::function<void(const Standings&)> done) {
+    if (refuseWithoutAccount<Standings>(done))
+        return;
+    auto standings = std::make_shared<Standings>();
+    standings->outcome = LoadOutcome::Loaded;
+    standings->entries.resize(config::kBoards.size());
+    const auto part = afterAll(static_cast<int>(config::kBoards.size()), [standings, done = std::move(done)] {
+        if (done)
+            done(*standings);
+    });
+    for (std::size_t i = 0; i < config::kBoards.size(); ++i) {
+        const std::string id(config::kBoards[i].id);
+        request("GET", "/v1/boards/" + std::string(onlineBoardName(id).value_or("")) + "/me", {},
+                [standings, part, id, i](const engine::WebRequest& r) {
+                    Mine mine = mineOf(r, id);
+                    standings->outcome = worse(standings->outcome, mine.outcome);
+                    standings->entries[i] = std::move(mine.score);
+                    part();
+                });
+    }
+}
+
+void OnlineServices::loadProfile(std::function<void(const Profile&)> done) {
+    if (refuseWithoutAccount<Profile>(done))
+        return;
+    request("GET", "/v1/me", {}, [done = std::move(done)](const engine::WebRequest& r) {
+        const nlohmann::json json = bodyOf(r);
+        const bool ok = json.is_object() && json.value("player", nlohmann::json()).is_string() &&
+                        json.value("achievements", nlohmann::json()).is_object();
+        Profile p;
+        p.outcome = outcomeOfAnswer(r, ok);
+        if (p.outcome == LoadOutcome::Loaded) {
+            p.player = json["player"].get<std::string>();
+            p.name = json.value("name", nlohmann::json()).is_string() ? json["name"].get<std::string>() : "";
+            const nlohmann::json& got = json["achievements"];
+            for (const config::Achievement& a : config::kAchievements) {
+                AchievementState st;
+                st.id = a.id;
+                st.name = standInText(a.nameTag, a.name, a.number);
+                st.description = standInText(a.descriptionTag, a.description, a.number);
+                st.incremental = a.totalSteps > 0;
+                st.totalSteps = a.totalSteps;
+                const auto online = onlineAchievementName(a.id);
+                if (online && got.contains(*online) && got[*online].is_object()) {
+                    const nlohmann::json& one = got[*online];
+                    if (one.value("steps", nlohmann::json()).is_number_integer())
+                        st.currentSteps = std::clamp(one["steps"].get<int>(), 0, std::max(a.totalSteps, 0));
+                    st.unlocked = one.value("unlocked", false);
+                }
+                p.achievements.push_back(std::move(st));
+            }
+        }
+        if (done)
+            done(p);
+    });
+}
+
+void OnlineServices::setDisplayName(std::string name,
+                                    std::function<void(LoadOutcome, const std::string& stored)> done) {
+    if (!state().account || !state().authenticated) {
+        later([done = std::move(done)] {
+            if (done)
+                done(LoadOutcome::Refused, {});
+        });
+        return;
+    }
+    request("PUT", "/v1/me/name", nlohmann::json{{"name", std::move(name)}}.dump(),
+            [done = std::move(done)](const engine::WebRequest& r) {
+                const nlohmann::json json = bodyOf(r);
+                const bool ok = json.is_object() && json.value("name", nlohmann::json()).is_string();
+                const LoadOutcome o = outcomeOfAnswer(r, ok);
+                if (done)
+                    done(o, o == LoadOutcome::Loaded ? json["name"].get<std::string>() : std::string());
+            });
+}
+
+std::string OnlineServices::shownName(std::string_view player, std::string_view name) {
+    if (!name.empty())
+        return std::string(name);
+    return standInText("player", "Player") + " " + std::string(player.substr(0, 4));
+}
+
+std::string OnlineServices::playerId() { return state().account ? state().account->player : std::string(); }
+
+void OnlineServices::loadScores(std::string_view leaderboardId, LeaderboardStart start, int rowCount,
+                                GameServices::ScoresCallback callback) {
+    // The player's own entry first (as loadScores of one argument reads it), then the rows.
+    loadScores(leaderboardId, [start, rowCount, callback = std::move(callback)](const LeaderboardScoreData& mine) {
+        const auto name = onlineBoardName(mine.leaderboardId);
+        if (!mine.valid() || !name || rowCount <= 0) {
+            if (callback)
+                callback(mine);
+            return;
+        }
+        const int count = std::min(rowCount, 100);
+        const bool centred = start == LeaderboardStart::PlayerCentered && mine.playerScore;
+        const std::string path = "/v1/boards/" + std::string(*name) +
+                                 (centred ? "/around?count=" + std::to_string(std::clamp(count, 1, 25))
+                                          : "/top?count=" + std::to_string(count));
+        request("GET", path, {}, [mine, centred, count, callback](const engine::WebRequest& r) {
+            LeaderboardScoreData data = mine;
+            data.scores.clear();
+            const auto rows = entriesOf(bodyOf(r), data.leaderboardId);
+            if (outcomeOfAnswer(r, rows.has_value()) != LoadOutcome::Loaded) {
+                data = LeaderboardScoreData{};
+                data.leaderboardId = mine.leaderboardId;
+                data.status = ResponseStatus::InternalError;
+            } else {
+                std::size_t first = 0;
+                if (centred) {
+                    // The player's row as near the middle of the window as the rows allow.
+                    const auto at =
+                        std::find_if(rows->begin(), rows->end(), [](const Score& s) { return s.userId == playerId(); });
+                    const std::size_t n = static_cast<std::size_t>(count);
+                    const std::size_t pos = static_cast<std::size_t>(at - rows->begin());
+                    first = pos > n / 2 ? pos - n / 2 : 0;
+                    if (first + n > rows->size())
+                        first = rows->size() > n ? rows->size() - n : 0;
+                }
+                for (std::size_t i = first; i < rows->size() && data.scores.size() < static_cast<std::size_t>(count);
+                     ++i)
+                    data.scores.push_back((*rows)[i]);
+                data.totalEntries = static_cast<std::int64_t>(data.scores.size());
+                for (const Score& s : *rows)
+                    if (data.playerScore && s.userId == data.playerScore->userId)
+                        data.playerScore->userName = s.userName;
+                if (data.playerScore && data.playerScore->userName.empty())
+                    return nameOwnEntry(std::move(data), callback);
+            }
+            if (callback)
+                callback(data);
+        });
+    });
+}
+
+void OnlineServices::loadAchievements(GameServices::AchievementsCallback callback) {
+    loadProfile([callback = std::move(callback)](const Profile& p) {
+        if (callback)
+            callback(p.achievements);
+    });
+}
+
 void OnlineServices::reset() {
     State& s = state();
     s.url.clear();
+    s.trustedCertificates.clear();
     s.account.reset();
     s.authenticated = false;
     s.sending = false;
@@ -376,6 +693,111 @@ void OnlineServices::reset() {
     s.failures = 0;
     s.waiters.clear();
     ++s.generation;
+}
+
+// Moving an account with a recovery code.
+namespace {
+
+constexpr const char* kRecovery = "/v1/me/recovery";
+constexpr const char* kRecover = "/v1/accounts/recover";
+// A redeem with no answer is sent again this many times, a second more apart each time.
+constexpr int kRedeemAttempts = 3;
+
+void redeemAttempt(std::string body, int attempt, std::function<void(OnlineServices::RedeemOutcome)> done) {
+    engine::WebRequest::Send send;
+    send.method = "POST";
+    send.url = state().url + kRecover;
+    send.headers.emplace_back("Content-Type: application/json"); // no bearer: the code is the proof
+    send.body = body;
+    const std::uint64_t generation = state().generation;
+    engine::WebRequest::send(std::move(send))
+        ->onDone([generation, body = std::move(body), attempt,
+                  done = std::move(done)](const engine::WebRequest& r) mutable {
+            if (generation != state().generation)
+                return;
+            using Outcome = OnlineServices::RedeemOutcome;
+            const long status = statusOf(r);
+            const nlohmann::json json = nlohmann::json::parse(r.text(), nullptr, false);
+            if (status == 404 && json.is_object() && json.value("error", "") == "no_code") {
+                done(Outcome::UnknownCode);
+                return;
+            }
+            if (status != 200) {
+                // The same id again: a code the lost answer spent is answered, not refused.
+                if ((status == 0 || status >= 500) && attempt + 1 < kRedeemAttempts) {
+                    DelayedCalls::post(1.0 + attempt,
+                                       [generation, body = std::move(body), attempt, done = std::move(done)]() mutable {
+                                           if (generation == state().generation)
+                                               redeemAttempt(std::move(body), attempt + 1, std::move(done));
+                                       });
+                    return;
+                }
+                core::Logs::write(core::LogLevel::Warning,
+                                  "online: the recovery code could not be used (" +
+                                      (r.error().empty() ? std::to_string(status) : r.error()) + ")");
+                done(Outcome::Unreachable);
+                return;
+            }
+            OnlineAccount moved;
+            moved.service = state().url;
+            if (json.is_object() && json.value("player", nlohmann::json()).is_string() &&
+                json.value("secret", nlohmann::json()).is_string()) {
+                moved.player = json["player"].get<std::string>();
+                moved.secret = json["secret"].get<std::string>();
+            }
+            if (!moved.wellFormed()) {
+                core::Logs::write(core::LogLevel::Warning, "online: the service answered a recovery code oddly");
+                done(Outcome::Unreachable);
+                return;
+            }
+            if (!moved.save(accountFile()))
+                core::Logs::write(core::LogLevel::Error, "online: the account " + moved.player +
+                                                             " could not be kept in " + accountFile().string() +
+                                                             "; it is used for this run only");
+            else
+                core::Logs::write(core::LogLevel::Info,
+                                  "online: signed in as " + moved.player + " by its recovery code");
+            State& s = state();
+            s.account = std::move(moved);
+            s.authenticated = true;
+            OnlineServices::drain();
+            done(Outcome::Success);
+        });
+}
+
+} // namespace
+
+void OnlineServices::recoveryCode(std::function<void(std::optional<std::string> code)> done) {
+    if (!enabled() || !state().authenticated || !state().account) {
+        later([done = std::move(done)] {
+            if (done)
+                done(std::nullopt);
+        });
+        return;
+    }
+    request("POST", kRecovery, {}, [done = std::move(done)](const engine::WebRequest& r) {
+        const nlohmann::json json = nlohmann::json::parse(r.text(), nullptr, false);
+        std::optional<std::string> code;
+        if (r.status() == 201 && json.is_object() && json.value("code", nlohmann::json()).is_string())
+            code = json["code"].get<std::string>();
+        else // the answer's text is no code, or no answer came: safe to log
+            core::Logs::write(core::LogLevel::Warning,
+                              "online: no recovery code made (" + (r.error().empty() ? r.text() : r.error()) + ")");
+        if (done)
+            done(std::move(code));
+    });
+}
+
+void OnlineServices::redeemRecoveryCode(std::string code, std::function<void(RedeemOutcome)> done) {
+    auto answer = [done = std::move(done)](RedeemOutcome outcome) {
+        if (done)
+            done(outcome);
+    };
+    if (!enabled()) {
+        later([answer = std::move(answer)] { answer(RedeemOutcome::Unreachable); });
+        return;
+    }
+    redeemAttempt(nlohmann::json{{"code", std::move(code)}, {"id", randomId()}}.dump(), 0, std::move(answer));
 }
 
 } // namespace platform::gameservices

@@ -41,6 +41,8 @@ TEST(Options, AcceptedCommandLines) {
     EXPECT_EQ(app::parseOptions({"--notification-url", "http://127.0.0.1:8080/notification"}).options->notificationUrl,
               "http://127.0.0.1:8080/notification");
     EXPECT_EQ(app::parseOptions({"--notification-url", ""}).options->notificationUrl, "") << "none this run";
+    EXPECT_FALSE(defaults.options->servicesCa);
+    EXPECT_EQ(app::parseOptions({"--services-ca", "/etc/hostname"}).options->servicesCa, "/etc/hostname");
     EXPECT_TRUE(app::parseOptions({"--help"}).options->help);
     EXPECT_TRUE(app::parseOptions({"-h"}).options->help);
     EXPECT_TRUE(app::parseOptions({"--version"}).options->version);
@@ -70,6 +72,8 @@ TEST(Options, RefusedCommandLines) {
         {{"--notification-url", "https://host/n?key=1"}, "without query or fragment"},
         {{"--notification-url", "https://host/n#top"}, "without query or fragment"},
         {{"--notification-url", "https://host/a b"}, "--notification-url needs an http or https address"},
+        {{"--services-ca", "/nonexistent/ca.pem"}, "--services-ca needs a PEM file"},
+        {{"--services-ca", "/"}, "--services-ca needs a PEM file"},
     };
     for (const Case& c : cases) {
         const auto parsed = app::parseOptions(c.args);

@@ -4,6 +4,7 @@
 #include "engine/Prefs.h"
 #include "engine/Screen.h"
 
+#include <chrono>
 #include <sstream>
 
 using namespace engine;
@@ -72,6 +73,9 @@ TEST(AutomationParse, BadStepsFailWithTheirLineBeforeAnythingRuns) {
         {"expect-fullscreen yes\n", 1, "expect-fullscreen needs on or off"},
         {"expect-text-height 0\n", 1, "expect-text-height needs a number of pixels above 0"},
         {"expect-text-height big\n", 1, "expect-text-height needs a number of pixels above 0"},
+        {"await-text 0 Canvas/B Ready\n", 1, "await-text needs a number of seconds above 0"},
+        {"await-text 5000 Canvas/B Ready\n", 1, "at most 3600"},
+        {"await-text 5\n", 1, "await-text needs 2 argument(s)"},
     };
     for (const Case& c : cases) {
         ScriptFailure failure;
@@ -284,6 +288,47 @@ TEST_F(AutomationTest, SetUpStepsRunBeforeTheSceneLoadsAndTheClockIsVirtual) {
     EXPECT_EQ(Time::now(), (LocalDateTime{2026, 3, 1, 23, 59, 30}));
     ASSERT_FALSE(run("wait 30\n"));
     EXPECT_EQ(Time::now(), (LocalDateTime{2026, 3, 2, 0, 0, 0}));
+}
+
+// Stands for a service's answer: the label changes once a moment of real time has passed,
+// however many frames that takes.
+class ChangesInRealTime : public Component {
+public:
+    std::chrono::steady_clock::time_point at;
+    ui::Text* label = nullptr;
+    void update() override {
+        if (std::chrono::steady_clock::now() >= at)
+            label->text = "Ready";
+    }
+};
+
+TEST_F(AutomationTest, AwaitTextWaitsInRealTimeForWhatASlowAnswerShows) {
+    SceneManager::loadSceneNow("Menu");
+    auto* changer = button->gameObject()->addComponent<ChangesInRealTime>();
+    changer->label = button->gameObject()->getComponentInChildren<ui::Text>();
+    const auto start = std::chrono::steady_clock::now();
+    changer->at = start + std::chrono::milliseconds(300);
+    const std::int64_t before = Time::unscaledTimeMicros();
+    ScriptFailure f;
+    auto script = Automation::parse("await-text 10 Canvas/Button Ready\n", &f);
+    ASSERT_TRUE(script) << f.message;
+    const auto failure = script->run(*loop);
+    ASSERT_FALSE(failure) << failure->message;
+    const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double gameSeconds = static_cast<double>(Time::unscaledTimeMicros() - before) / 1e6;
+    EXPECT_GE(realSeconds, 0.3);
+    // Paced: the virtual clock ran about as far as real time, not thousands of frames ahead.
+    EXPECT_LE(gameSeconds, realSeconds + 0.1);
+    EXPECT_GE(gameSeconds, 0.25);
+
+    auto never = Automation::parse("await-text 0.2 Canvas/Button Never\n", &f);
+    ASSERT_TRUE(never) << f.message;
+    const auto timedOut = never->run(*loop);
+    ASSERT_TRUE(timedOut);
+    EXPECT_EQ(timedOut->message,
+              "await-text Canvas/Button: not shown within 0.2 s: expected \"Never\", found \"Ready\"");
+    auto gone = Automation::parse("await-text 0.1 Canvas/Nothing x\n", &f);
+    EXPECT_NE(gone->run(*loop)->message.find("found no text"), std::string::npos);
 }
 
 TEST_F(AutomationTest, DumpWritesTheTreeWithActiveFlagsComponentsAndTexts) {

@@ -4,8 +4,8 @@
 #include "FuzzCheck.h"
 #include "QuietLogs.h"
 
+#include "core/DisplayName.h"
 #include "core/Utf8.h"
-#include "online/DisplayName.h"
 #include "online/Replay.h"
 #include "online/Requests.h"
 
@@ -66,12 +66,12 @@ bool wellFormed(std::string_view text) {
 void name(std::string_view body) {
     std::string why;
     const std::optional<std::string> raw = online::parseNameBody(body, &why);
-    const std::optional<std::string> clean = online::cleanDisplayName(raw ? *raw : std::string(body), &why);
+    const std::optional<std::string> clean = core::cleanDisplayName(raw ? *raw : std::string(body), &why);
     if (!clean)
         return;
     FUZZ_REQUIRE(!clean->empty() && clean->size() <= 96, "a kept name is 1 to 96 bytes");
     FUZZ_REQUIRE(wellFormed(*clean), "a kept name is UTF-8");
-    const std::optional<std::string> again = online::cleanDisplayName(*clean, &why);
+    const std::optional<std::string> again = core::cleanDisplayName(*clean, &why);
     FUZZ_REQUIRE(again && *again == *clean, "a kept name is kept as it is");
 }
 

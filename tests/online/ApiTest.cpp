@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -73,6 +74,7 @@ online::ApiConfig configFor(const Backend& redis, int shards) {
     std::string why;
     config.levels = *online::LevelLists::load(TARGETSIX_RESOURCES_DIR, &why);
     config.accountCreationBurst = 1000;
+    config.recoveryBurst = 1000;
     return config;
 }
 
@@ -428,6 +430,160 @@ TEST_P(ApiTest, AnUnreachableStoreAcknowledgesNothingAndARetryCountsOnce) {
     EXPECT_EQ(c.submit("during", 4, 3, kInsaneThreeWin, 0).body["duplicate"], true);
     EXPECT_EQ(c.call("GET", "/v1/boards/global/me").body["value"], 10500 + 15000)
         << "the acknowledged win survived the kill, and the retried one counts once";
+}
+
+// Recovery codes: the code the account's screen shows, and its use on another device.
+Answer newCode(const ApiClient& c) { return c.call("POST", "/v1/me/recovery"); }
+
+Answer redeem(online::Api& api, const std::string& code, const std::string& id) {
+    const ApiClient anyone(api);
+    return anyone.call("POST", "/v1/accounts/recover", nlohmann::json{{"code", code}, {"id", id}}.dump());
+}
+
+// A client for the device a redeem's answer signs in.
+ApiClient deviceOf(online::Api& api, const Answer& redeemed) {
+    return ApiClient(api, redeemed.body.value("player", "") + "." + redeemed.body.value("secret", ""));
+}
+
+// The code as a player might type it: lower case, blanks for dashes, O for 0, l for 1.
+std::string typedSloppily(const std::string& code) {
+    std::string out;
+    for (const char c : code)
+        out += c == '-' ? ' ' : c == '0' ? 'O' : c == '1' ? 'l' : static_cast<char>(std::tolower(c));
+    return "  " + out + " ";
+}
+
+TEST_P(ApiTest, ACodeMovesTheAccountAndTheDevicesBeforeStaySignedIn) {
+    ApiClient old = newPlayer();
+    ASSERT_EQ(old.submit("w", 1, 3, {"75 * 5 = 375"}, 0).status, 200);
+    ASSERT_EQ(old.call("GET", "/v1/me").status, 200) << "the old device's secret is cached before the move";
+
+    const Answer made = newCode(old);
+    ASSERT_EQ(made.status, 201) << made.body.dump();
+    const std::string code = made.body.value("code", "");
+    EXPECT_TRUE(std::regex_match(code, std::regex("([0-9A-HJKMNP-TV-Z]{4}-){3}[0-9A-HJKMNP-TV-Z]{4}"))) << code;
+    const std::string canonical = code.substr(0, 4) + code.substr(5, 4) + code.substr(10, 4) + code.substr(15, 4);
+    EXPECT_EQ(redis().command({"HGET", online::Keys::player(old.player()), "recovery"}).text,
+              online::sha256Hex(canonical));
+    EXPECT_EQ(redis().keysMatching("*" + canonical + "*"), 0U) << "the code is nowhere";
+
+    online::ApiRequest raw;
+    raw.method = "POST";
+    raw.path = "/v1/accounts/recover";
+    raw.remoteAddress = "127.0.0.1";
+    raw.body = nlohmann::json{{"code", typedSloppily(code)}, {"id", "move-1"}}.dump();
+    online::ApiResponse response;
+    api().handle(raw, response);
+    ASSERT_EQ(response.status, 200) << response.body;
+    const Answer moved{response.status, nlohmann::json::parse(response.body)};
+    EXPECT_EQ(moved.body["player"], old.player());
+    const std::string secret = moved.body.value("secret", "");
+    EXPECT_EQ(secret.size(), 64U);
+    EXPECT_NE(old.token, old.player() + "." + secret) << "the new device has a secret of its own";
+    EXPECT_EQ(response.note.find(secret), std::string::npos) << "the log line holds no secret";
+    EXPECT_EQ(redis().keysMatching("*" + secret + "*"), 0U) << "the store holds only the secret's digest";
+
+    const ApiClient device = deviceOf(api(), moved);
+    // The board read first: its secret check is the one that rides with the entry.
+    const Answer level = device.call("GET", "/v1/boards/easy/me");
+    EXPECT_EQ(level.status, 200) << level.body.dump();
+    EXPECT_EQ(level.body["value"], 3) << "the new device sees the levels won on the old";
+    EXPECT_EQ(device.call("GET", "/v1/me").status, 200);
+    EXPECT_EQ(old.call("GET", "/v1/me").status, 200) << "the old device stays signed in";
+    ASSERT_EQ(device.submit("w2", 1, 1, kEasyOneWin, 0).status, 200);
+    EXPECT_EQ(old.call("GET", "/v1/boards/global/me").body["value"], 10500 + 10500) << "one account, two devices";
+
+    const Answer again = redeem(api(), code, "move-2");
+    EXPECT_EQ(again.status, 404) << "a code is used once";
+    EXPECT_EQ(again.body["error"], "no_code");
+}
+
+TEST_P(ApiTest, ARedeemWhoseAnswerWasLostIsAnsweredAgainAndOnlyForItsOwnId) {
+    const ApiClient old = newPlayer();
+    const std::string code = newCode(old).body.value("code", "");
+    const Answer first = redeem(api(), code, "lost-answer");
+    ASSERT_EQ(first.status, 200);
+    for (int retry = 0; retry < 2; ++retry) {
+        const Answer again = redeem(api(), code, "lost-answer");
+        ASSERT_EQ(again.status, 200) << "retry " << retry << ": " << again.body.dump();
+        EXPECT_EQ(again.body["player"], old.player());
+        EXPECT_EQ(deviceOf(api(), again).call("GET", "/v1/me").status, 200) << "the retry's secret works";
+    }
+    EXPECT_EQ(redis().command({"HLEN", online::Keys::devices(old.player())}).integer, 1)
+        << "retries of one redeem make one device";
+    EXPECT_EQ(redeem(api(), code, "another-device").status, 404) << "a spent code is only its own retry's";
+    EXPECT_EQ(old.call("GET", "/v1/me").status, 200);
+}
+
+TEST_P(ApiTest, ANewCodeReplacesTheEarlierOne) {
+    const ApiClient a = newPlayer();
+    const ApiClient b = newPlayer();
+    const std::string earlier = newCode(a).body.value("code", "");
+    const std::string later = newCode(a).body.value("code", "");
+    const std::string others = newCode(b).body.value("code", "");
+    ASSERT_NE(earlier, later);
+    const Answer replaced = redeem(api(), earlier, "r1");
+    EXPECT_EQ(replaced.status, 404);
+    EXPECT_EQ(replaced.body["error"], "no_code");
+    const Answer current = redeem(api(), later, "r2");
+    ASSERT_EQ(current.status, 200);
+    EXPECT_EQ(current.body["player"], a.player());
+    EXPECT_EQ(redeem(api(), others, "r3").body["player"], b.player()) << "each player's code is its own";
+    EXPECT_EQ(redeem(api(), later, "r4").status, 404);
+}
+
+TEST_P(ApiTest, WhatIsNotALiveCodeIsRefused) {
+    const ApiClient a = newPlayer();
+    const std::string code = newCode(a).body.value("code", "");
+    std::string unknown = code;
+    unknown[0] = unknown[0] == '7' ? '8' : '7';
+    struct Case {
+        const char* why;
+        std::string body;
+        int status;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"a code never made", nlohmann::json{{"code", unknown}, {"id", "x"}}.dump(), 404, "no_code"},
+        {"a symbol too few", nlohmann::json{{"code", code.substr(1)}, {"id", "x"}}.dump(), 404, "no_code"},
+        {"a U, never a symbol", nlohmann::json{{"code", "U" + code.substr(1)}, {"id", "x"}}.dump(), 404, "no_code"},
+        {"an empty code", R"({"code":"","id":"x"})", 404, "no_code"},
+        {"no id", nlohmann::json{{"code", code}}.dump(), 400, "bad_request"},
+        {"an id with a blank", nlohmann::json{{"code", code}, {"id", "a b"}}.dump(), 400, "bad_request"},
+        {"a code as a number", R"({"code":1234,"id":"x"})", 400, "bad_request"},
+        {"not JSON", "code=" + code, 400, "bad_request"},
+    };
+    const ApiClient anyone(api());
+    for (const Case& k : kCases) {
+        const Answer r = anyone.call("POST", "/v1/accounts/recover", k.body);
+        EXPECT_EQ(r.status, k.status) << k.why;
+        EXPECT_EQ(r.body["error"], k.error) << k.why;
+    }
+    EXPECT_EQ(anyone.call("GET", "/v1/accounts/recover").status, 405);
+    EXPECT_EQ(anyone.call("POST", "/v1/me/recovery").status, 401) << "a code is made for a signed-in player only";
+    EXPECT_EQ(a.call("GET", "/v1/me/recovery").status, 405);
+    EXPECT_EQ(redeem(api(), code, "after-refusals").body["player"], a.player()) << "refusals spend no code";
+}
+
+TEST_P(ApiTest, RecoveryAttemptsAreLimitedPerAddress) {
+    online::ApiConfig config = configFor(redis(), GetParam());
+    config.recoveryRate = 0.001;
+    config.recoveryBurst = 3;
+    online::Api limited(std::move(config));
+    ApiClient a(limited);
+    ASSERT_FALSE(a.signUp().empty());
+    const std::string code = newCode(a).body.value("code", "");
+    ASSERT_FALSE(code.empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(redeem(limited, "0000-0000-0000-000" + std::to_string(i), "guess").status, 404) << i;
+    const Answer spent = redeem(limited, code, "right");
+    EXPECT_EQ(spent.status, 429) << "the right code too, once the address's attempts are spent";
+    EXPECT_EQ(spent.body["error"], "rate_limited");
+    ApiClient elsewhere(limited, {}, "127.0.0.2");
+    EXPECT_EQ(
+        elsewhere.call("POST", "/v1/accounts/recover", nlohmann::json{{"code", code}, {"id", "right"}}.dump()).status,
+        200)
+        << "another address has its own budget, and the code was not spent by the refusal";
 }
 
 } // namespace

@@ -17,6 +17,8 @@ struct LocalServicesOptions {
     std::string binary = "targetsix-services"; // a path, or a name on PATH
     std::vector<std::string> redis; // "127.0.0.1:PORT", one node or a cluster's seeds
     std::vector<std::string> args; // more of its flags, as {"--trusted-proxy", "127.0.0.1"}
+    // 0: a free one; else this one (a service started again where a front expects it).
+    int port = 0;
     std::filesystem::path under; // the folder is made in here; empty: $TMPDIR, else /tmp
     std::chrono::milliseconds startDeadline{30000}; // until it has written its port
 };

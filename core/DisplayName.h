@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace online {
+namespace core {
 
 // A cleaned name holds 1 to kMaxNameCodePoints code points; at four bytes at most each,
 // it also fits kMaxNameBytes, the budget the store and the boards keep for a name.
@@ -38,4 +38,4 @@ inline constexpr std::size_t kMaxNameBytes = 96;
 // no normalisation, so "é" precomposed and "é" decomposed stay different names.
 std::optional<std::string> cleanDisplayName(std::string_view raw, std::string* why);
 
-} // namespace online
+} // namespace core

@@ -1,5 +1,5 @@
+#include "core/DisplayName.h"
 #include "core/Utf8.h"
-#include "online/DisplayName.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
@@ -41,7 +41,7 @@ TEST(DisplayNameIcuTest, EveryCodePointAloneAsItsPropertiesSay) {
         std::string raw;
         core::appendUtf8(raw, c);
         std::string why;
-        const std::optional<std::string> name = online::cleanDisplayName(raw, &why);
+        const std::optional<std::string> name = core::cleanDisplayName(raw, &why);
         const std::string expected = expectedClass(c);
         const bool agrees = expected.empty() ? name == raw : !name && why.rfind(expected, 0) == 0;
         if (!agrees && ++differing <= 20) {

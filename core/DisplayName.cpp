@@ -1,4 +1,4 @@
-#include "online/DisplayName.h"
+#include "core/DisplayName.h"
 
 #include "core/Utf8.h"
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace online {
+namespace core {
 namespace {
 
 static_assert(kMaxNameCodePoints * 4 <= kMaxNameBytes, "the longest name in code points must fit the byte budget");
@@ -133,4 +133,4 @@ std::optional<std::string> cleanDisplayName(std::string_view raw, std::string* w
     return name;
 }
 
-} // namespace online
+} // namespace core

@@ -1,4 +1,4 @@
-#include "online/DisplayName.h"
+#include "core/DisplayName.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,11 @@ struct AcceptedCase {
 
 void expectAccepted(const AcceptedCase& test) {
     std::string why = "left alone";
-    const std::optional<std::string> name = online::cleanDisplayName(test.raw, &why);
+    const std::optional<std::string> name = core::cleanDisplayName(test.raw, &why);
     ASSERT_TRUE(name) << test.why << ": " << why;
     EXPECT_EQ(*name, test.name) << test.why;
     EXPECT_EQ(why, "left alone") << test.why;
-    EXPECT_LE(name->size(), online::kMaxNameBytes) << test.why;
+    EXPECT_LE(name->size(), core::kMaxNameBytes) << test.why;
 }
 
 // Words of the game's own translation table, one or two from each of its ten languages,
@@ -100,7 +100,7 @@ TEST(DisplayNameTest, LengthCountsCodePointsAfterCleaning) {
     };
     for (const std::string& raw : kTooLong) {
         std::string why;
-        EXPECT_EQ(online::cleanDisplayName(raw, &why), std::nullopt) << raw;
+        EXPECT_EQ(core::cleanDisplayName(raw, &why), std::nullopt) << raw;
         EXPECT_EQ(why, "longer than 24 characters") << raw;
     }
 }
@@ -166,14 +166,14 @@ const RefusedCase kRefused[] = {
 TEST(DisplayNameTest, RefusedWithTheReason) {
     for (const RefusedCase& test : kRefused) {
         std::string why;
-        EXPECT_EQ(online::cleanDisplayName(test.raw, &why), std::nullopt) << test.why;
+        EXPECT_EQ(core::cleanDisplayName(test.raw, &why), std::nullopt) << test.why;
         EXPECT_EQ(why, test.reason) << test.why;
     }
 }
 
 TEST(DisplayNameTest, WhyMayBeNull) {
-    EXPECT_EQ(online::cleanDisplayName(" Ana ", nullptr), "Ana");
-    EXPECT_EQ(online::cleanDisplayName("Ana\u200D", nullptr), std::nullopt);
+    EXPECT_EQ(core::cleanDisplayName(" Ana ", nullptr), "Ana");
+    EXPECT_EQ(core::cleanDisplayName("Ana\u200D", nullptr), std::nullopt);
 }
 
 } // namespace

@@ -1,0 +1,451 @@
+#include "platform/gameservices/OnlineScreens.h"
+
+#include "core/DisplayName.h"
+#include "core/TextReplace.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "platform/Overlay.h"
+#include "platform/StandInTexts.h"
+#include "platform/gameservices/GameServicesConfig.h"
+#include "platform/gameservices/GameServicesScreens.h"
+#include "platform/gameservices/OnlineServices.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform::gameservices {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::ui::HAlign;
+using Screens = GameServicesScreens;
+using Outcome = OnlineServices::LoadOutcome;
+namespace ov = platform::overlay;
+
+constexpr float kRowWidth = Screens::kRowWidth;
+constexpr int kDialogOrder = 10; // a dialog's shade is drawn over the screen's rows
+
+// Each open starts a new ticket; an answer rebuilds its screen only while its ticket is
+// the last one given and that screen is still open.
+std::uint64_t& lastTicket() {
+    static std::uint64_t ticket = 0;
+    return ticket;
+}
+
+std::function<bool()> takeTicket() {
+    const std::uint64_t ticket = ++lastTicket();
+    engine::Ref<GameObject> root(Screens::root());
+    return [ticket, root] { return ticket == lastTicket() && root.get() && Screens::root() == root.get(); };
+}
+
+std::string outcomeText(Outcome o) {
+    switch (o) {
+    case Outcome::Offline:
+        return standInText("gs_offline", "No connection to the game server. Check your connection and try again.");
+    case Outcome::Unavailable:
+        return standInText("gs_unavailable", "The game server cannot answer now. Try again in a moment.");
+    case Outcome::Refused:
+    case Outcome::Loaded: break;
+    }
+    return standInText("gs_refused", "The game server did not accept this device's account.");
+}
+
+// A message in the panel where the rows would be: loading, or why nothing came (with a
+// retry when asking again may help).
+void openMessage(const std::string& title, const std::string& message, const std::function<void()>& retry) {
+    const float height = 180 + 300 + (retry ? 150.f : 0.f) + 190;
+    Screens::openPanel(height, title, [&](GameObject* panel) {
+        ov::label(panel, "Message", ov::fromTop(180, kRowWidth, 280), message, 44, Screens::kDim);
+        if (retry)
+            ov::button(panel, "ButtonRetry", ov::fromBottom(180, 480, 120), standInText("retry", "Try again"),
+                       Screens::kButton, Screens::kText)
+                ->onClick.addListener(retry);
+    });
+}
+
+void openLoading(const std::string& title) { openMessage(title, standInText("loading", "Loading…"), {}); }
+
+void openFailure(const std::string& title, Outcome o, std::function<void()> retry) {
+    openMessage(title, outcomeText(o), o == Outcome::Refused ? std::function<void()>() : std::move(retry));
+}
+
+const config::Board* boardConfig(std::string_view id) {
+    for (const config::Board& b : config::kBoards)
+        if (b.id == id)
+            return &b;
+    return nullptr;
+}
+
+std::string entryText(const config::Board& b, const Score& s) {
+    return core::replaceAll(standInText(b.entryTag, b.entry), "{n}", standInNumber(s.value));
+}
+
+// Columns of a board's rows: rank, name, value; the name has the room a 24-character name
+// needs.
+const ov::Place kRankColumn = ov::fromLeft(24, 150, 60);
+const ov::Place kNameColumn = ov::fromLeft(184, 470, 60);
+const ov::Place kValueColumn = ov::fromRight(24, 250, 60);
+constexpr float kBoardRow = 76;
+constexpr float kBoardGap = 6;
+
+float boardRows(GameObject* panel, const std::string& prefix, float y, const std::vector<Score>& rows) {
+    const std::string me = OnlineServices::playerId();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Score& s = rows[i];
+        const bool isPlayer = !me.empty() && s.userId == me;
+        GameObject* r = ov::panel(panel, prefix + std::to_string(i + 1), ov::fromTop(y, kRowWidth, kBoardRow),
+                                  isPlayer ? Screens::kPlayerRow : Screens::kRow, 16)
+                            ->gameObject();
+        ov::label(r, "Rank", kRankColumn, "#" + std::to_string(s.rank), 40, Screens::kText, HAlign::Left, true);
+        ov::label(r, "Name", kNameColumn, s.userName, 40, Screens::kText, HAlign::Left, isPlayer);
+        ov::label(r, "Value", kValueColumn, standInNumber(s.value), 40, Screens::kText, HAlign::Right);
+        y += kBoardRow + kBoardGap;
+    }
+    return y;
+}
+
+void showBoard(const config::Board& b, const OnlineServices::Board& data) {
+    const std::string title = standInText(b.titleTag, b.title);
+    const std::string me = OnlineServices::playerId();
+    const bool inTop = std::any_of(data.top.begin(), data.top.end(), [&](const Score& s) { return s.userId == me; });
+    // The rows around the player add what the top does not show already.
+    const bool showAround = data.me && !inTop && !data.around.empty();
+    const float rows = static_cast<float>(data.top.size() + (showAround ? data.around.size() : 0));
+    const float height = 290 + rows * (kBoardRow + kBoardGap) + (showAround ? 70.f : 0.f) + 60 + 190;
+    Screens::openPanel(height, title, [&](GameObject* panel) {
+        const std::string mine =
+            data.me ? standInText("gs_your_rank", "Your rank: {n}", data.me->rank) + "  ·  " + entryText(b, *data.me)
+                    : standInText("gs_no_score_note", "You have no score on this board yet");
+        ov::label(panel, "Me", ov::fromTop(140, kRowWidth, 70), mine, 40, Screens::kText, HAlign::Center, true);
+        GameObject* header = ov::box(panel, "Header", ov::fromTop(220, kRowWidth, 64));
+        ov::label(header, "Rank", kRankColumn, standInText("rank", "Rank"), 34, Screens::kDim, HAlign::Left);
+        ov::label(header, "Name", kNameColumn, standInText("player", "Player"), 34, Screens::kDim, HAlign::Left);
+        ov::label(header, "Value", kValueColumn, standInText(b.valueTag, b.valueLabel), 34, Screens::kDim,
+                  HAlign::Right);
+        float y = boardRows(panel, "Row", 290, data.top);
+        if (data.top.empty())
+            ov::label(panel, "Empty", ov::fromTop(y, kRowWidth, 60), standInText("no_scores", "No scores yet"), 40,
+                      Screens::kDim);
+        if (showAround) {
+            ov::label(panel, "AroundTitle", ov::fromTop(y + 6, kRowWidth, 60),
+                      standInText("gs_around_you", "Around you"), 38, Screens::kDim, HAlign::Left, true);
+            boardRows(panel, "Around", y + 70, data.around);
+        }
+    });
+}
+
+void showBoards(const OnlineServices::Standings& data) {
+    const float rowHeight = 170;
+    const float height = 180 + static_cast<float>(config::kBoards.size()) * (rowHeight + 20) + 150 + 190;
+    Screens::openPanel(height, standInText("leaderboards", "Leaderboards"), [&](GameObject* panel) {
+        float y = 180;
+        for (std::size_t i = 0; i < config::kBoards.size(); ++i) {
+            const config::Board& b = config::kBoards[i];
+            GameObject* r =
+                ov::panel(panel, "Board" + std::string(b.key), ov::fromTop(y, kRowWidth, rowHeight), Color::white(), 20)
+                    ->gameObject();
+            auto* button = r->addComponent<engine::ui::Button>();
+            button->colors = engine::ui::ColorBlock::shadesOf(Screens::kRow);
+            button->onClick.addListener([id = std::string(b.id)] { OnlineScreens::openBoard(id); });
+            ov::label(r, "Name", {{0, 1}, {0, 1}, {40, -20}, {660, 70}}, standInText(b.titleTag, b.title), 52,
+                      Screens::kText, HAlign::Left, true);
+            const std::optional<Score>& s = data.entries[i];
+            ov::label(r, "Value", {{0, 0}, {0, 0}, {40, 20}, {660, 56}},
+                      s ? entryText(b, *s) : standInText("gs_no_score", "No score yet"), 40, Screens::kDim,
+                      HAlign::Left);
+            ov::label(r, "Rank", ov::fromRight(30, 190, 80), s ? "#" + std::to_string(s->rank) : "", 52, Screens::kText,
+                      HAlign::Right, true);
+            y += rowHeight + 20;
+        }
+        ov::button(panel, "ButtonAccount", ov::fromBottom(180, 480, 120), standInText("gs_account", "Account"),
+                   Screens::kButton, Screens::kText)
+            ->onClick.addListener([] { OnlineScreens::openAccount(); });
+    });
+}
+
+// --- Dialogs over a screen ---
+
+struct Dialog {
+    GameObject* root = nullptr;
+    GameObject* panel = nullptr;
+};
+
+// A dialog drawn over the open screen, as the last child of its root: the screen's close
+// and the back key (the dialog first) end it. Its maker calls ov::frameDialog once the
+// panel is filled, so the frame dresses every label of it.
+Dialog openDialog(const std::string& name, float height, const std::string& title) {
+    Dialog d;
+    GameObject* screen = Screens::root();
+    if (!screen)
+        return d;
+    engine::SceneManager::build([&] {
+        d.root = GameObject::create(name, screen);
+        d.root->rect.stretch = true;
+        d.root->addComponent<engine::ui::Image>()->color = Color{0, 0, 0, 0.5f};
+        d.panel = ov::panel(d.root, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {Screens::kPanelWidth, height}},
+                            Color::rgba8(44, 52, 66), 40)
+                      ->gameObject();
+        ov::label(d.panel, "Title", ov::fromTop(30, kRowWidth, 100), title, 60, Screens::kText, HAlign::Center, true);
+        engine::Ref<GameObject> self(d.root);
+        d.root->addComponent<ov::ClosesOnBack>()->close = [self] {
+            if (GameObject* o = self.get(); o && !o->isDestroying())
+                GameObject::destroy(o);
+        };
+    });
+    return d;
+}
+
+void closeDialog(const engine::Ref<GameObject>& dialog) {
+    if (GameObject* o = dialog.get(); o && !o->isDestroying())
+        GameObject::destroy(o);
+}
+
+engine::ui::InputField* inputField(GameObject* panel, float y, int limit, const std::string& hint) {
+    engine::ui::Image* box = ov::panel(panel, "Input", ov::fromTop(y, kRowWidth, 130), Color::white(), 20);
+    auto* field = box->gameObject()->addComponent<engine::ui::InputField>();
+    field->characterLimit = limit;
+    field->textComponent = ov::label(box->gameObject(), "Text", ov::fromLeft(30, kRowWidth - 60, 100), "", 52,
+                                     Color::rgba8(20, 24, 32), HAlign::Left);
+    field->placeholder = ov::label(box->gameObject(), "Placeholder", ov::fromLeft(30, kRowWidth - 60, 100), hint, 44,
+                                   Color::rgba8(120, 126, 140), HAlign::Left);
+    return field;
+}
+
+void setButtonEnabled(GameObject* button, bool enabled) {
+    if (auto* b = button ? button->getComponent<engine::ui::Button>() : nullptr)
+        b->interactable = enabled;
+}
+
+void setLabel(const engine::Ref<GameObject>& o, const std::string& text) {
+    if (auto* t = o.get() ? o.get()->getComponent<engine::ui::Text>() : nullptr)
+        t->setText(text);
+}
+
+void openNameDialog(const std::string& current) {
+    Dialog d = openDialog("NameDialog", 180 + 150 + 80 + 90 + 170 + 60, standInText("gs_change_name", "Change name"));
+    if (!d.root)
+        return;
+    engine::SceneManager::build([&] {
+        engine::ui::InputField* field = inputField(d.panel, 150, static_cast<int>(core::kMaxNameCodePoints) + 8,
+                                                   standInText("gs_display_name", "Display name"));
+        engine::Ref<GameObject> hint(
+            ov::label(d.panel, "Hint", ov::fromTop(300, kRowWidth, 70), "", 36, Screens::kDim)->gameObject());
+        engine::Ref<GameObject> preview(
+            ov::label(d.panel, "Preview", ov::fromTop(370, kRowWidth, 80), "", 48, Screens::kText, HAlign::Center, true)
+                ->gameObject());
+        engine::Ref<GameObject> save(ov::button(d.panel, "ButtonSave", ov::fromBottom(40, 430, 120, 225),
+                                                standInText("save", "Save"), Screens::kButton, Screens::kText)
+                                         ->gameObject());
+        ov::button(d.panel, "ButtonCancel", ov::fromBottom(40, 430, 120, -225), standInText("cancel", "Cancel"),
+                   Color::rgba8(90, 98, 114), Screens::kText)
+            ->onClick.addListener([dialog = engine::Ref<GameObject>(d.root)] { closeDialog(dialog); });
+        ov::frameDialog(d.root, d.panel);
+        auto refresh = [hint, preview, save](const std::string& typed) {
+            const OnlineScreens::NameCheck check = OnlineScreens::checkName(typed);
+            setLabel(hint, check.name.empty() ? check.why
+                                              : standInText("gs_name_prompt", "Other players will see this name:"));
+            setLabel(preview, check.name);
+            setButtonEnabled(save.get(), !check.name.empty());
+        };
+        field->onValueChanged.addListener(refresh);
+        field->setText(current);
+        refresh(current);
+        engine::Ref<engine::ui::InputField> fieldRef(field);
+        save.get()->getComponent<engine::ui::Button>()->onClick.addListener(
+            [fieldRef, hint, save, dialog = engine::Ref<GameObject>(d.root)] {
+                const engine::ui::InputField* f = fieldRef.get();
+                if (!f)
+                    return;
+                const OnlineScreens::NameCheck check = OnlineScreens::checkName(f->text());
+                if (check.name.empty())
+                    return;
+                setButtonEnabled(save.get(), false);
+                OnlineServices::setDisplayName(check.name, [hint, save, dialog](Outcome o, const std::string&) {
+                    if (!dialog.get())
+                        return;
+                    if (o == Outcome::Loaded) {
+                        // The account screen under the dialog reloads with the name stored.
+                        OnlineScreens::openAccount();
+                        return;
+                    }
+                    setLabel(hint, outcomeText(o));
+                    setButtonEnabled(save.get(), true);
+                });
+            });
+    });
+}
+
+// --- The account's move between devices ---
+// OnlineServices::recoveryCode and redeemRecoveryCode come with the account-recovery work;
+// until OnlineServices has them, both answer as a service out of reach.
+enum class Redeem { Success, UnknownCode, Unreachable };
+
+template <typename S = OnlineServices>
+void askRecoveryCode(std::function<void(std::optional<std::string>)> done) {
+    if constexpr (requires { S::recoveryCode(std::move(done)); })
+        S::recoveryCode(std::move(done));
+    else
+        done(std::nullopt);
+}
+
+template <typename S = OnlineServices>
+void redeemCode(std::string code, std::function<void(Redeem)> done) {
+    if constexpr (requires { typename S::RedeemOutcome; }) {
+        using R = typename S::RedeemOutcome;
+        S::redeemRecoveryCode(std::move(code), [done = std::move(done)](R o) {
+            done(o == R::Success ? Redeem::Success : o == R::UnknownCode ? Redeem::UnknownCode : Redeem::Unreachable);
+        });
+    } else {
+        done(Redeem::Unreachable);
+    }
+}
+
+void openCodeDialog() {
+    Dialog d = openDialog("CodeDialog", 180 + 150 + 110 + 170 + 60,
+                          standInText("gs_enter_code", "Enter a code from another device"));
+    if (!d.root)
+        return;
+    engine::SceneManager::build([&] {
+        engine::ui::InputField* field = inputField(d.panel, 150, 64, standInText("gs_code_prompt", "Recovery code"));
+        engine::Ref<GameObject> hint(ov::label(d.panel, "Hint", ov::fromTop(300, kRowWidth, 110),
+                                               standInText("gs_code_hint", "Type the code your other device shows"), 36,
+                                               Screens::kDim)
+                                         ->gameObject());
+        engine::ui::Button* use = ov::button(d.panel, "ButtonUse", ov::fromBottom(40, 430, 120, 225),
+                                             standInText("OK", "OK"), Screens::kButton, Screens::kText);
+        ov::button(d.panel, "ButtonCancel", ov::fromBottom(40, 430, 120, -225), standInText("cancel", "Cancel"),
+                   Color::rgba8(90, 98, 114), Screens::kText)
+            ->onClick.addListener([dialog = engine::Ref<GameObject>(d.root)] { closeDialog(dialog); });
+        ov::frameDialog(d.root, d.panel);
+        use->onClick.addListener([fieldRef = engine::Ref<engine::ui::InputField>(field), hint,
+                                  dialog = engine::Ref<GameObject>(d.root)] {
+            const engine::ui::InputField* f = fieldRef.get();
+            if (!f || f->text().empty())
+                return;
+            redeemCode(f->text(), [hint, dialog](Redeem r) {
+                if (!dialog.get())
+                    return;
+                switch (r) {
+                case Redeem::Success: OnlineScreens::openAccount(); return;
+                case Redeem::UnknownCode:
+                    setLabel(hint, standInText("gs_code_unknown", "That code is not known. Check it and try again."));
+                    return;
+                case Redeem::Unreachable: setLabel(hint, outcomeText(Outcome::Offline)); return;
+                }
+            });
+        });
+    });
+}
+
+void showAccount(const OnlineServices::Profile& p) {
+    const float height = 1060 + 40 + 190;
+    Screens::openPanel(height, standInText("gs_account", "Account"), [&](GameObject* panel) {
+        ov::label(panel, "NameLabel", ov::fromTop(160, kRowWidth, 60), standInText("gs_display_name", "Display name"),
+                  38, Screens::kDim);
+        ov::label(panel, "Name", ov::fromTop(220, kRowWidth, 90), OnlineServices::shownName(p.player, p.name), 60,
+                  Screens::kText, HAlign::Center, true);
+        ov::label(panel, "NameNote", ov::fromTop(310, kRowWidth, 60),
+                  p.name.empty() ? standInText("gs_no_name", "No name chosen yet") : "", 34, Screens::kDim);
+        ov::button(panel, "ButtonChangeName", ov::fromTop(380, 600, 120), standInText("gs_change_name", "Change name"),
+                   Screens::kButton, Screens::kText)
+            ->onClick.addListener([name = p.name] { openNameDialog(name); });
+        ov::label(
+            panel, "RecoveryNote", ov::fromTop(560, kRowWidth, 110),
+            standInText("gs_recovery_note", "Playing on another device too? Take this account there with a code."), 36,
+            Screens::kDim);
+        ov::button(panel, "ButtonShowCode", ov::fromTop(680, 800, 110), standInText("gs_show_code", "Show my code"),
+                   Screens::kButton, Screens::kText)
+            ->onClick.addListener([] {
+                engine::Ref<GameObject> code(Screens::root() ? Screens::root()->findChild("Panel/Code") : nullptr);
+                setLabel(code, standInText("loading", "Loading…"));
+                askRecoveryCode([code](std::optional<std::string> got) {
+                    setLabel(code, got ? *got : outcomeText(Outcome::Offline));
+                });
+            });
+        ov::label(panel, "Code", ov::fromTop(800, kRowWidth, 140), "", 38, Screens::kText, HAlign::Center, true);
+        ov::button(panel, "ButtonEnterCode", ov::fromTop(950, 800, 110),
+                   standInText("gs_enter_code", "Enter a code from another device"), Screens::kButton, Screens::kText)
+            ->onClick.addListener([] { openCodeDialog(); });
+    });
+}
+
+} // namespace
+
+void OnlineScreens::openBoards() {
+    const std::string title = standInText("leaderboards", "Leaderboards");
+    openLoading(title);
+    OnlineServices::loadStandings([current = takeTicket(), title](const OnlineServices::Standings& data) {
+        if (!current())
+            return;
+        if (data.outcome != Outcome::Loaded)
+            return openFailure(title, data.outcome, [] { openBoards(); });
+        showBoards(data);
+    });
+}
+
+void OnlineScreens::openBoard(std::string_view leaderboardId) {
+    const config::Board* b = boardConfig(leaderboardId);
+    if (!b)
+        return;
+    const std::string title = standInText(b->titleTag, b->title);
+    openLoading(title);
+    OnlineServices::loadBoard(leaderboardId, kTopCount, kAroundEachSide,
+                              [current = takeTicket(), title, b](const OnlineServices::Board& data) {
+                                  if (!current())
+                                      return;
+                                  if (data.outcome != Outcome::Loaded)
+                                      return openFailure(title, data.outcome, [b] { openBoard(b->id); });
+                                  showBoard(*b, data);
+                              });
+}
+
+void OnlineScreens::openAchievements() {
+    const std::string title = standInText("achievements", "Achievements");
+    openLoading(title);
+    OnlineServices::loadProfile([current = takeTicket(), title](const OnlineServices::Profile& p) {
+        if (!current())
+            return;
+        if (p.outcome != Outcome::Loaded)
+            return openFailure(title, p.outcome, [] { openAchievements(); });
+        Screens::openAchievements(p.achievements);
+    });
+}
+
+void OnlineScreens::openAccount() {
+    const std::string title = standInText("gs_account", "Account");
+    openLoading(title);
+    OnlineServices::loadProfile([current = takeTicket(), title](const OnlineServices::Profile& p) {
+        if (!current())
+            return;
+        if (p.outcome != Outcome::Loaded)
+            return openFailure(title, p.outcome, [] { openAccount(); });
+        showAccount(p);
+    });
+}
+
+OnlineScreens::NameCheck OnlineScreens::checkName(std::string_view typed) {
+    std::string why;
+    std::optional<std::string> name = core::cleanDisplayName(typed, &why);
+    if (name)
+        return {std::move(*name), {}};
+    // The service's reasons are English sentences; the player reads one of three.
+    if (why.starts_with("no visible character"))
+        return {{}, standInText("gs_name_empty", "Type a name")};
+    if (why.starts_with("longer than"))
+        return {{},
+                standInText("gs_name_too_long", "At most {n} characters",
+                            static_cast<long long>(core::kMaxNameCodePoints))};
+    return {{}, standInText("gs_name_bad_char", "This name holds a character that cannot be shown")};
+}
+
+} // namespace platform::gameservices

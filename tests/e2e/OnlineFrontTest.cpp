@@ -1,0 +1,155 @@
+// Two real players on the online services as they are deployed: redis-server, then
+// targetsix-services behind nginx ending TLS, all on free ports of 127.0.0.1. Each game
+// trusts the front's own certificate (--services-ca) and has a data folder of its own.
+// Their results screens show the ranks the other player's wins give them; wins made while
+// the service behind the front is down (the front answers 503) wait in the outbox and reach
+// the boards exactly once when it is back.
+#include "../engine/TempDir.h"
+#include "ChildProcess.h"
+#include "CurlClient.h"
+#include "LocalNginx.h"
+#include "LocalRedis.h"
+#include "LocalServices.h"
+#include "OnlineGames.h"
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using namespace onlinegames;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* kModeRank = "Canvas/PanelBoards/RowMode/TextScoreRank";
+
+// The steps that wait, on a win's results screen, for the mode board's rank to be shown.
+std::string rankIs(int rank) { return "await-text 30 " + std::string(kModeRank) + " " + std::to_string(rank) + "\n"; }
+
+std::string bearerOf(const std::filesystem::path& dataDir) {
+    const auto json = nlohmann::json::parse(readFile(dataDir / "online-account.json"), nullptr, false);
+    return "Authorization: Bearer " + json.value("player", "") + "." + json.value("secret", "");
+}
+
+class OnlineFront : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<online::LocalRedis> redis;
+    std::unique_ptr<online::LocalServices> services;
+    std::unique_ptr<online::LocalNginx> front;
+    int servicesPort = 0;
+
+    void SetUp() override {
+        std::string why;
+        redis = online::LocalRedis::start({}, &why);
+        ASSERT_TRUE(redis) << why;
+        servicesPort = freePort();
+        ASSERT_GT(servicesPort, 0);
+        startServices();
+        ASSERT_TRUE(services);
+        online::LocalNginxOptions options;
+        options.upstreams = {services->address()};
+        options.under = dir.path();
+        front = online::LocalNginx::start(options, &why);
+        ASSERT_TRUE(front) << why;
+    }
+
+    // On the same port each time, where the front sends the requests.
+    void startServices() {
+        online::LocalServicesOptions options;
+        options.binary = TARGETSIX_SERVICES;
+        options.redis = {redis->address()};
+        options.args = {"--levels", TARGETSIX_RESOURCES_DIR, "--trusted-proxy", "127.0.0.1"};
+        options.port = servicesPort;
+        options.under = dir.path();
+        std::string why;
+        services = online::LocalServices::start(options, &why);
+        EXPECT_TRUE(services) << why;
+    }
+
+    // A start of a player's game driven by script; its process.
+    pid_t start(const std::string& player, const std::string& script) {
+        const std::filesystem::path file = dir / (player + ".script");
+        std::ofstream(file) << script;
+        return startGame(dir / player, file, front->url(), dir / (player + ".err"),
+                         {"--services-ca", front->certificate().string()});
+    }
+    // One that runs script to its end; its exit code.
+    int play(const std::string& player, const std::string& script) {
+        const pid_t pid = start(player, script);
+        return pid > 0 ? childprocess::waitExit(pid) : -1;
+    }
+
+    [[nodiscard]] std::string err(const std::string& player) const { return readFile(dir / (player + ".err")); }
+};
+
+TEST_F(OnlineFront, TwoPlayersSeeEachOthersWinsInTheirRanksAndAnOutageLosesNothing) {
+    // A wins three levels, first on the board every time.
+    ASSERT_EQ(play("a", winsScript(1, 3, [](int) { return rankIs(1); })), 0) << err("a");
+    // B sees A ahead of it until it has won as many levels (equal values share the rank).
+    ASSERT_EQ(play("b", winsScript(1, 4, [](int level) { return rankIs(level < 3 ? 2 : 1); })), 0) << err("b");
+    EXPECT_EQ(outboxLeft(dir / "a" / "prefs.sqlite"), 0);
+    EXPECT_EQ(outboxLeft(dir / "b" / "prefs.sqlite"), 0);
+
+    // The service behind the front goes down: A's next two wins wait in its outbox, while
+    // the front answers for the missing service.
+    services.reset();
+    const std::filesystem::path log = dir / "a" / "targetsix.log";
+    const pid_t down = start("a", winsScript(4, 5) + "wait 600\n");
+    ASSERT_GT(down, 0);
+    for (const auto until = Clock::now() + 60s;
+         Clock::now() < until && readFile(log).find("cannot take the outbox now (HTTP/1.1 503") == std::string::npos;)
+        std::this_thread::sleep_for(20ms);
+    ::kill(down, SIGTERM);
+    childprocess::waitExit(down);
+    EXPECT_NE(readFile(log).find("cannot take the outbox now (HTTP/1.1 503"), std::string::npos) << readFile(log);
+    const Queued queued = readQueued(dir / "a" / "prefs.sqlite");
+    EXPECT_EQ(queued.submissions.size(), 2u);
+
+    // Back: A's next start delivers them, each once.
+    startServices();
+    ASSERT_TRUE(services);
+    const pid_t drain = start("a", "wait 600\n");
+    ASSERT_GT(drain, 0);
+    for (const auto until = Clock::now() + 60s; Clock::now() < until && outboxLeft(dir / "a" / "prefs.sqlite") != 0;)
+        std::this_thread::sleep_for(20ms);
+    ::kill(drain, SIGTERM);
+    childprocess::waitExit(drain);
+    EXPECT_EQ(outboxLeft(dir / "a" / "prefs.sqlite"), 0) << err("a");
+
+    const std::string a = playerOf(dir / "a");
+    const std::string b = playerOf(dir / "b");
+    ASSERT_EQ(a.size(), 32u);
+    ASSERT_EQ(b.size(), 32u);
+    int stored = 0;
+    for (const std::string& id : queued.submissions)
+        stored += redis->command({"HEXISTS", "s:{" + a + "}", id}).integer == 1 ? 1 : 0;
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(redis->command({"HGET", "p:{" + a + "}", "total"}).text, std::to_string(queued.total))
+        << "every win's points once";
+
+    // Through the front, as a client reads it: A first with five levels, then B with four.
+    online::CurlClientOptions options;
+    options.caFile = front->certificate();
+    online::CurlClient client(options);
+    const online::CurlAnswer top =
+        client.request("GET", front->url() + "/v1/boards/easy/top?count=10", {}, {bearerOf(dir / "b")});
+    ASSERT_EQ(top.status, 200) << top.body << top.error;
+    const auto entries = nlohmann::json::parse(top.body)["entries"];
+    ASSERT_EQ(entries.size(), 2u) << top.body;
+    EXPECT_EQ(entries[0]["player"], a);
+    EXPECT_EQ(entries[0]["value"], 5);
+    EXPECT_EQ(entries[0]["rank"], 1);
+    EXPECT_EQ(entries[1]["player"], b);
+    EXPECT_EQ(entries[1]["value"], 4);
+    EXPECT_EQ(entries[1]["rank"], 2);
+}
+
+} // namespace
