@@ -171,4 +171,27 @@ inline constexpr const char* speechDivided = "speech_divided";
 inline constexpr const char* speechEquals = "speech_equals";
 inline constexpr const char* speechWin = "speech_win"; // the exact result
 
+// Daily puzzle and statistics
+inline constexpr const char* dailyTitle = "daily_title";
+inline constexpr const char* dailyPlay = "daily_play";
+inline constexpr const char* dailyReplay = "daily_replay";
+inline constexpr const char* dailyNotCounted = "daily_not_counted";
+inline constexpr const char* dailySolved = "daily_solved";
+inline constexpr const char* dailyNotSolved = "daily_not_solved";
+inline constexpr const char* dailyNotPlayed = "daily_not_played";
+inline constexpr const char* dailyShortest = "daily_shortest";
+inline constexpr const char* dailyArchive = "daily_archive";
+inline constexpr const char* streak = "streak";
+inline constexpr const char* bestStreak = "best_streak";
+inline constexpr const char* daysPlayed = "days_played";
+inline constexpr const char* averageTime = "average_time";
+inline constexpr const char* bestTime = "best_time";
+inline constexpr const char* linesUsed = "lines_used";
+inline constexpr const char* statistics = "statistics";
+inline constexpr const char* levelsWon = "levels_won";
+inline constexpr const char* bestScore = "best_score";
+inline constexpr const char* hintsBought = "hints_bought";
+inline constexpr const char* sharePicture = "share_picture";
+inline constexpr const char* pictureSaved = "picture_saved";
+
 } // namespace applib::tags

@@ -2,6 +2,7 @@
 
 #include "applib/CameraFitting.h"
 #include "applib/Util.h"
+#include "screens/DailyGame.h"
 #include "screens/GamePref.h"
 #include "screens/GetSavedLeaderboard.h"
 #include "services/PlayGames.h"
@@ -12,6 +13,10 @@
 namespace screens {
 
 void CanvasGameLevel::start() {
+    if (DailyGame::current) {
+        buttonClickStartGame(); // a daily has no level to show
+        return;
+    }
     applib::Util::screenOn();
     if (textLevel)
         textLevel->setText(std::to_string(GamePref::getLevelNumbers()));

@@ -13,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/Sound.h"
 #include "puzzle/Dealt.h"
+#include "screens/DailyGame.h"
 #include "screens/DisplayText.h"
 #include "screens/GamePref.h"
 #include "screens/GameSpeech.h"
@@ -90,7 +91,10 @@ void CanvasGameNumbers::onEnable() {
 
     list.clear();
     getListNivells();
-    iniciarNumeros(currentLevelLine());
+    if (DailyGame::current)
+        iniciarNumeros(puzzle::DailyPuzzle::problemLine(DailyGame::puzzleOf(DailyGame::current->day)));
+    else
+        iniciarNumeros(currentLevelLine());
 
     if (helpButton) {
         helpButton->gameObject()->setActive(true);
@@ -113,6 +117,8 @@ void CanvasGameNumbers::onEnable() {
     });
     thread.detach();
 
+    if (DailyGame::current)
+        return; // a daily reaches no board of the modes
     // The entries this game starts from, which the results screen compares with.
     services::PlayGamesLoadScores::initializeScoreGameMode();
     // The global board's entry raises the known total before this callback runs.
@@ -129,6 +135,8 @@ void CanvasGameNumbers::onEnable() {
 
 void CanvasGameNumbers::onDisable() {
     applib::Util::screenOff();
+    if (DailyGame::current && !isGameOver)
+        DailyGame::left(playerLines(), playedMillis());
     // A win's reward stays off the counter only while this screen is up: the results
     // screen flies it in, and back during the pause shows it on the menu at once.
     if (WinRecord::last)
@@ -342,13 +350,17 @@ void CanvasGameNumbers::buttonClickShowSolution(int nLinies) {
     bool paid = false;
     engine::Prefs::transaction([&] {
         paid = coins::CoinsHelper::haveCoins(cost);
-        if (paid)
+        if (paid) {
             coins::CoinsHelper::downCoins(cost);
+            if (!DailyGame::current)
+                GamePref::addHintBought(GamePref::getGameMode());
+        }
     });
     if (!paid) {
         applib::Util::showToast(this, applib::Idioma::getText(applib::tags::noCoins), kNoCoinsToastSeconds);
         return;
     }
+
     linesHelpShown = nLinies;
     if (textDialogHelp)
         textDialogHelp->setText("");
@@ -400,6 +412,13 @@ engine::Sequence CanvasGameNumbers::finishGame() {
     freezeControls();
     correctSound();
     timer->isPauseTime = true;
+    if (DailyGame::current) {
+        // A daily is timed and its lines counted; it earns no points, coins or level.
+        DailyGame::won(playerLines(), playedMillis());
+        co_await engine::waitSeconds(kFinishSeconds);
+        SceneManagerTarvo::openSceneStatic(SceneManagerTarvo::dailyScene);
+        co_return;
+    }
     const int userTime = timer->getMilisToFinish();
     calculPunts(userTime);
     // Stored now, not when the results screen shows: leaving during the pause keeps it.
@@ -422,6 +441,13 @@ int CanvasGameNumbers::calculPunts(int userTime) {
 }
 
 void CanvasGameNumbers::setPoints() {
+    if (DailyGame::current) {
+        if (textAcumulatTitol)
+            textAcumulatTitol->setText(applib::Idioma::getText(applib::tags::dailyTitle));
+        if (textAcumulat)
+            textAcumulat->setText("#" + std::to_string(DailyGame::current->day));
+        return;
+    }
     if (textAcumulatTitol)
         textAcumulatTitol->setText(applib::Idioma::getText(applib::tags::accumulated));
     if (textAcumulat)
@@ -455,6 +481,20 @@ std::string CanvasGameNumbers::scoreCulture(int i, const std::string& idioma) {
 
 void CanvasGameNumbers::setScoreCulture(engine::ui::Text& t, int i) {
     t.setText(scoreCulture(i, applib::Idioma::getIdioma()));
+}
+
+std::vector<std::string> CanvasGameNumbers::playerLines() const {
+    std::vector<std::string> lines;
+    if (!numberGame)
+        return lines;
+    for (const puzzle::Operation& op : numberGame->arrayOperations)
+        if (op.positionCursor == Params::CURSOR_FINISH)
+            lines.push_back(op.ToString());
+    return lines;
+}
+
+int CanvasGameNumbers::playedMillis() const {
+    return timer ? static_cast<int>(std::min(timer->getPlayedSeconds() * 1000.0, 2.0e9)) : 0;
 }
 
 void CanvasGameNumbers::correctSound() { engine::Sound::play(kCorrectSound); }

@@ -130,6 +130,10 @@ public:
     // shorter than the level; that case is logged.
     [[nodiscard]] static std::string currentLevelLine();
 
+    // The player's complete lines as the game shows them, and the time played so far.
+    [[nodiscard]] std::vector<std::string> playerLines() const;
+    [[nodiscard]] int playedMillis() const;
+
 private:
     void setButtonsUsable(bool usable);
     // Every control that changes the puzzle or spends coins stops taking presses, and

@@ -9,6 +9,7 @@
 #include "screens/CanvasGameNumbers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -38,6 +39,19 @@ std::string GamePref::levelKey(int gamemode) { return kLevelPrefix + std::to_str
 std::string GamePref::bestScoreKey() { return std::to_string(getGameMode()) + applib::Idioma::getIdioma(); }
 
 int GamePref::getBestScore() { return engine::Prefs::getInt(bestScoreKey(), 0); }
+
+int GamePref::getBestScore(int gamemode) {
+    return engine::Prefs::getInt(std::to_string(gamemode) + applib::Idioma::getIdioma(), 0);
+}
+
+int GamePref::getHintsBought(int gamemode) {
+    return std::max(engine::Prefs::getInt("hintsBought" + std::to_string(gamemode), 0), 0);
+}
+
+void GamePref::addHintBought(int gamemode) {
+    if (const int n = getHintsBought(gamemode); n < INT_MAX)
+        engine::Prefs::setInt("hintsBought" + std::to_string(gamemode), n + 1);
+}
 
 void GamePref::saveBestScore(int score) {
     if (getBestScore() < score)

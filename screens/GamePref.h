@@ -40,6 +40,12 @@ public:
     [[nodiscard]] static int levelCount(int gamemode);
     static void increaseLevelNumbers();
 
+    // Hints bought in a mode ("hintsBought" + mode), for the statistics.
+    [[nodiscard]] static int getHintsBought(int gamemode);
+    static void addHintBought(int gamemode);
+    // The best score of any mode in the current language, for the statistics.
+    [[nodiscard]] static int getBestScore(int gamemode);
+
     [[nodiscard]] static float getTime();
     static void saveTime(float time);
 

@@ -29,6 +29,8 @@ void registerScenes() {
     scenes::registerMainScene();
     scenes::registerNumbersGameScene();
     scenes::registerFinishNumbersGameScene();
+    scenes::registerDailyScene();
+    scenes::registerStatsScene();
 }
 
 } // namespace screens

@@ -12,6 +12,8 @@ public:
     static inline std::string numbersScene = "NumbersGameScene";
     static inline std::string mainScene = "MainScene";
     static inline std::string finishScene = "FinishNumbersGameScene";
+    static inline std::string dailyScene = "DailyScene";
+    static inline std::string statsScene = "StatsScene";
 
     static void openSceneStatic(const std::string& scene);
     void openScene(const std::string& scene) { openSceneStatic(scene); }

@@ -1,5 +1,5 @@
 // "MainScene": the menu. Four mode buttons that slide in, the coin counter, the daily
-// gift, the video button, the game-services corner, the drop-down menu with its about box,
+// gift, the video button between the daily puzzle's and the statistics' buttons, the game-services corner, the drop-down menu with its about box,
 // the language flag and the speech switch with the language dialog, the notification and
 // rate-us dialogs and the quitting back key. Every
 // label whose words come from a tag is a TextScript label, so a language chosen in the
@@ -17,6 +17,7 @@
 #include "screens/nav/AppStart.h"
 #include "screens/nav/InputTriggers.h"
 #include "screens/nav/SceneManagerTarvo.h"
+#include "screens/scenes/DailyButtons.h"
 #include "screens/scenes/DailyGiftAndVideo.h"
 #include "screens/scenes/LanguageDialog.h"
 #include "screens/scenes/MenuDialogs.h"
@@ -119,6 +120,7 @@ void build(engine::Scene&) {
     buildCoins(canvas);
     buildModes(canvas);
     buildDailyGiftAndVideo(canvas);
+    buildDailyAndStatsButtons(canvas);
     buildSignIn(canvas);
     buildMenuPanel(canvas);
     buildLanguageAndSpeechButtons(canvas);

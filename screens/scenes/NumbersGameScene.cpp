@@ -26,6 +26,7 @@
 #include "puzzle/Params.h"
 #include "screens/CanvasGameLevel.h"
 #include "screens/CanvasGameNumbers.h"
+#include "screens/DailyGame.h"
 #include "screens/GamePref.h"
 #include "screens/GetSavedLeaderboard.h"
 #include "screens/Timer.h"
@@ -142,9 +143,14 @@ CanvasGameLevel* buildLevelScreen(GameObject* canvas) {
 
 // --- Game screen ---------------------------------------------------------------------
 
+// Back leaves a daily for the daily screen, which shows how it ended; a level for the menu.
+const std::string& backScene() {
+    return DailyGame::current ? SceneManagerTarvo::dailyScene : SceneManagerTarvo::mainScene;
+}
+
 void buildTopBar(GameObject* game, CanvasGameNumbers* g) {
     roundIcon("ButtonBack", game, {0, kTop}, 110, -110, 140, "iconBack", ui::palette::ink,
-              [] { SceneManagerTarvo::openSceneStatic(SceneManagerTarvo::mainScene); });
+              [] { SceneManagerTarvo::openSceneStatic(backScene()); });
 
     GameObject* acc = ui::place("Accumulated", game, {0, kTop}, 460, -110, 520, 150);
     GameObject* title = ui::place("TextAcumulatTitol", acc, {0.5f, kTop}, 0, -30, 520, 60);
@@ -407,7 +413,7 @@ void build(engine::Scene&) {
     ui::fitMainCamera(ui::palette::bars);
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<applib::UnsavedProgressNotice>();
-    canvas->addComponent<BackButton>(); // the back key opens the menu
+    canvas->addComponent<BackButton>()->scene = backScene(); // the back key
     auto* timer = canvas->addComponent<Timer>();
     timer->setEnabled(false);
     auto* game = canvas->addComponent<CanvasGameNumbers>();

@@ -6,5 +6,7 @@ namespace screens::scenes {
 void registerMainScene();
 void registerNumbersGameScene();
 void registerFinishNumbersGameScene();
+void registerDailyScene();
+void registerStatsScene();
 
 } // namespace screens::scenes

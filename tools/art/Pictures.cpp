@@ -467,6 +467,29 @@ void iconLeaderboard(Canvas& c) {
            kWhite);
 }
 
+// A calendar leaf: two rings on top, a band, and the day's square picked out.
+void iconCalendar(Canvas& c) {
+    const Grid g(c);
+    const Shape leaf = roundRect(g(10), g(18), g(80), g(72), g(12));
+    const Shape page = roundRect(g(18), g(40), g(64), g(42), g(5));
+    Shape cells = roundRect(g(24), g(46), g(14), g(12), g(2));
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 2; ++row)
+            if (col != 0 || row != 0)
+                cells = unite(cells, roundRect(g(24 + 19 * col), g(46 + 18 * row), g(14), g(12), g(2)));
+    const Shape rings = unite(roundRect(g(28), g(8), g(10), g(22), g(5)), roundRect(g(62), g(8), g(10), g(22), g(5)));
+    c.fill(unite(subtract(leaf, subtract(page, cells)), rings), kWhite);
+}
+
+// Bars of a chart over a base line.
+void iconStats(Canvas& c) {
+    const Grid g(c);
+    c.fill(unite({roundRect(g(14), g(54), g(16), g(30), g(4)), roundRect(g(36), g(30), g(16), g(54), g(4)),
+                  roundRect(g(58), g(42), g(16), g(42), g(4)), roundRect(g(8), g(86), g(84), g(7), g(3)),
+                  roundRect(g(80), g(16), g(12), g(68), g(4))}),
+           kWhite);
+}
+
 void iconAchievements(Canvas& c) {
     const Grid g(c);
     const Shape bowl = intersect(circle(g.p(50, 22), g(30)), roundRect(g(10), g(12), g(80), g(60), 0));
@@ -695,6 +718,8 @@ std::vector<Picture> buildCatalogue() {
         {"iconShare", "share", 128, 128, iconShare},
         {"iconLeaderboard", "leaderboards", 128, 128, iconLeaderboard},
         {"iconAchievements", "achievements", 128, 128, iconAchievements},
+        {"iconCalendar", "the daily puzzle", 128, 128, iconCalendar},
+        {"iconStats", "statistics", 128, 128, iconStats},
         {"iconVideo", "rewarded video button", 128, 128, iconVideo},
         {"iconSignIn", "game-services sign-in", 128, 128, iconSignIn},
         {"iconMenu", "opens the drop-down menu", 128, 128, iconMenu},
