@@ -28,10 +28,17 @@ using namespace onlinegames;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr const char* kModeRank = "Canvas/PanelBoards/RowMode/TextScoreRank";
+constexpr const char* kModeRow = "Canvas/PanelBoards/RowMode/";
 
-// The steps that wait, on a win's results screen, for the mode board's rank to be shown.
-std::string rankIs(int rank) { return "await-text 30 " + std::string(kModeRank) + " " + std::to_string(rank) + "\n"; }
+// The steps that wait, on a win's results screen, for the mode board's entry as it stands
+// once this win is on it (its value is the level just won), then check the rank shown.
+// A game's automatic sign-in at start, which its first win's report needs, done.
+constexpr const char* kSignedIn = "await-text 30 Canvas/SignIn/PanelSignIn/ButtonLeaderBoard Leaderboards\n";
+
+std::string rankIs(int level, int rank) {
+    return "await-text 30 " + std::string(kModeRow) + "TextScoreValue " + std::to_string(level) + "\nexpect-text " +
+           kModeRow + "TextScoreRank " + std::to_string(rank) + "\n";
+}
 
 constexpr const char* kScreen = "GameServicesScreen/Panel/";
 
@@ -51,11 +58,12 @@ std::string nameAndLookScript(const std::string& name, const std::vector<std::ve
                     "\ntap GameServicesScreen/NameDialog/Panel/ButtonSave\n" + "await-text 30 " + screen + "Name " +
                     name + "\nkey escape\nexpect-scene MainScene\n" +
                     "tap Canvas/SignIn/PanelSignIn/ButtonLeaderBoard\nawait-text 30 " + screen +
-                    "BoardEasy/Name Easy\ntap " + screen + "BoardEasy\n";
+                    "BoardEasy/Name Easy mode\ntap " + screen + "BoardEasy\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string row = screen + "Row" + std::to_string(i + 1) + "/";
         s += "await-text 30 " + row + "Name " + rows[i][0] + "\n";
-        s += "expect-text " + row + "Rank " + rows[i][1] + "\nexpect-text " + row + "Value " + rows[i][2] + "\n";
+        // Quoted: a blank and "#" would start a comment.
+        s += "expect-text " + row + "Rank \"" + rows[i][1] + "\"\nexpect-text " + row + "Value " + rows[i][2] + "\n";
     }
     return s + "expect-text " + screen + "Me " + me + "\nkey escape\n";
 }
@@ -119,9 +127,10 @@ protected:
 
 TEST_F(OnlineFront, TwoPlayersSeeEachOthersWinsInTheirRanksAndAnOutageLosesNothing) {
     // A wins three levels, first on the board every time.
-    ASSERT_EQ(play("a", winsScript(1, 3, [](int) { return rankIs(1); })), 0) << err("a");
+    ASSERT_EQ(play("a", kSignedIn + winsScript(1, 3, [](int level) { return rankIs(level, 1); })), 0) << err("a");
     // B sees A ahead of it until it has won as many levels (equal values share the rank).
-    ASSERT_EQ(play("b", winsScript(1, 4, [](int level) { return rankIs(level < 3 ? 2 : 1); })), 0) << err("b");
+    ASSERT_EQ(play("b", kSignedIn + winsScript(1, 4, [](int level) { return rankIs(level, level < 3 ? 2 : 1); })), 0)
+        << err("b");
     // (A win's achievement step, queued after its submission, may still wait for the next
     // start: the rank shows as soon as the submission is in.)
 
