@@ -140,8 +140,11 @@ TEST_F(OnlineFront, TwoPlayersSeeEachOthersWinsInTheirRanksAndAnOutageLosesNothi
     const std::filesystem::path log = dir / "a" / "targetsix.log";
     const pid_t down = start("a", winsScript(4, 5) + "wait 600\n");
     ASSERT_GT(down, 0);
-    for (const auto until = Clock::now() + 60s;
-         Clock::now() < until && readFile(log).find("cannot take the outbox now (HTTP/1.1 503") == std::string::npos;)
+    const auto refusedAndBothQueued = [&] {
+        return readFile(log).find("cannot take the outbox now (HTTP/1.1 503") != std::string::npos &&
+               readQueued(dir / "a" / "prefs.sqlite").submissions.size() == 2;
+    };
+    for (const auto until = Clock::now() + 60s; Clock::now() < until && !refusedAndBothQueued();)
         std::this_thread::sleep_for(20ms);
     ::kill(down, SIGTERM);
     childprocess::waitExit(down);
