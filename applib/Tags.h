@@ -33,6 +33,7 @@ inline constexpr const char* costCoins = "cost_coins"; // "{n}": the price in co
 // Level screen and level picker
 inline constexpr const char* start = "start";
 inline constexpr const char* playLevel = "play_level"; // "#": the highest level allowed
+inline constexpr const char* onlyLevelOne = "only_level_one"; // the picker's limit when only level 1 is open
 inline constexpr const char* go = "go"; // confirms the picked level
 
 // Results screen
