@@ -24,6 +24,7 @@ inline constexpr const char* help = "help"; // the help button
 
 // Help dialog and its four purchase buttons
 inline constexpr const char* helpTitle = "help_title";
+inline constexpr const char* helpTitleBought = "help_title_bought"; // the title once a hint is bought
 inline constexpr const char* helpOneLine = "help_1_line";
 inline constexpr const char* helpTwoLines = "help_2_lines";
 inline constexpr const char* helpThreeLines = "help_3_lines";
