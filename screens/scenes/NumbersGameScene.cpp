@@ -385,12 +385,12 @@ void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
         });
         // Three columns with room between them: the label (two lines at most), the coin,
         // the price.
-        GameObject* label = ui::place("Text", o, {0, 0.5f}, 40 + 235, 0, 470, 140);
+        GameObject* label = ui::place("Text", o, {0, 0.5f}, 40 + 225, 0, 450, 140);
         Text* t = ui::addText(label, applib::Idioma::getText(kTitles[k]), 46, Color::white(), true);
         t->hAlign = engine::ui::HAlign::Left;
-        GameObject* coin = ui::place("ImageCoin", o, {1, 0.5f}, -280, 0, 70, 70);
+        GameObject* coin = ui::place("ImageCoin", o, {1, 0.5f}, -300, 0, 70, 70);
         ui::addPicture(coin, "coin");
-        GameObject* price = ui::place("TextCost", o, {1, 0.5f}, -125, 0, 210, 120);
+        GameObject* price = ui::place("TextCost", o, {1, 0.5f}, -135, 0, 240, 120);
         Text* p = ui::fitWidth(ui::addText(price, costText(kCosts[k]), 40, Color::white(), true));
         p->hAlign = engine::ui::HAlign::Left;
         look->rows[k] = {engine::Ref<engine::ui::Button>(b), kCosts[k]};
