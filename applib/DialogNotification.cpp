@@ -449,8 +449,15 @@ void DialogNotification::create(int MESSAGE_TYPE, const std::string& missatge, c
         hide();
     });
 
-    if (!body->getComponent<platform::overlay::ClosesOnBack>())
-        body->addComponent<platform::overlay::ClosesOnBack>()->close = hide;
+    auto* back = body->getComponent<platform::overlay::ClosesOnBack>();
+    if (!back)
+        back = body->addComponent<platform::overlay::ClosesOnBack>();
+    // A critical update leaves play only through its button: the back key is taken by the
+    // dialog (so it neither closes it nor reaches the screen below) and does nothing.
+    if (kind == CRITICAL_UPDATE)
+        back->close = [] {};
+    else
+        back->close = hide;
     body->setActive(true);
 }
 

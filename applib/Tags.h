@@ -24,6 +24,7 @@ inline constexpr const char* help = "help"; // the help button
 
 // Help dialog and its four purchase buttons
 inline constexpr const char* helpTitle = "help_title";
+inline constexpr const char* helpTitleBought = "help_title_bought"; // the title once a hint is bought
 inline constexpr const char* helpOneLine = "help_1_line";
 inline constexpr const char* helpTwoLines = "help_2_lines";
 inline constexpr const char* helpThreeLines = "help_3_lines";
@@ -33,6 +34,7 @@ inline constexpr const char* costCoins = "cost_coins"; // "{n}": the price in co
 // Level screen and level picker
 inline constexpr const char* start = "start";
 inline constexpr const char* playLevel = "play_level"; // "#": the highest level allowed
+inline constexpr const char* onlyLevelOne = "only_level_one"; // the picker's limit when only level 1 is open
 inline constexpr const char* go = "go"; // confirms the picked level
 
 // Results screen

@@ -163,4 +163,10 @@ void Util::showToast(engine::Component* mb, std::string_view text, float seconds
         mb->startSequence(removeToastsAfter(seconds));
 }
 
+void Util::showToastOnItsOwn(std::string_view text, float seconds) {
+    if (engine::GameObject* toast = makeToast(text))
+        if (auto* own = toast->getComponent<CanvasToast>())
+            own->startSequence(removeToastsAfter(seconds));
+}
+
 } // namespace applib

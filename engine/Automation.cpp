@@ -26,8 +26,10 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -406,6 +408,55 @@ void Automation::dump(std::ostream& out) {
             dumpObject(out, root);
 }
 
+namespace {
+
+// Like labels of a row or column of like controls: each label's object, of one name, is
+// the child of one of several siblings of the same size. A translation too long for its control shrinks its
+// label (to fit) far below the others of the row, which reads as a fault even where it
+// stays above the least height.
+constexpr float kNeighbourShare = 0.6f;
+
+std::optional<std::string> labelShrunkBelowItsNeighbours() {
+    const float scale = ui::Canvas::scale();
+    struct Label {
+        const GameObject* object;
+        float px;
+    };
+    std::map<std::tuple<const GameObject*, float, float, std::string>, std::vector<Label>> rows;
+    for (GameObject* o : ui::EventSystem::drawOrder())
+        for (const auto& comp : o->components()) {
+            const auto* t = dynamic_cast<const ui::Text*>(comp.get());
+            if (!t || !t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0)
+                continue;
+            const GameObject* control = o->parent();
+            const GameObject* row = control ? control->parent() : nullptr;
+            if (!row)
+                continue;
+            const Vec2 size = control->rectSize();
+            rows[{row, size.x, size.y, o->name}].push_back({o, t->fontSize * scale * o->lossyScale().y});
+        }
+    for (const auto& [key, labels] : rows) {
+        std::set<const GameObject*> controls;
+        float largest = 0;
+        for (const Label& l : labels) {
+            controls.insert(l.object->parent());
+            largest = std::max(largest, l.px);
+        }
+        if (controls.size() < 2)
+            continue;
+        for (const Label& l : labels)
+            if (l.px < kNeighbourShare * largest) {
+                std::ostringstream out;
+                out << l.object->path() << " is " << std::fixed << std::setprecision(1) << l.px
+                    << " px high, its neighbours up to " << largest << " px";
+                return out.str();
+            }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<ScriptFailure> Automation::startStep(const ScriptStep& step) {
     const std::string& c = step.command;
     const auto& args = step.args;
@@ -541,6 +592,8 @@ std::optional<ScriptFailure> Automation::startStep(const ScriptStep& step) {
                       << " px high";
             return fail(smallText.str());
         }
+        if (const std::optional<std::string> shrunk = labelShrunkBelowItsNeighbours())
+            return fail(*shrunk);
     } else if (c == "dump") {
         if (args[0] == "-") {
             dump(std::cout);

@@ -93,9 +93,14 @@ void GetSavedLeaderboard::onDisable() {
 }
 
 void GetSavedLeaderboard::showLimit() {
-    if (engine::ui::Text* limit = tMaxLevel.get())
-        limit->setText(
-            core::replaceAll(applib::Idioma::getText(applib::tags::playLevel), "#", std::to_string(getLevelLimit())));
+    engine::ui::Text* limit = tMaxLevel.get();
+    if (!limit)
+        return;
+    // "from 1 to 1" offers a choice there is not: a new player is told what opens the next.
+    const int top = getLevelLimit();
+    limit->setText(top <= 1
+                       ? applib::Idioma::getText(applib::tags::onlyLevelOne)
+                       : core::replaceAll(applib::Idioma::getText(applib::tags::playLevel), "#", std::to_string(top)));
 }
 
 int GetSavedLeaderboard::getLevelInputText() const {

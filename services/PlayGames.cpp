@@ -1,5 +1,8 @@
 #include "services/PlayGames.h"
 
+#include "applib/Idioma.h"
+#include "applib/Tags.h"
+#include "applib/Util.h"
 #include "core/Logs.h"
 #include "core/TextLines.h"
 #include "engine/Prefs.h"
@@ -81,7 +84,16 @@ void PlayGames::showLeaderBoard() { showLeaderBoardStatic(); }
 void PlayGames::showArchivements() { showArchivementsStatic(); }
 void PlayGames::openLeaderBoard() { showLeaderBoard(GPSID::leaderboard_global); }
 
-void PlayGames::InicioSesionGooglePlayStatic() { GameServices::authenticate(onSignInResult); }
+void PlayGames::InicioSesionGooglePlayStatic() {
+    GameServices::authenticate([](bool success) {
+        onSignInResult(success);
+        // Asked for by the player, so the player hears of it; an automatic attempt that
+        // fails at start only leaves the sign-in button showing, and its log line.
+        if (!success)
+            applib::Util::showToastOnItsOwn(applib::Idioma::getText(applib::tags::gsSignInFailed),
+                                            kSignInFailedToastSeconds);
+    });
+}
 
 void PlayGames::onSignInResult(bool success) {
     // The widgets may belong to a scene that has closed since the request; they are
@@ -91,6 +103,8 @@ void PlayGames::onSignInResult(bool success) {
         b->gameObject()->setActive(!success);
     if (success)
         setAutomaticSignIN(false);
+    else
+        core::Logs::write(core::LogLevel::Warning, "sign-in failed: the game services refused it or did not answer");
 }
 
 bool PlayGames::automaticSignIN() {

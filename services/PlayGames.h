@@ -26,6 +26,7 @@ public:
     static constexpr const char* kAutomaticKey = "automaticSignIN";
     static constexpr const char* kLeaderBoardButton = "ButtonLeaderBoard";
     static constexpr const char* kArchievementsButton = "ButtonArchievements";
+    static constexpr float kSignInFailedToastSeconds = 2.5f;
 
     // Set where the scene places them. The panel, shown while signed in, holds the two
     // buttons named above; buttonSignIn carries the sign-in button, shown while signed out.

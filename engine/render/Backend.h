@@ -29,9 +29,10 @@ public:
     static std::unique_ptr<Backend> create(BackendKind kind, Size size, std::string* error,
                                            bool useStoredPlacement = false);
     static std::optional<BackendKind> parseKind(const std::string& name);
-    // A message box of the desktop, for a message a player must see before any window
-    // opens; nothing when there is no display.
-    static void showMessage(const std::string& title, const std::string& text);
+    // A message box of the desktop in front of every window, for a message a player must
+    // see before any window opens; returns once it is dismissed. Nothing, at once, when the
+    // video driver has no display (dummy, offscreen, none reachable): false then.
+    static bool showMessage(const std::string& title, const std::string& text);
 };
 
 } // namespace engine::render

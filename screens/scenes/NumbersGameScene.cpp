@@ -29,6 +29,7 @@
 #include "screens/DailyGame.h"
 #include "screens/GamePref.h"
 #include "screens/GetSavedLeaderboard.h"
+#include "screens/HelpDialogLook.h"
 #include "screens/Timer.h"
 #include "screens/TimerDisplay.h"
 #include "screens/nav/InputTriggers.h"
@@ -359,7 +360,12 @@ void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
     layout->toastSlot = slot;
 
     GameObject* title = ui::place("TextTitle", card, {0.5f, kTop}, 0, 0, 820, 110);
-    ui::addText(title, applib::Idioma::getText(applib::tags::helpTitle), 64, ui::palette::ink, true);
+    Text* titleText = ui::addText(title, applib::Idioma::getText(applib::tags::helpTitle), 64, ui::palette::ink, true);
+    auto* look = dialog->addComponent<HelpDialogLook>();
+    look->game = g;
+    look->title = titleText;
+    look->rowColor = GamePref::getGameColor();
+    look->shortRowColor = ui::palette::inkSoft;
 
     GameObject* lines = ui::place("TextDialogHelp", card, {0.5f, kTop}, 0, 0, 820, 0);
     g->textDialogHelp = ui::fitWidth(ui::addText(lines, "", 64, ui::palette::ink, true));
@@ -383,14 +389,17 @@ void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
             if (CanvasGameNumbers* c = r.get())
                 c->buttonClickShowSolution(n);
         });
-        GameObject* label = ui::place("Text", o, {0, 0.5f}, 40 + 230, 0, 460, 140);
+        // Three columns with room between them: the label (two lines at most), the coin,
+        // the price.
+        GameObject* label = ui::place("Text", o, {0, 0.5f}, 40 + 225, 0, 450, 140);
         Text* t = ui::addText(label, applib::Idioma::getText(kTitles[k]), 46, Color::white(), true);
         t->hAlign = engine::ui::HAlign::Left;
-        GameObject* coin = ui::place("ImageCoin", o, {1, 0.5f}, -320, 0, 70, 70);
+        GameObject* coin = ui::place("ImageCoin", o, {1, 0.5f}, -300, 0, 70, 70);
         ui::addPicture(coin, "coin");
-        GameObject* price = ui::place("TextCost", o, {1, 0.5f}, -150, 0, 260, 120);
+        GameObject* price = ui::place("TextCost", o, {1, 0.5f}, -135, 0, 240, 120);
         Text* p = ui::fitWidth(ui::addText(price, costText(kCosts[k]), 40, Color::white(), true));
         p->hAlign = engine::ui::HAlign::Left;
+        look->rows[k] = {engine::Ref<engine::ui::Button>(b), kCosts[k]};
         made[k] = o;
     }
     g->buttonHelp1 = made[0];

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +54,20 @@ bool waitForCoins(const std::filesystem::path& prefs) {
     return false;
 }
 
+// The exit code, or -1 after killing a process that has not ended within limit.
+int waitExitWithin(pid_t pid, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return childprocess::exitCode(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    waitExit(pid);
+    return -1;
+}
+
 TEST(TwoInstances, TheSecondGameOnAFolderLeavesWithAMessageAndTouchesNothing) {
     TempDir dir;
     const auto data = dir / "data";
@@ -71,6 +86,17 @@ TEST(TwoInstances, TheSecondGameOnAFolderLeavesWithAMessageAndTouchesNothing) {
     EXPECT_EQ(waitExit(second), 1);
     const std::string err = readFile(dir / "second.err");
     EXPECT_NE(err.find("already running with the data folder " + data.string()), std::string::npos) << err;
+    EXPECT_EQ(storedInt(prefs, "game_coins"), coins);
+
+    // In a window, with no display the video driver can reach (the dummy driver here;
+    // under xvfb-run an X display is there all the same, which a message box would wait
+    // on for ever): the second game leaves at once as well, with its line on stderr.
+    const pid_t windowed = childprocess::start({TARGETSIX_BINARY, "--backend", "window", "--data-dir", data.string(),
+                                                "--script", (dir / "second.script").string()},
+                                               dir / "windowed.err");
+    ASSERT_GT(windowed, 0);
+    EXPECT_EQ(waitExitWithin(windowed, std::chrono::seconds(20)), 1) << "it still waits";
+    EXPECT_NE(readFile(dir / "windowed.err").find("already running"), std::string::npos);
     EXPECT_EQ(storedInt(prefs, "game_coins"), coins);
 
     // The kernel drops a killed game's lock: the next start plays.

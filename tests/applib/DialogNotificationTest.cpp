@@ -451,6 +451,32 @@ TEST_F(DialogNotificationTest, TheBackKeyClosesTheDialogStoringNothing) {
     EXPECT_TRUE(shown(kBody)) << "it comes back at the next creation";
 }
 
+// Only a critical update outlasts the back key, and it still takes the key, so the key
+// never reaches the screen underneath while it is up.
+TEST_F(DialogNotificationTest, TheBackKeyClosesEveryKindButACriticalUpdate) {
+    struct Case {
+        const char* kind;
+        bool staysUp;
+    };
+    const Case cases[] = {{"1", true},  {"2", false}, {"3", false}, {"4", false},
+                          {"5", false}, {"6", false}, {"7", false}};
+    const std::string picture = pngBase64(4, 4);
+    for (const Case& c : cases) {
+        engine::Prefs::deleteAll();
+        const std::string message = std::string(c.kind) == "7" ? "News: https://example.com/news" : "Hello";
+        startWithRecord(record("m1", c.kind, message, picture));
+        ASSERT_TRUE(shown(kBody)) << "kind " << c.kind;
+        EXPECT_TRUE(platform::overlay::ClosesOnBack::closeTopmost()) << "kind " << c.kind << ": the key is taken";
+        EXPECT_EQ(shown(kBody), c.staysUp) << "kind " << c.kind;
+        if (c.staysUp) {
+            EXPECT_TRUE(platform::overlay::ClosesOnBack::closeTopmost()) << "kind " << c.kind << ": again";
+            EXPECT_TRUE(shown(kBody)) << "kind " << c.kind;
+            tap(at(std::string(kButtons) + "/Button2"));
+            EXPECT_FALSE(shown(kBody)) << "kind " << c.kind << ": its button closes it";
+        }
+    }
+}
+
 TEST_F(DialogNotificationTest, TheRequestCarriesTheAppTheLanguageAndTheLastId) {
     // Nothing listens there: the requests the starts send are refused at once.
     const std::string service = refusedAddress() + "n";

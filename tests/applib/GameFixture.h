@@ -27,7 +27,9 @@ protected:
     // English and Spanish texts of the tags these tests look up.
     static constexpr const char* kTable = "tag\ten\tes\n"
                                           "play_level\tChoose a level from 1 to #\tElige un nivel del 1 al #\n"
+                                          "only_level_one\tOnly level 1 is open\tSolo el nivel 1 está abierto\n"
                                           "go\tPlay\tJugar\n"
+                                          "gs_sign_in_failed\tCould not sign in\tNo se pudo iniciar sesión\n"
                                           "compartir_punts\tI play #appname. Beat me!\tJuego a #appname. ¡Supérame!\n"
                                           "copied_to_clipboard\tCopied to the clipboard\tCopiado al portapapeles\n";
 

@@ -272,6 +272,47 @@ TEST_F(AutomationTest, AFailingStepSaysWhereAndWhyAndStopsTheScript) {
     EXPECT_EQ(under->clicks, 0);
 }
 
+// A row of like buttons whose one label has shrunk (a long translation fitted to its
+// button) fails the height check even above the least height; labels of other names in
+// the same buttons, and a row of one, are not compared.
+TEST_F(AutomationTest, ALabelShrunkFarBelowItsNeighboursFailsTheHeightCheck) {
+    struct Case {
+        const char* why;
+        float shrunk; // canvas units of the second button's label; the first has 48
+        bool fails;
+    };
+    const Case cases[] = {{"equal labels", 48, false}, {"a little smaller", 36, false}, {"far below", 24, true}};
+    for (const Case& c : cases) {
+        SceneManager::loadSceneNow("Menu");
+        GameObject* canvas = SceneManager::activeScene().findPath("Canvas");
+        ASSERT_NE(canvas, nullptr);
+        GameObject* row = GameObject::create("Row", canvas);
+        for (int i = 0; i < 2; ++i) {
+            GameObject* b = GameObject::create("Key" + std::to_string(i), row);
+            b->rect.size = {300, 100};
+            b->localPosition = {static_cast<float>(i) * 320 - 160, -600, 0};
+            auto* t = GameObject::create("Text", b)->addComponent<ui::Text>();
+            t->text = "Key";
+            t->fontSize = i == 0 ? 48 : c.shrunk;
+            if (i == 0) { // another role, in one button only: compared with nothing
+                auto* note = GameObject::create("Note", b)->addComponent<ui::Text>();
+                note->text = "n";
+                note->fontSize = 12;
+            }
+        }
+        ScriptFailure parseFailure;
+        auto script = Automation::parse("expect-text-height 1\n", &parseFailure);
+        ASSERT_TRUE(script);
+        const auto failure = script->run(*loop); // on this scene, not a fresh load
+        EXPECT_EQ(failure.has_value(), c.fails) << c.why;
+        if (failure) {
+            EXPECT_NE(failure->message.find("Row/Key1/Text is 12.0 px high, its neighbours up to 24.0 px"),
+                      std::string::npos)
+                << failure->message;
+        }
+    }
+}
+
 TEST_F(AutomationTest, SetUpStepsRunBeforeTheSceneLoadsAndTheClockIsVirtual) {
     const auto failure = run("pref-int coins 250\n"
                              "pref-float time 1.5\n"

@@ -10,6 +10,7 @@
 #include "screens/WinRecord.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -467,6 +468,52 @@ TEST_F(GameScreenTest, FourLineSolutionOffersEveryButtonAndEachPurchaseHidesTheS
               "100 \u00D7 8 = 800\n800 + 9 = 809\n75 \u00F7 25 = 3\n809 + 3 = 812\n");
     for (int n = 1; n <= 4; ++n)
         EXPECT_FALSE(at(buttons + std::to_string(n))->activeSelf()) << n;
+}
+
+// Rows the purse cannot pay are grey (and still say why when pressed); the title tells
+// a bought hint from one still to buy. Coins that arrive while the dialog is up turn a
+// grey row back.
+TEST_F(GameScreenTest, TheHelpDialogGreysWhatThePurseCannotPayAndNamesABoughtHint) {
+    engine::Prefs::setInt("game_coins", 25);
+    lines(1, {"x y 812;100;75;50;25;9;8"});
+    play();
+    helpReady();
+    tap(at("Canvas/CanvasGame/PanelTarget/ButtonHelp"));
+    const std::string card = "Canvas/CanvasGame/DialogHelp/ImageBackground/";
+    const engine::Color modeColour = screens::GamePref::getGameColor();
+    auto rowColour = [&](int n) {
+        return at(card + "Buttons/ButtonHelp" + std::to_string(n))
+            ->getComponent<engine::ui::Button>()
+            ->colors.normalColor;
+    };
+    struct Step {
+        const char* why;
+        int buy; // the row tapped first, 0 none
+        int coins; // then the purse is set to this, -1 left alone
+        const char* title;
+        std::array<bool, 4> payable;
+    };
+    const Step steps[] = {
+        {"25 coins pay one and two lines", 0, -1, "Buy a hint", {true, true, false, false}},
+        {"a row too dear refuses and stays grey", 3, -1, "Buy a hint", {true, true, false, false}},
+        {"one line bought leaves 15", 1, -1, "Your hint", {true, false, false, false}},
+        {"coins that arrive turn the rows back", 0, 60, "Your hint", {true, true, true, true}},
+    };
+    for (const Step& s : steps) {
+        if (s.buy > 0)
+            tap(at(card + "Buttons/ButtonHelp" + std::to_string(s.buy)));
+        if (s.coins >= 0)
+            coins::CoinsHelper::upCoins(s.coins - coins::CoinsHelper::getCoins());
+        loop->frame();
+        EXPECT_EQ(textOf(card + "TextTitle"), s.title) << s.why;
+        for (int n = 1; n <= 4; ++n) {
+            const bool greyed = rowColour(n) != modeColour;
+            EXPECT_EQ(!greyed, s.payable[static_cast<std::size_t>(n - 1)]) << s.why << ", row " << n;
+            EXPECT_FALSE(textOf(card + "Buttons/ButtonHelp" + std::to_string(n) + "/TextCost").empty())
+                << s.why << ", row " << n << " says its price";
+        }
+    }
+    EXPECT_EQ(coins::CoinsHelper::getCoins(), 60);
 }
 
 // The help card holds what it shows and no empty room: its children lie inside it, one

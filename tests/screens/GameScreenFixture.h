@@ -29,7 +29,9 @@ protected:
         "level\tLevel\tNivel\n"
         "no_coins\tYou don't have enough coins\tNo tienes suficientes monedas\n"
         "stop_next_level_nivells\tReach the target exactly\tConsigue el número exacto\n"
-        "play_level\tChoose a level from 1 to #\tElige un nivel del 1 al #\n";
+        "play_level\tChoose a level from 1 to #\tElige un nivel del 1 al #\n"
+        "help_title\tBuy a hint\tComprar una pista\n"
+        "help_title_bought\tYour hint\tTu pista\n";
 
     void SetUp() override {
         LevelsFixture::SetUp();

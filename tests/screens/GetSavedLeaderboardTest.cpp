@@ -144,6 +144,37 @@ TEST_F(LevelScreenTest, LimitTextShowsTheStoredLimit) {
     EXPECT_EQ(picker->inputField->onValueChanged.listenerCount(), 1u) << "one check, however often shown";
 }
 
+// Where the picker allows level 1 alone, its label says so instead of offering a range
+// of one; the range comes as soon as a second level opens, by a win or from the board.
+TEST_F(LevelScreenTest, OnlyLevelOneOpenIsSaidPlainly) {
+    struct Case {
+        const char* why;
+        int storedLevel;
+        int storedLimit; // MAXLevel1; 0 leaves it unset
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a new player", 1, 0, "Only level 1 is open"},
+        {"a limit of 1 stored", 1, 1, "Only level 1 is open"},
+        {"level 2 reached", 2, 0, "Choose a level from 1 to 2"},
+        {"a board that opened level 2", 1, 2, "Choose a level from 1 to 2"},
+    };
+    levelList(1, 100);
+    for (const Case& c : cases) {
+        engine::Prefs::deleteAll();
+        GamePref::saveLevelNumbers(c.storedLevel);
+        if (c.storedLimit > 0)
+            engine::Prefs::setInt("MAXLevel1", c.storedLimit);
+        openLevelScreen();
+        EXPECT_EQ(object("TextMaxLevel")->getComponent<Text>()->text, c.shown) << c.why;
+    }
+    engine::Prefs::deleteAll();
+    openLevelScreen();
+    GetSavedLeaderboard::saveLevelNumbers(entry(1));
+    EXPECT_EQ(object("TextMaxLevel")->getComponent<Text>()->text, "Choose a level from 1 to 2")
+        << "a board entry that opens level 2 shows at once";
+}
+
 // A player at level 50 whose board knows less: a limit of 1 or 11 would cut them off
 // from the levels they have reached.
 TEST_F(LevelScreenTest, TheLimitIsNeverBelowTheStoredLevel) {

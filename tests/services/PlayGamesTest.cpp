@@ -1,6 +1,7 @@
 #include "services/PlayGames.h"
 
 #include "ServicesFixture.h"
+#include "applib/CanvasToast.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 
@@ -85,7 +86,7 @@ TEST_F(PlayGamesTest, RefusedAutomaticSignInWaitsForTheButton) {
     EXPECT_EQ(pref(PlayGames::kAutomaticKey), 1);
     EXPECT_FALSE(panelShown());
     EXPECT_TRUE(signInShown());
-    EXPECT_EQ(logCount("True") + logCount("False"), 0) << "a refusal logs nothing";
+    EXPECT_EQ(logCount("True") + logCount("False"), 0) << "a refusal logs no state line";
 
     // The next start does not try on its own, although a sign-in would now succeed.
     GameServices::setRefuseSignIn(false);
@@ -153,6 +154,48 @@ TEST_F(PlayGamesTest, ARefusedButtonSignInLeavesTheRuleAlone) {
         EXPECT_FALSE(panelShown()) << automatic;
         EXPECT_TRUE(signInShown()) << automatic;
         GameServices::setRefuseSignIn(false);
+    }
+}
+
+// Every failed sign-in leaves a line in the log; one the player asked for (the sign-in
+// button, or a board's button while signed out) also says so on screen, and the message
+// goes away by itself.
+TEST_F(PlayGamesTest, AFailedSignInIsLoggedAndAnAskedForOneIsShown) {
+    struct Case {
+        const char* why;
+        bool refuse;
+        bool byTheButton; // else the automatic attempt at start
+        bool toast;
+    };
+    const Case cases[] = {
+        {"a refused automatic attempt", true, false, false},
+        {"a refused press of the button", true, true, true},
+        {"a press of the button that signs in", false, true, false},
+        {"an automatic attempt that signs in", false, false, false},
+    };
+    const std::string failed = "sign-in failed: the game services refused it or did not answer";
+    for (const Case& c : cases) {
+        engine::Prefs::deleteAll();
+        GameServices::reset();
+        const int failedBefore = logCount(failed);
+        if (c.byTheButton) {
+            engine::Prefs::setInt(PlayGames::kFirstTimeKey, 1);
+            engine::Prefs::setInt(PlayGames::kAutomaticKey, 1); // no attempt at start
+        }
+        GameServices::setRefuseSignIn(c.refuse);
+        openScreen();
+        if (c.byTheButton)
+            tap(object("Canvas/ButtonSignIn"));
+        settle();
+        EXPECT_EQ(logCount(failed) - failedBefore, c.refuse ? 1 : 0) << c.why;
+        GameObject* toast = scene().findWithTag(applib::CanvasToast::kTag);
+        EXPECT_EQ(toast != nullptr, c.toast) << c.why;
+        if (toast) {
+            EXPECT_EQ(toast->findChild("Toast/TextToast")->getComponent<engine::ui::Text>()->text, "Could not sign in")
+                << c.why;
+            loop->runFor(PlayGames::kSignInFailedToastSeconds + 0.1);
+            EXPECT_EQ(scene().findWithTag(applib::CanvasToast::kTag), nullptr) << c.why << ": it goes by itself";
+        }
     }
 }
 
