@@ -195,7 +195,8 @@ Dialog openDialog(const std::string& name, float height, const std::string& titl
         d.panel = ov::panel(d.root, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {Screens::kPanelWidth, height}},
                             Color::rgba8(44, 52, 66), 40)
                       ->gameObject();
-        ov::label(d.panel, "Title", ov::fromTop(30, kRowWidth, 100), title, 60, Screens::kText, HAlign::Center, true);
+        // Two lines' room: some languages' titles need them.
+        ov::label(d.panel, "Title", ov::fromTop(22, kRowWidth, 122), title, 52, Screens::kText, HAlign::Center, true);
         engine::Ref<GameObject> self(d.root);
         d.root->addComponent<ov::ClosesOnBack>()->close = [self] {
             if (GameObject* o = self.get(); o && !o->isDestroying())
@@ -211,7 +212,8 @@ void closeDialog(const engine::Ref<GameObject>& dialog) {
 }
 
 engine::ui::InputField* inputField(GameObject* panel, float y, int limit, const std::string& hint) {
-    engine::ui::Image* box = ov::panel(panel, "Input", ov::fromTop(y, kRowWidth, 130), Color::white(), 20);
+    // Grey, so the field stands out on the white frame a game's dialogs get.
+    engine::ui::Image* box = ov::panel(panel, "Input", ov::fromTop(y, kRowWidth, 130), Color::rgba8(228, 232, 240), 20);
     auto* field = box->gameObject()->addComponent<engine::ui::InputField>();
     field->characterLimit = limit;
     field->textComponent = ov::label(box->gameObject(), "Text", ov::fromLeft(30, kRowWidth - 60, 100), "", 52,
