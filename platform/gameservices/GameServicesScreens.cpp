@@ -25,10 +25,7 @@ const Color kPanel = Color::rgba8(34, 40, 52);
 const Color kUnlocked = Color::rgba8(120, 210, 120);
 constexpr float kPanelWidth = GameServicesScreens::kPanelWidth;
 constexpr float kRowWidth = GameServicesScreens::kRowWidth;
-const Color& kRow = GameServicesScreens::kRow;
-const Color& kPlayerRow = GameServicesScreens::kPlayerRow;
 const Color& kText = GameServicesScreens::kText;
-const Color& kDim = GameServicesScreens::kDim;
 const Color& kButton = GameServicesScreens::kButton;
 
 engine::Ref<GameObject>& current() {

@@ -33,7 +33,6 @@ using Outcome = OnlineServices::LoadOutcome;
 namespace ov = platform::overlay;
 
 constexpr float kRowWidth = Screens::kRowWidth;
-constexpr int kDialogOrder = 10; // a dialog's shade is drawn over the screen's rows
 
 // Each open starts a new ticket; an answer rebuilds its screen only while its ticket is
 // the last one given and that screen is still open.
