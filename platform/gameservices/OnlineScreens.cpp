@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "platform/Overlay.h"
 #include "platform/StandInTexts.h"
 #include "platform/gameservices/GameServicesConfig.h"
@@ -106,7 +107,12 @@ float boardRows(GameObject* panel, const std::string& prefix, float y, const std
                                   isPlayer ? Screens::kPlayerRow : Screens::kRow, 16)
                             ->gameObject();
         ov::label(r, "Rank", kRankColumn, "#" + std::to_string(s.rank), 40, Screens::kText, HAlign::Left, true);
-        ov::label(r, "Name", kNameColumn, s.userName, 40, Screens::kText, HAlign::Left, isPlayer);
+        // A name is one line at the row's size, cut at its column: a name of wide letters
+        // or of one long word would otherwise be drawn smaller until it fit.
+        engine::ui::Text* name =
+            ov::label(r, "Name", kNameColumn, s.userName, 40, Screens::kText, HAlign::Left, isPlayer);
+        name->wrap = false;
+        name->clip = true;
         ov::label(r, "Value", kValueColumn, standInNumber(s.value), 40, Screens::kText, HAlign::Right);
         y += kBoardRow + kBoardGap;
     }
