@@ -254,7 +254,9 @@ void timed(online::CurlClient& client, const std::string& method, const std::str
     const online::CurlAnswer a = client.request(method, url, body, {player.header});
     const double ms = msSince(start);
     if (a.status != 200 || (mustReuse && a.newConnection)) {
-        out->fail(a.status == 200 ? online::CurlAnswer{0, {}, "a new connection where the kept one should serve", false, {}} : a);
+        out->fail(a.status == 200
+                      ? online::CurlAnswer{0, {}, "a new connection where the kept one should serve", false, {}}
+                      : a);
         return;
     }
     out->add(ms, start);

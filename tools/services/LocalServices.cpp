@@ -52,8 +52,9 @@ std::unique_ptr<LocalServices> LocalServices::start(const LocalServicesOptions& 
     std::string seeds;
     for (const std::string& seed : options.redis)
         seeds += (seeds.empty() ? "" : ",") + seed;
-    std::vector<std::string> argv{options.binary, "--listen",        "127.0.0.1", "--port", std::to_string(options.port),
-                                  "--port-file",  portFile.string(), "--redis",   seeds};
+    std::vector<std::string> argv{
+        options.binary, "--listen",        "127.0.0.1", "--port", std::to_string(options.port),
+        "--port-file",  portFile.string(), "--redis",   seeds};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     const std::optional<pid_t> pid = spawnChild(argv, services->m_dir / "services.log", why);
     if (!pid)

@@ -555,7 +555,8 @@ TEST_F(OnlineScreensTest, TheAccountScreenShowsAMoveCodeAndTakesOneFromAnotherDe
     ASSERT_TRUE(pumpUntil([] { return text("Panel/Code").size() == 19; })) << text("Panel/Code");
     const std::string shownCode = text("Panel/Code");
     EXPECT_EQ(shownCode[4], '-');
-    const auto moved = api("POST", "/v1/accounts/recover", "", {{"code", shownCode}, {"id", "elsewhere-1"}}, "10.0.1.1");
+    const auto moved =
+        api("POST", "/v1/accounts/recover", "", {{"code", shownCode}, {"id", "elsewhere-1"}}, "10.0.1.1");
     EXPECT_EQ(moved.status, 200) << "the code shown is one the service takes: " << moved.body;
     EXPECT_EQ(json::parse(moved.body, nullptr, false).value("player", ""), me.id);
 
