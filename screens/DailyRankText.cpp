@@ -11,6 +11,16 @@ using platform::gameservices::OnlineServices;
 void DailyRankText::start() {
     if (engine::ui::Text* t = TextRank.get())
         t->setText(applib::Idioma::getText(applib::tags::loading));
+    load();
+    // A result still on its way (a daily just solved, or sent while offline) moves the rank:
+    // read again once it is on the service.
+    (void)OnlineServices::whenOutboxSent([self = engine::Ref<DailyRankText>(this)] {
+        if (DailyRankText* me = self.get())
+            me->load();
+    });
+}
+
+void DailyRankText::load() {
     OnlineServices::loadDailyRank(day, [self = engine::Ref<DailyRankText>(this)](const OnlineServices::DailyRank& r) {
         if (DailyRankText* me = self.get())
             if (engine::ui::Text* t = me->TextRank.get())

@@ -634,6 +634,18 @@ void OnlineServices::loadDailyRank(std::int64_t day, std::function<void(const Da
             });
 }
 
+bool OnlineServices::whenOutboxSent(std::function<void()> done) {
+    const std::vector<engine::OutboxEntry> entries = engine::Outbox::entries();
+    if (!enabled() || entries.empty())
+        return false;
+    state().waiters.push_back({entries.back().seq, [done = std::move(done)](bool) {
+                                   if (done)
+                                       done();
+                               }});
+    drain();
+    return true;
+}
+
 void OnlineServices::loadProfile(std::function<void(const Profile&)> done) {
     if (refuseWithoutAccount<Profile>(done))
         return;

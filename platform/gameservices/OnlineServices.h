@@ -117,6 +117,9 @@ public:
         long long millis = 0;
     };
     static void loadDailyRank(std::int64_t day, std::function<void(const DailyRank&)> done);
+    // Calls done once the service has taken everything the outbox holds now; false (and done
+    // is never called) when it holds nothing. A screen reads again then, to show what it sent.
+    static bool whenOutboxSent(std::function<void()> done);
     // GET /v1/me: the display name (empty: none chosen) and every achievement of
     // config::kAchievements with the service's steps.
     struct Profile {
