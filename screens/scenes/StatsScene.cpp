@@ -133,7 +133,8 @@ void build(engine::Scene&) {
     buildDaily(canvas);
     if (platform::gameservices::OnlineServices::enabled()) {
         // Between the two cards; its text comes from the service once it answers.
-        Text* rank = label(canvas, "TextDailyRank", kTop, 0, -1155, 1000, 90, "", 48, kDailyColor);
+        // Two lines rather than a smaller size, where a language's text is long.
+        Text* rank = ui::addText(ui::place("TextDailyRank", canvas, kTop, 0, -1155, 1000, 150), "", 46, kDailyColor);
         auto* loader = canvas->addComponent<DailyRankText>();
         loader->TextRank = rank;
         loader->day = DailyGame::today().value_or(1);
