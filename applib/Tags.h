@@ -195,5 +195,8 @@ inline constexpr const char* bestScore = "best_score";
 inline constexpr const char* hintsBought = "hints_bought";
 inline constexpr const char* sharePicture = "share_picture";
 inline constexpr const char* pictureSaved = "picture_saved";
+inline constexpr const char* dailyRank = "daily_rank"; // "{n}": the rank, of "{total}" players of the day
+inline constexpr const char* dailyRankNone = "daily_rank_none";
+inline constexpr const char* dailyRankOffline = "daily_rank_offline";
 
 } // namespace applib::tags

@@ -5,6 +5,7 @@
 #include "online/RecoveryCode.h"
 #include "online/Requests.h"
 #include "online/Store.h"
+#include "puzzle/DailyPuzzle.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,7 +76,41 @@ std::optional<int> countParam(const ApiRequest& request, int fallback, int max) 
     return fallback;
 }
 
+json dailyEntryJson(const Entry& e) {
+    return json{{"rank", e.rank}, {"player", e.player}, {"name", e.name}, {"time", e.value}};
+}
+
+// The daily number of a path's DAY: plain digits, 1 to kMaxDailyDay.
+std::optional<std::int64_t> dayOfPath(std::string_view text) {
+    if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const std::int64_t day = std::stoll(std::string(text));
+    if (day < 1 || day > kMaxDailyDay)
+        return std::nullopt;
+    return day;
+}
+
+constexpr long long kSecondsADay = 86400;
+
+// Days from 1970-01-01 to the first daily.
+std::int64_t firstDailyFromEpoch() {
+    const puzzle::CivilDate first = puzzle::DailyPuzzle::kFirstDay;
+    const std::chrono::sys_days d{std::chrono::year{first.year} / first.month / first.day};
+    return d.time_since_epoch().count();
+}
+
 } // namespace
+
+std::int64_t DailyWindow::today(std::chrono::system_clock::time_point t) {
+    const auto days = std::chrono::floor<std::chrono::days>(t).time_since_epoch().count();
+    return days - firstDailyFromEpoch() + 1;
+}
+
+long long DailyWindow::expiresAt(std::int64_t day) {
+    // The last UTC date that takes the day is day + kDaysBefore; it ends a day after it starts.
+    const std::int64_t lastDate = day + kDaysBefore - 1 + firstDailyFromEpoch();
+    return (lastDate + 1 + kKeptDays) * kSecondsADay;
+}
 
 Api::Api(ApiConfig config)
     : m_config(std::move(config)), m_generation(++g_generations),
@@ -295,6 +330,17 @@ void Api::route(const ApiRequest& request, ApiResponse& response) {
                       json{{"achievement", report->achievement}, {"steps", state.steps}, {"unlocked", state.unlocked}});
     }
 
+    if (path == "/v1/daily") {
+        if (method != "POST")
+            return fail(response, 405, "method_not_allowed", "POST only");
+        return submitDaily(request, *player, response);
+    }
+    if (path.starts_with("/v1/daily/")) {
+        if (method != "GET")
+            return fail(response, 405, "method_not_allowed", "GET only");
+        return readDaily(request, *player, response);
+    }
+
     if (path.rfind(kBoards, 0) == 0) {
         if (method != "GET")
             return fail(response, 405, "method_not_allowed", "GET only");
@@ -324,6 +370,71 @@ void Api::route(const ApiRequest& request, ApiResponse& response) {
         return fail(response, 404, "not_found", "a board has me, top and around");
     }
     return fail(response, 404, "not_found", "no such path");
+}
+
+std::string Api::dailyLine(std::int64_t day, std::int64_t today) {
+    const std::lock_guard lock(m_dailyMutex);
+    // Days that left the window are no longer taken: their lines are dropped.
+    std::erase_if(m_dailyLines, [today](const auto& kept) { return !DailyWindow::takes(kept.first, today); });
+    auto it = m_dailyLines.find(day);
+    if (it == m_dailyLines.end())
+        it = m_dailyLines.emplace(day, puzzle::DailyPuzzle::problemLine(puzzle::DailyPuzzle::forDay(day))).first;
+    return it->second;
+}
+
+void Api::submitDaily(const ApiRequest& request, const std::string& player, ApiResponse& response) {
+    std::string why;
+    const std::optional<DailySubmission> sub = parseDailySubmission(request.body, &why);
+    if (!sub)
+        return fail(response, 400, "bad_request", why);
+    const std::int64_t today = DailyWindow::today(m_config.now());
+    if (!DailyWindow::takes(sub->day, today))
+        return fail(response, 422, "wrong_day",
+                    "daily " + std::to_string(sub->day) + " is not open: the service takes " +
+                        std::to_string(today - DailyWindow::kDaysBefore) + " to " +
+                        std::to_string(today + DailyWindow::kDaysAfter));
+    // The game's own rule proves it: the day's puzzle, played line by line.
+    const ReplayResult replay = replayWin(dailyLine(sub->day, today), sub->lines, sub->time);
+    if (!replay.solved)
+        return fail(response, 422, "not_solved", replay.why);
+    const DailyOutcome out =
+        store().submitDaily(player, sub->id, sub->fingerprint(), sub->day, sub->time, DailyWindow::expiresAt(sub->day));
+    if (out.conflict)
+        return fail(response, 409, "id_reused", "this id was used for another submission");
+    if (!out.replicated)
+        return fail(response, 503, "store_unavailable", "stored, not yet on a replica: send it again");
+    response.note = out.duplicate ? "retry" : "new";
+    return answer(response, 200, json{{"duplicate", out.duplicate}, {"day", sub->day}, {"time", out.best}});
+}
+
+void Api::readDaily(const ApiRequest& request, const std::string& player, ApiResponse& response) {
+    const std::string_view rest = std::string_view(request.path).substr(std::string_view("/v1/daily/").size());
+    const std::size_t slash = rest.find('/');
+    const std::optional<std::int64_t> day = dayOfPath(rest.substr(0, slash));
+    if (!day)
+        return fail(response, 404, "no_board",
+                    "a daily's board is /v1/daily/DAY with DAY 1 to " + std::to_string(kMaxDailyDay));
+    const std::string_view what = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    Store& s = store();
+    if (what == "me") {
+        const std::optional<DailyEntry> own = s.dailyOwnEntry(*day, player);
+        if (!own)
+            return fail(response, 404, "no_entry", "the player has no time on this day's board");
+        return answer(response, 200,
+                      json{{"time", own->entry.value}, {"rank", own->entry.rank}, {"players", own->players}});
+    }
+    if (what == "top" || what == "around") {
+        const bool top = what == "top";
+        const std::optional<int> count = countParam(request, 10, top ? 100 : 25);
+        if (!count)
+            return fail(response, 400, "bad_request", top ? "count must be 1 to 100" : "count must be 1 to 25");
+        const std::vector<Entry> entries = top ? s.dailyTop(*day, *count) : s.dailyAround(*day, player, *count);
+        json list = json::array();
+        for (const Entry& e : entries)
+            list.push_back(dailyEntryJson(e));
+        return answer(response, 200, json{{"entries", list}, {"players", s.dailyPlayers(*day)}});
+    }
+    return fail(response, 404, "not_found", "a day's board has me, top and around");
 }
 
 void Api::issueRecoveryCode(const std::string& player, ApiResponse& response) {

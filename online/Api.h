@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,9 +61,32 @@ struct ApiConfig {
     double accountCreationBurst = 10;
     double recoveryRate = 0.2; // recovery code attempts per second, per address
     double recoveryBurst = 10;
+    // The wall clock, whose UTC date says which days' dailies are taken (tests set it).
+    std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
     // The one peer whose X-Forwarded-For names the client (the front in front of us);
     // empty: the connection's peer is the client.
     std::string trustedProxy;
+};
+
+// Which days' dailies the service takes, around the daily number of its own UTC date. A
+// player's local date runs up to a day ahead of UTC (UTC+14) and a day behind (UTC-12); a
+// game offline for up to a week still delivers what its outbox holds. Outside the window
+// the day is refused: a clock set more than that wrong would open any day's board.
+struct DailyWindow {
+    static constexpr std::int64_t kDaysBefore = 7;
+    static constexpr std::int64_t kDaysAfter = 1;
+    // A day's board is kept this long after the last day it takes submissions, for the
+    // archive's reads, then Redis drops it.
+    static constexpr std::int64_t kKeptDays = 30;
+
+    // The daily number of the UTC date of t.
+    [[nodiscard]] static std::int64_t today(std::chrono::system_clock::time_point t);
+    [[nodiscard]] static bool takes(std::int64_t day, std::int64_t today) {
+        return day >= today - kDaysBefore && day <= today + kDaysAfter;
+    }
+    // When the day's board expires, in Unix seconds: kKeptDays after the end of the last
+    // UTC date that takes it.
+    [[nodiscard]] static long long expiresAt(std::int64_t day);
 };
 
 // The service's requests, answered against Redis. handle() is called from several event
@@ -84,6 +110,10 @@ private:
     RateLimiter m_perAddress;
     RateLimiter m_accountCreation;
     RateLimiter m_recovery;
+    // The problem lines of the days in the window, worked out once each: a day's puzzle
+    // takes a search of its own.
+    std::mutex m_dailyMutex;
+    std::map<std::int64_t, std::string> m_dailyLines;
 
     Store& store();
     [[nodiscard]] std::string clientAddress(const ApiRequest& request) const;
@@ -92,6 +122,10 @@ private:
     // POST /v1/me/recovery and POST /v1/accounts/recover.
     void issueRecoveryCode(const std::string& player, ApiResponse& response);
     void redeem(const ApiRequest& request, const std::string& address, ApiResponse& response);
+    // POST /v1/daily and the reads of /v1/daily/DAY/.
+    void submitDaily(const ApiRequest& request, const std::string& player, ApiResponse& response);
+    void readDaily(const ApiRequest& request, const std::string& player, ApiResponse& response);
+    std::string dailyLine(std::int64_t day, std::int64_t today);
 };
 
 } // namespace online

@@ -52,6 +52,21 @@ std::optional<std::string> stringField(const json& doc, const char* name, std::s
     return v;
 }
 
+// "lines": 1 to 5 texts of at most kMaxLineBytes, as a win's lines are sent.
+std::optional<std::vector<std::string>> linesField(const json& doc, std::string* why) {
+    using Lines = std::vector<std::string>;
+    const auto lines = doc.find("lines");
+    if (lines == doc.end() || !lines->is_array() || lines->empty() || lines->size() > kMaxLines)
+        return refuse<Lines>(why, "lines must be an array of 1 to 5 texts");
+    Lines out;
+    for (const json& line : *lines) {
+        if (!line.is_string() || line.get_ref<const std::string&>().size() > kMaxLineBytes)
+            return refuse<Lines>(why, "each line must be a text of at most 40 bytes");
+        out.push_back(line.get<std::string>());
+    }
+    return out;
+}
+
 bool isLowerHex(std::string_view text, std::size_t size) {
     return text.size() == size && std::all_of(text.begin(), text.end(),
                                               [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
@@ -93,14 +108,41 @@ std::optional<Submission> parseSubmission(std::string_view body, std::string* wh
     if (!time)
         return refuse<Submission>(why, "time must be 0 to " + std::to_string(kMaxElapsed));
     s.time = *time;
-    const auto lines = doc->find("lines");
-    if (lines == doc->end() || !lines->is_array() || lines->empty() || lines->size() > kMaxLines)
-        return refuse<Submission>(why, "lines must be an array of 1 to 5 texts");
-    for (const json& line : *lines) {
-        if (!line.is_string() || line.get_ref<const std::string&>().size() > kMaxLineBytes)
-            return refuse<Submission>(why, "each line must be a text of at most 40 bytes");
-        s.lines.push_back(line.get<std::string>());
-    }
+    std::optional<std::vector<std::string>> lines = linesField(*doc, why);
+    if (!lines)
+        return std::nullopt;
+    s.lines = std::move(*lines);
+    return s;
+}
+
+std::string DailySubmission::fingerprint() const {
+    std::string text = "daily|" + std::to_string(day) + "|" + std::to_string(time);
+    for (const std::string& line : lines)
+        text += "|" + line;
+    return sha256Hex(text).substr(0, 32);
+}
+
+std::optional<DailySubmission> parseDailySubmission(std::string_view body, std::string* why) {
+    const std::optional<json> doc = object(body, why);
+    if (!doc)
+        return std::nullopt;
+    DailySubmission s;
+    const std::optional<std::string> id = stringField(*doc, "id", kMaxIdBytes);
+    if (!id || !isRequestId(*id))
+        return refuse<DailySubmission>(why, "id must be 1 to 64 of A-Z a-z 0-9 _ -");
+    s.id = *id;
+    const std::optional<long long> day = integerField(*doc, "day", 1, kMaxDailyDay);
+    if (!day)
+        return refuse<DailySubmission>(why, "day must be 1 to " + std::to_string(kMaxDailyDay));
+    s.day = *day;
+    const std::optional<long long> time = integerField(*doc, "time", 0, kMaxElapsed);
+    if (!time)
+        return refuse<DailySubmission>(why, "time must be 0 to " + std::to_string(kMaxElapsed));
+    s.time = *time;
+    std::optional<std::vector<std::string>> lines = linesField(*doc, why);
+    if (!lines)
+        return std::nullopt;
+    s.lines = std::move(*lines);
     return s;
 }
 

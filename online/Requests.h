@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@ inline constexpr std::size_t kMaxIdBytes = 64;
 inline constexpr std::size_t kMaxLineBytes = 40; // "2147483647 * 2147483647 = 2147483647" fits
 inline constexpr int kMaxLevel = 1'000'000;
 inline constexpr long long kMaxSteps = 10'000;
+// A daily number a request may name: about 2700 years of days.
+inline constexpr std::int64_t kMaxDailyDay = 1'000'000;
 
 struct Submission {
     std::string id;
@@ -22,6 +25,16 @@ struct Submission {
     std::vector<std::string> lines;
     long long time = 0;
     // Of the content, not the id: a retry matches it, a reused id does not.
+    [[nodiscard]] std::string fingerprint() const;
+};
+
+// A solved daily: the day's number, the lines and the time in milliseconds.
+struct DailySubmission {
+    std::string id;
+    std::int64_t day = 0;
+    std::vector<std::string> lines;
+    long long time = 0;
+    // Of the content, not the id, and never equal to a mode submission's.
     [[nodiscard]] std::string fingerprint() const;
 };
 
@@ -42,6 +55,7 @@ struct Credentials {
 };
 
 [[nodiscard]] std::optional<Submission> parseSubmission(std::string_view body, std::string* why);
+[[nodiscard]] std::optional<DailySubmission> parseDailySubmission(std::string_view body, std::string* why);
 [[nodiscard]] std::optional<AchievementReport> parseAchievement(std::string_view body, std::string* why);
 // The raw name; the display-name rules are applied after.
 [[nodiscard]] std::optional<std::string> parseNameBody(std::string_view body, std::string* why);

@@ -41,6 +41,28 @@ redis.call('ZADD', KEYS[4], 'GT', total, ARGV[6])
 return {status, points, best, total}
 )lua");
 
+// KEYS: submissions. ARGV: id, fingerprint. Answers {0 new | 1 retry | 2 id reused}. A
+// daily's field holds its fingerprint alone, a mode win's the fingerprint and its points,
+// so neither is ever taken for a retry of the other.
+const std::string kDailyRecord = R"lua(
+local stored = redis.call('HGET', KEYS[1], ARGV[1])
+local status = 0
+if stored then
+  if stored ~= ARGV[2] then return {2, false} end
+  status = 1
+else
+  redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
+end
+)lua";
+const RedisScript kDaily(kDailyRecord + "return {status, false}\n");
+// On one node, with the day's board written in it: KEYS[2] the player's shard of it; ARGV
+// player, the negated time, the board's end (Unix seconds). Answers {status, best}.
+const RedisScript kDailyWithBoard(kDailyRecord + R"lua(
+redis.call('ZADD', KEYS[2], 'GT', ARGV[4], ARGV[3])
+redis.call('EXPIREAT', KEYS[2], ARGV[5])
+return {status, redis.call('ZSCORE', KEYS[2], ARGV[3])}
+)lua");
+
 // KEYS: player, submissions. ARGV: achievement, steps (0 unlocks), request id, steps to
 // unlock (0: a plain achievement). Answers {steps, unlocked, applied}.
 const RedisScript kAchieve(R"lua(
@@ -269,6 +291,87 @@ SubmissionOutcome Store::submit(const std::string& player, const std::string& id
     return out;
 }
 
+DailyOutcome Store::submitDaily(const std::string& player, const std::string& id, const std::string& fingerprint,
+                                std::int64_t day, long long millis, long long expireAt) {
+    const int shard = Keys::shardOf(player, m_shards);
+    const std::string board = Keys::board(Keys::dailyBoard(day), shard);
+    if (!m_oneNode)
+        m_oneNode = m_redis.masters().size() == 1 && !m_redis.isCluster();
+    const std::string negated = std::to_string(-millis);
+    const std::string end = std::to_string(expireAt);
+    const RedisReply r = *m_oneNode ? m_redis.eval(kDailyWithBoard, {Keys::submissions(player), board},
+                                                   {id, fingerprint, player, negated, end})
+                                    : m_redis.eval(kDaily, {Keys::submissions(player)}, {id, fingerprint});
+    if (*m_oneNode && r.isError() && r.text.rfind("CROSSSLOT", 0) == 0) {
+        m_oneNode = false;
+        return submitDaily(player, id, fingerprint, day, millis, expireAt);
+    }
+    expectNoError(r);
+    if (r.elements.size() != 2)
+        throw RedisUnavailable("the daily script answered oddly");
+    DailyOutcome out;
+    if (r.elements[0].integer == 2) {
+        out.conflict = true;
+        return out;
+    }
+    out.duplicate = r.elements[0].integer == 1;
+    if (*m_oneNode) {
+        out.best = -toLong(r.elements[1]);
+        out.replicated = m_redis.waitForReplicas();
+        return out;
+    }
+    // A retry writes the board again too: the first attempt may have died before it. The
+    // three share the board's slot, so they go to one node in one round trip.
+    const std::vector<RedisReply> written = m_redis.runAll({
+        {board, {"ZADD", board, "GT", negated, player}, true},
+        {board, {"EXPIREAT", board, end}, true},
+        {board, {"ZSCORE", board, player}},
+    });
+    for (const RedisReply& w : written)
+        expectNoError(w);
+    out.best = -toLong(written[2]);
+    out.replicated = m_redis.waitForReplicas();
+    return out;
+}
+
+namespace {
+
+std::vector<Entry> timesOf(std::vector<Entry> entries) {
+    for (Entry& e : entries)
+        e.value = -e.value;
+    return entries;
+}
+
+} // namespace
+
+std::optional<DailyEntry> Store::dailyOwnEntry(std::int64_t day, const std::string& player) {
+    std::optional<Entry> own = ownEntry(Keys::dailyBoard(day), player);
+    if (!own)
+        return std::nullopt;
+    own->value = -own->value;
+    return DailyEntry{std::move(*own), dailyPlayers(day)};
+}
+
+std::vector<Entry> Store::dailyTop(std::int64_t day, int count) { return timesOf(top(Keys::dailyBoard(day), count)); }
+
+std::vector<Entry> Store::dailyAround(std::int64_t day, const std::string& player, int count) {
+    return timesOf(around(Keys::dailyBoard(day), player, count));
+}
+
+long long Store::dailyPlayers(std::int64_t day) {
+    std::vector<RedisCommand> cards;
+    for (int s = 0; s < m_shards; ++s) {
+        const std::string key = Keys::board(Keys::dailyBoard(day), s);
+        cards.push_back({key, {"ZCARD", key}});
+    }
+    long long players = 0;
+    for (const RedisReply& r : m_redis.runAll(cards)) {
+        expectNoError(r);
+        players += r.integer;
+    }
+    return players;
+}
+
 std::pair<AchievementState, bool> Store::achieve(const std::string& player, std::string_view achievement,
                                                  long long steps, const std::string& requestId) {
     const RedisReply r = m_redis.eval(
@@ -308,7 +411,7 @@ Profile Store::profile(const std::string& player) {
     return p;
 }
 
-long long Store::countAbove(Board board, long long value) {
+long long Store::countAbove(std::string_view board, long long value) {
     std::vector<RedisCommand> counts;
     counts.reserve(static_cast<std::size_t>(m_shards));
     for (int s = 0; s < m_shards; ++s)
@@ -322,7 +425,7 @@ long long Store::countAbove(Board board, long long value) {
     return above;
 }
 
-std::optional<Entry> Store::ownEntry(Board board, const std::string& player) {
+std::optional<Entry> Store::ownEntry(std::string_view board, const std::string& player) {
     const int shard = Keys::shardOf(player, m_shards);
     return ownEntryFrom(board, player, shard, m_redis.eval(kOwn, {Keys::board(board, shard)}, {player}));
 }
@@ -339,10 +442,11 @@ Store::secretAndOwnEntry(Board board, const std::string& player) {
         return {};
     if (replies[2].isError() && replies[2].text.rfind("NOSCRIPT", 0) == 0)
         replies[2] = m_redis.eval(kOwn, {key}, {player});
-    return {std::move(digests), ownEntryFrom(board, player, shard, replies[2])};
+    return {std::move(digests), ownEntryFrom(nameOf(board), player, shard, replies[2])};
 }
 
-std::optional<Entry> Store::ownEntryFrom(Board board, const std::string& player, int shard, const RedisReply& r) {
+std::optional<Entry> Store::ownEntryFrom(std::string_view board, const std::string& player, int shard,
+                                         const RedisReply& r) {
     expectNoError(r);
     if (r.elements.size() != 2)
         return std::nullopt;
@@ -405,7 +509,7 @@ void readRange(const RedisReply& r, int shard, long long firstIndex, std::vector
 
 } // namespace
 
-std::vector<Entry> Store::top(Board board, int count) {
+std::vector<Entry> Store::top(std::string_view board, int count) {
     std::vector<RedisCommand> tops;
     tops.reserve(static_cast<std::size_t>(m_shards));
     for (int s = 0; s < m_shards; ++s)
@@ -429,7 +533,7 @@ std::vector<Entry> Store::top(Board board, int count) {
     return out;
 }
 
-std::vector<Entry> Store::around(Board board, const std::string& player, int count) {
+std::vector<Entry> Store::around(std::string_view board, const std::string& player, int count) {
     const int own = Keys::shardOf(player, m_shards);
     const std::string ownKey = Keys::board(board, own);
     const std::vector<RedisReply> placed =

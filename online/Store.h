@@ -40,9 +40,13 @@ struct Keys {
     // Which player a recovery code (by its digest) belongs to: on the code's slot, since it
     // is looked up before the player is known.
     static std::string recovery(std::string_view codeDigest) { return "r:{" + std::string(codeDigest) + "}"; }
-    static std::string board(Board b, int shard) {
-        return "b:{" + std::string(kBoardNames[static_cast<std::size_t>(b)]) + ":" + std::to_string(shard) + "}";
+    static std::string board(std::string_view name, int shard) {
+        return "b:{" + std::string(name) + ":" + std::to_string(shard) + "}";
     }
+    static std::string board(Board b, int shard) { return board(kBoardNames[static_cast<std::size_t>(b)], shard); }
+    // A day's board holds each player's best time as its negation, so that the better
+    // time is the higher value, as on every other board; its reads turn it back.
+    static std::string dailyBoard(std::int64_t day) { return "daily:" + std::to_string(day); }
     [[nodiscard]] static int shardOf(std::string_view player, int shards);
 };
 
@@ -60,6 +64,19 @@ struct SubmissionOutcome {
     long long level = 0; // the mode board's value after it
     long long total = 0; // the global board's value after it
     bool replicated = true; // false: stored, but not yet on the replicas asked for
+};
+
+struct DailyOutcome {
+    bool conflict = false; // the id was used before for another submission
+    bool duplicate = false;
+    long long best = 0; // the player's best time of the day after it, milliseconds
+    bool replicated = true;
+};
+
+// A day's board as its reads answer it: times, the lowest first, and how many took part.
+struct DailyEntry {
+    Entry entry; // value: milliseconds
+    long long players = 0;
 };
 
 struct AchievementState {
@@ -99,19 +116,35 @@ public:
     // is told apart from a retry.
     SubmissionOutcome submit(const std::string& player, const std::string& id, const std::string& fingerprint, int mode,
                              int level, int points);
+    // A proven daily of the day in millis: the id is recorded with the player's other
+    // submissions (one id space), and the day's board keeps the lowest time, written again on
+    // a retry. The board lasts until expireAt (Unix seconds), set again by every write.
+    DailyOutcome submitDaily(const std::string& player, const std::string& id, const std::string& fingerprint,
+                             std::int64_t day, long long millis, long long expireAt);
+    [[nodiscard]] std::optional<DailyEntry> dailyOwnEntry(std::int64_t day, const std::string& player);
+    // Entries of a day's board with their values in milliseconds, the lowest time first.
+    [[nodiscard]] std::vector<Entry> dailyTop(std::int64_t day, int count);
+    [[nodiscard]] std::vector<Entry> dailyAround(std::int64_t day, const std::string& player, int count);
+    // Players on the day's board, every shard counted.
+    [[nodiscard]] long long dailyPlayers(std::int64_t day);
+
     // steps > 0 adds them once per requestId; steps == 0 unlocks.
     std::pair<AchievementState, bool> achieve(const std::string& player, std::string_view achievement, long long steps,
                                               const std::string& requestId);
     void setName(const std::string& player, const std::string& name);
     [[nodiscard]] Profile profile(const std::string& player);
 
-    [[nodiscard]] std::optional<Entry> ownEntry(Board board, const std::string& player);
+    [[nodiscard]] std::optional<Entry> ownEntry(Board board, const std::string& player) {
+        return ownEntry(nameOf(board), player);
+    }
     // The player's secret digests (nothing: no such player) and its own entry, asked in one
     // round trip: for a read whose answer leaves only once the secret has been checked.
     [[nodiscard]] std::pair<std::optional<std::vector<std::string>>, std::optional<Entry>>
     secretAndOwnEntry(Board board, const std::string& player);
-    [[nodiscard]] std::vector<Entry> top(Board board, int count);
-    [[nodiscard]] std::vector<Entry> around(Board board, const std::string& player, int count);
+    [[nodiscard]] std::vector<Entry> top(Board board, int count) { return top(nameOf(board), count); }
+    [[nodiscard]] std::vector<Entry> around(Board board, const std::string& player, int count) {
+        return around(nameOf(board), player, count);
+    }
 
     // True when Redis answers PING.
     bool healthy();
@@ -125,8 +158,14 @@ private:
     // the first submission has mapped the nodes.
     std::optional<bool> m_oneNode;
 
-    long long countAbove(Board board, long long value);
-    std::optional<Entry> ownEntryFrom(Board board, const std::string& player, int shard, const RedisReply& own);
+    static std::string_view nameOf(Board board) { return kBoardNames[static_cast<std::size_t>(board)]; }
+    // The same reads on a board by its name (Keys::board's).
+    std::optional<Entry> ownEntry(std::string_view board, const std::string& player);
+    std::vector<Entry> top(std::string_view board, int count);
+    std::vector<Entry> around(std::string_view board, const std::string& player, int count);
+    long long countAbove(std::string_view board, long long value);
+    std::optional<Entry> ownEntryFrom(std::string_view board, const std::string& player, int shard,
+                                      const RedisReply& own);
     void fillNames(std::vector<Entry>& entries);
 };
 

@@ -3,6 +3,7 @@
 #include "core/Logs.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
+#include "platform/gameservices/OnlineServices.h"
 #include "screens/nav/SceneManagerTarvo.h"
 
 #include <map>
@@ -49,8 +50,11 @@ void DailyGame::won(const std::vector<std::string>& lines, int millis) {
     if (current->counted)
         engine::Prefs::transaction([&] {
             DailyHistory h = history();
-            if (h.solve(current->day, lines, millis))
+            if (h.solve(current->day, lines, millis)) {
                 store(h);
+                // With the result, or not at all: the day's board takes what the store keeps.
+                (void)platform::gameservices::OnlineServices::queueDailySubmission(current->day, lines, millis);
+            }
         });
     last = Outcome{current->day, true, current->counted, lines, millis};
     current.reset();

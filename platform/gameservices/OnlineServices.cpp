@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kSubmissions = "/v1/submissions";
 constexpr const char* kAchievements = "/v1/achievements";
+constexpr const char* kDaily = "/v1/daily";
 
 struct Waiter {
     std::int64_t seq; // answered once no entry up to this one is left
@@ -372,6 +373,16 @@ bool OnlineServices::queueSubmission(int mode, int level, const std::vector<std:
     return added;
 }
 
+bool OnlineServices::queueDailySubmission(std::int64_t day, const std::vector<std::string>& lines, long long millis) {
+    if (!enabled())
+        return false;
+    const std::string id = randomId();
+    const nlohmann::json body{{"id", id}, {"day", day}, {"lines", lines}, {"time", millis}};
+    const bool added = engine::Outbox::add(id, kDaily, body.dump());
+    later([] { drain(); });
+    return added;
+}
+
 void OnlineServices::authenticate(GameServices::ResultCallback callback) {
     ensureAccount([callback = std::move(callback)](bool ok, bool made) mutable {
         if (!ok || made) {
@@ -595,6 +606,44 @@ void OnlineServices::loadStandings(std::function<void(const Standings&)> done) {
                     part();
                 });
     }
+}
+
+void OnlineServices::loadDailyRank(std::int64_t day, std::function<void(const DailyRank&)> done) {
+    if (refuseWithoutAccount<DailyRank>(done))
+        return;
+    request("GET", std::string(kDaily) + "/" + std::to_string(day) + "/me", {},
+            [done = std::move(done)](const engine::WebRequest& r) {
+                const nlohmann::json json = bodyOf(r);
+                DailyRank d;
+                if (r.status() == 404 && json.is_object() && json.value("error", "") == "no_entry") {
+                    d.outcome = LoadOutcome::Loaded;
+                } else {
+                    auto integer = [&json](const char* field) {
+                        return json.value(field, nlohmann::json()).is_number_integer();
+                    };
+                    const bool ok = json.is_object() && integer("rank") && integer("players") && integer("time");
+                    d.outcome = outcomeOfAnswer(r, ok);
+                    if (d.outcome == LoadOutcome::Loaded) {
+                        d.rank = json["rank"].get<long long>();
+                        d.players = json["players"].get<long long>();
+                        d.millis = json["time"].get<long long>();
+                    }
+                }
+                if (done)
+                    done(d);
+            });
+}
+
+bool OnlineServices::whenOutboxSent(std::function<void()> done) {
+    const std::vector<engine::OutboxEntry> entries = engine::Outbox::entries();
+    if (!enabled() || entries.empty())
+        return false;
+    state().waiters.push_back({entries.back().seq, [done = std::move(done)](bool) {
+                                   if (done)
+                                       done();
+                               }});
+    drain();
+    return true;
 }
 
 void OnlineServices::loadProfile(std::function<void(const Profile&)> done) {

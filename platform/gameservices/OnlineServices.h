@@ -2,6 +2,7 @@
 
 #include "platform/gameservices/GameServices.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +40,11 @@ public:
     // Adds the submission of a win to the outbox; joins the caller's Prefs transaction.
     // False when the service is off or the outbox could not take it.
     static bool queueSubmission(int mode, int level, const std::vector<std::string>& lines, long long time);
+
+    // Adds the submission of a solved counted daily (day, the player's lines, the time in
+    // milliseconds) to the outbox; joins the caller's Prefs transaction. False when the
+    // service is off or the outbox could not take it.
+    static bool queueDailySubmission(std::int64_t day, const std::vector<std::string>& lines, long long millis);
 
     static void authenticate(GameServices::ResultCallback callback);
     [[nodiscard]] static bool isAuthenticated();
@@ -102,6 +108,18 @@ public:
         std::vector<std::optional<Score>> entries;
     };
     static void loadStandings(std::function<void(const Standings&)> done);
+    // The player's place on a day's board (GET /v1/daily/DAY/me): the best time, its rank
+    // and the players of the day; Loaded with no rank when the player has no time there.
+    struct DailyRank {
+        LoadOutcome outcome = LoadOutcome::Offline;
+        std::optional<long long> rank;
+        long long players = 0;
+        long long millis = 0;
+    };
+    static void loadDailyRank(std::int64_t day, std::function<void(const DailyRank&)> done);
+    // Calls done once the service has taken everything the outbox holds now; false (and done
+    // is never called) when it holds nothing. A screen reads again then, to show what it sent.
+    static bool whenOutboxSent(std::function<void()> done);
     // GET /v1/me: the display name (empty: none chosen) and every achievement of
     // config::kAchievements with the service's steps.
     struct Profile {

@@ -5,6 +5,7 @@
 //   PanelDaily                TextDailyTitle; Figure0..5 (Title, Value): played, solved,
 //                             streak, best streak, average time, best time; Lines:
 //                             TextLinesTitle, Bar1..5 (Fill, Count, Lines)
+//   TextDailyRank             DailyRankText: today's rank on the online service (with one only)
 //   PanelModes                TextLevelsTitle, TextScoreTitle, TextHintsTitle; Mode1..4 (Name,
 //                             Levels, Score, Hints)
 #include "applib/ColorUtil.h"
@@ -14,6 +15,7 @@
 #include "engine/SceneManager.h"
 #include "screens/CanvasGameNumbers.h"
 #include "screens/DailyGame.h"
+#include "screens/DailyRankText.h"
 #include "screens/DailyShareCard.h"
 #include "screens/GamePref.h"
 #include "screens/nav/InputTriggers.h"
@@ -129,6 +131,14 @@ void build(engine::Scene&) {
     label(canvas, "TextTitle", kTop, 0, -110, 660, 120, Idioma::getText(applib::tags::statistics), 80,
           ui::palette::ink);
     buildDaily(canvas);
+    if (platform::gameservices::OnlineServices::enabled()) {
+        // Between the two cards; its text comes from the service once it answers.
+        // Two lines rather than a smaller size, where a language's text is long.
+        Text* rank = ui::addText(ui::place("TextDailyRank", canvas, kTop, 0, -1155, 1000, 150), "", 46, kDailyColor);
+        auto* loader = canvas->addComponent<DailyRankText>();
+        loader->TextRank = rank;
+        loader->day = DailyGame::today().value_or(1);
+    }
     buildModes(canvas);
 }
 

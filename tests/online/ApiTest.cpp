@@ -6,10 +6,12 @@
 #include "LocalRedisCluster.h"
 #include "online/Digest.h"
 #include "online/Store.h"
+#include "puzzle/DailyPuzzle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <regex>
@@ -65,8 +67,28 @@ private:
     std::unique_ptr<online::LocalRedisCluster> m_cluster;
 };
 
+// The service's wall clock in these tests: noon UTC on daily 69 (2027-03-10) unless a
+// test moves it.
+constexpr std::int64_t kToday = 69;
+std::chrono::system_clock::time_point g_now;
+
+std::chrono::system_clock::time_point utcNoonOf(std::int64_t day) {
+    const puzzle::CivilDate d = puzzle::DailyPuzzle::dateOf(day);
+    return std::chrono::sys_days{std::chrono::year{d.year} / d.month / d.day} + std::chrono::hours(12);
+}
+
+// The lines of the solver's solution of a day, as the game sends a player's.
+std::vector<std::string> dailyWin(std::int64_t day) {
+    std::vector<std::string> lines;
+    for (const puzzle::Operation& op : puzzle::DailyPuzzle::forDay(day).solution)
+        lines.push_back(op.ToString());
+    return lines;
+}
+
 online::ApiConfig configFor(const Backend& redis, int shards) {
     online::ApiConfig config;
+    g_now = utcNoonOf(kToday);
+    config.now = [] { return g_now; };
     config.redis.seeds = redis.seeds();
     // A test that stops Redis waits this long for a 503, not the service's ten seconds.
     config.redis.retryFor = std::chrono::milliseconds(300);
@@ -384,6 +406,206 @@ TEST_P(ApiTest, BoardReadsRefuseWhatTheyCannotAnswer) {
         EXPECT_EQ(c.call("GET", "/v1/boards/global/top", {}, {{"count", count}}).status, 400) << count;
     EXPECT_EQ(c.call("GET", "/v1/boards/global/around", {}, {{"count", "26"}}).status, 400);
     EXPECT_EQ(c.call("POST", "/v1/boards/global/top").status, 405);
+}
+
+Answer submitDaily(const ApiClient& c, const std::string& id, std::int64_t day, const std::vector<std::string>& lines,
+                   long long time) {
+    const nlohmann::json body{{"id", id}, {"day", day}, {"lines", lines}, {"time", time}};
+    return c.call("POST", "/v1/daily", body.dump());
+}
+
+std::string dailyPath(std::int64_t day, const char* what) { return "/v1/daily/" + std::to_string(day) + "/" + what; }
+
+TEST_P(ApiTest, AProvenDailyCountsOncePerIdAndTheDayKeepsThePlayersBestTime) {
+    ApiClient c = newPlayer();
+    const std::vector<std::string> win = dailyWin(kToday);
+    const Answer first = submitDaily(c, "day-1", kToday, win, 90'000);
+    ASSERT_EQ(first.status, 200) << first.body.dump();
+    EXPECT_EQ(first.body["duplicate"], false);
+    EXPECT_EQ(first.body["time"], 90'000);
+    for (int retry = 0; retry < 2; ++retry) {
+        const Answer again = submitDaily(c, "day-1", kToday, win, 90'000);
+        ASSERT_EQ(again.status, 200);
+        EXPECT_EQ(again.body["duplicate"], true);
+        EXPECT_EQ(again.body["time"], 90'000);
+    }
+    struct Case {
+        const char* why;
+        std::string id;
+        long long time;
+        int status;
+        long long best;
+    };
+    const Case kCases[] = {
+        {"the same id with another time", "day-1", 30'000, 409, 90'000},
+        {"a mode win's id", "mode-1", 30'000, 409, 90'000},
+        {"a slower replay keeps the best", "day-2", 120'000, 200, 90'000},
+        {"a faster replay lowers it", "day-3", 60'000, 200, 60'000},
+        {"an equal time changes nothing", "day-4", 60'000, 200, 60'000},
+    };
+    ASSERT_EQ(c.submit("mode-1", 1, 1, kEasyOneWin, 1050).status, 200);
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.why);
+        const Answer a = submitDaily(c, k.id, kToday, win, k.time);
+        EXPECT_EQ(a.status, k.status) << a.body.dump();
+        const Answer me = c.call("GET", dailyPath(kToday, "me"));
+        ASSERT_EQ(me.status, 200);
+        EXPECT_EQ(me.body["time"], k.best);
+        EXPECT_EQ(me.body["rank"], 1);
+        EXPECT_EQ(me.body["players"], 1);
+    }
+    EXPECT_EQ(c.call("GET", "/v1/boards/easy/me").body["value"], 1) << "a daily touches no mode board";
+    EXPECT_EQ(c.call("GET", "/v1/boards/global/me").body["value"], 10448);
+    EXPECT_EQ(c.call("GET", dailyPath(kToday - 1, "me")).body["error"], "no_entry") << "each day its own board";
+}
+
+// The days the service takes, by the UTC date of its clock: a week back for an outbox that
+// was offline, a day ahead for the time zones east of UTC.
+TEST_P(ApiTest, ADailyIsTakenOnlyInTheDaysAroundTheServicesDate) {
+    ApiClient c = newPlayer();
+    struct Case {
+        const char* why;
+        std::chrono::system_clock::time_point now;
+        std::int64_t day;
+        int status;
+    };
+    const auto midnight = utcNoonOf(kToday) - std::chrono::hours(12);
+    const Case kCases[] = {
+        {"today", utcNoonOf(kToday), kToday, 200},
+        {"yesterday", utcNoonOf(kToday), kToday - 1, 200},
+        {"a week back", utcNoonOf(kToday), kToday - 7, 200},
+        {"eight days back", utcNoonOf(kToday), kToday - 8, 422},
+        {"tomorrow", utcNoonOf(kToday), kToday + 1, 200},
+        {"the day after tomorrow", utcNoonOf(kToday), kToday + 2, 422},
+        {"a week back, the last second it is taken", midnight + std::chrono::hours(24) - std::chrono::seconds(1),
+         kToday - 7, 200},
+        {"a week and a day back, from midnight on", midnight + std::chrono::hours(24), kToday - 7, 422},
+        {"tomorrow, a second before midnight", midnight - std::chrono::seconds(1), kToday + 1, 422},
+        {"the first daily, years later", utcNoonOf(kToday), 1, 422},
+    };
+    int n = 0;
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.why);
+        g_now = k.now;
+        // Each case faster than the ones before: a taken one is the day's best time.
+        const long long time = 40'000 - 1'000LL * n;
+        const Answer a = submitDaily(c, "d" + std::to_string(n++), k.day, dailyWin(k.day), time);
+        EXPECT_EQ(a.status, k.status) << a.body.dump();
+        const Answer me = c.call("GET", dailyPath(k.day, "me"));
+        if (k.status == 200) {
+            EXPECT_EQ(me.body["time"], time);
+        } else {
+            EXPECT_EQ(a.body["error"], "wrong_day");
+            EXPECT_NE(me.body.value("time", -1LL), time) << "a refused day stores nothing";
+        }
+    }
+    g_now = utcNoonOf(kToday);
+
+    // A board outlives the last date that takes it, then Redis drops it.
+    const std::string key =
+        online::Keys::board(online::Keys::dailyBoard(kToday - 7), online::Keys::shardOf(c.player(), GetParam()));
+    const online::Reply expires = redis().command({"EXPIRETIME", key});
+    const auto lastTaken =
+        std::chrono::duration_cast<std::chrono::seconds>((midnight + std::chrono::hours(24)).time_since_epoch())
+            .count();
+    EXPECT_GE(expires.integer, lastTaken + 29LL * 86400) << "kept for the archive's reads";
+    EXPECT_LE(expires.integer, lastTaken + 31LL * 86400) << "not kept for ever";
+}
+
+TEST_P(ApiTest, WhatIsNotAProvenDailyStoresNothing) {
+    ApiClient c = newPlayer();
+    const std::vector<std::string> win = dailyWin(kToday);
+    const nlohmann::json lines = win;
+    const std::string good = lines.dump();
+    struct Case {
+        const char* why;
+        std::string body;
+        int status;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"yesterday's lines on today",
+         nlohmann::json{{"id", "a"}, {"day", kToday}, {"lines", dailyWin(kToday - 1)}, {"time", 0}}.dump(), 422,
+         "not_solved"},
+        {"a mode level's lines",
+         nlohmann::json{{"id", "a"}, {"day", kToday}, {"lines", kEasyOneWin}, {"time", 0}}.dump(), 422, "not_solved"},
+        {"the lines short of the target",
+         nlohmann::json{
+             {"id", "a"}, {"day", kToday}, {"lines", std::vector<std::string>(win.begin(), win.end() - 1)}, {"time", 0}}
+             .dump(),
+         422, "not_solved"},
+        {"day 0", R"({"id":"a","day":0,"lines":)" + good + R"(,"time":0})", 400, "bad_request"},
+        {"a day as text", R"({"id":"a","day":"69","lines":)" + good + R"(,"time":0})", 400, "bad_request"},
+        {"no day", R"({"id":"a","lines":)" + good + R"(,"time":0})", 400, "bad_request"},
+        {"no id", R"({"day":69,"lines":)" + good + R"(,"time":0})", 400, "bad_request"},
+        {"a negative time", R"({"id":"a","day":69,"lines":)" + good + R"(,"time":-1})", 400, "bad_request"},
+        {"no lines", R"({"id":"a","day":69,"lines":[],"time":0})", 400, "bad_request"},
+        {"not JSON", "day=69", 400, "bad_request"},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.why);
+        const Answer a = c.call("POST", "/v1/daily", k.body);
+        EXPECT_EQ(a.status, k.status) << a.body.dump();
+        EXPECT_EQ(a.body["error"], k.error);
+    }
+    EXPECT_EQ(c.call("GET", dailyPath(kToday, "me")).body["error"], "no_entry");
+    EXPECT_EQ(redis().keysMatching("s:*"), 0U) << "no submission was recorded";
+    EXPECT_EQ(redis().keysMatching("b:{daily*"), 0U);
+
+    const std::pair<const char*, int> kReads[] = {
+        {"/v1/daily/0/me", 404}, {"/v1/daily/x/me", 404},         {"/v1/daily/69/best", 404},
+        {"/v1/daily/69", 404},   {"/v1/daily/99999999/top", 404},
+    };
+    for (const auto& [path, status] : kReads)
+        EXPECT_EQ(c.call("GET", path).status, status) << path;
+    EXPECT_EQ(c.call("GET", "/v1/daily").status, 405);
+    EXPECT_EQ(c.call("POST", dailyPath(kToday, "me")).status, 405);
+    EXPECT_EQ(c.call("GET", dailyPath(kToday, "top"), {}, {{"count", "101"}}).status, 400);
+    EXPECT_EQ(ApiClient(api()).call("GET", dailyPath(kToday, "me")).status, 401);
+}
+
+// Players' times of one day against an oracle that sorts them: the lowest time first, equal
+// times sharing a rank, the players counted over every shard.
+TEST_P(ApiTest, TheDaysRanksAndTopOrderTimesLowestFirst) {
+    const std::vector<std::string> win = dailyWin(kToday);
+    const long long kTimes[] = {50'000, 20'000, 50'000, 90'000, 35'000, 20'000, 70'000};
+    std::vector<ApiClient> players;
+    for (const long long t : kTimes) {
+        players.push_back(newPlayer());
+        ASSERT_EQ(submitDaily(players.back(), "t", kToday, win, t).status, 200);
+    }
+    const ApiClient other = newPlayer();
+    ASSERT_EQ(submitDaily(other, "t", kToday - 1, dailyWin(kToday - 1), 1'000).status, 200);
+    auto rankOf = [&kTimes](long long time) {
+        return 1 + std::count_if(std::begin(kTimes), std::end(kTimes), [time](long long t) { return t < time; });
+    };
+    const long long players_ = static_cast<long long>(players.size());
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Answer me = players[i].call("GET", dailyPath(kToday, "me"));
+        ASSERT_EQ(me.status, 200);
+        EXPECT_EQ(me.body["time"], kTimes[i]);
+        EXPECT_EQ(me.body["rank"], rankOf(kTimes[i])) << "equal times share a rank";
+        EXPECT_EQ(me.body["players"], players_) << "another day's player is not counted";
+    }
+    std::vector<long long> sorted(std::begin(kTimes), std::end(kTimes));
+    std::sort(sorted.begin(), sorted.end());
+    for (const int count : {1, 4, 7, 100}) {
+        const Answer top = other.call("GET", dailyPath(kToday, "top"), {}, {{"count", std::to_string(count)}});
+        ASSERT_EQ(top.status, 200);
+        EXPECT_EQ(top.body["players"], players_);
+        const std::size_t expected = std::min<std::size_t>(static_cast<std::size_t>(count), sorted.size());
+        ASSERT_EQ(top.body["entries"].size(), expected);
+        for (std::size_t i = 0; i < expected; ++i) {
+            EXPECT_EQ(top.body["entries"][i]["time"], sorted[i]) << "place " << i;
+            EXPECT_EQ(top.body["entries"][i]["rank"], rankOf(sorted[i]));
+        }
+    }
+    const Answer around = players[3].call("GET", dailyPath(kToday, "around"), {}, {{"count", "2"}});
+    ASSERT_EQ(around.status, 200);
+    ASSERT_EQ(around.body["entries"].size(), 3U) << "the slowest has no one behind";
+    EXPECT_EQ(around.body["entries"][2]["player"], players[3].player());
+    EXPECT_EQ(around.body["entries"][1]["time"], 70'000);
+    EXPECT_EQ(around.body["entries"][0]["time"], 50'000);
 }
 
 TEST_P(ApiTest, StepsCountOncePerReportAndUnlockAtTheirTotal) {

@@ -2,8 +2,12 @@
 // and a leave store, and that a daily touches nothing of the modes.
 #include "GameScreenFixture.h"
 
+#include "engine/Outbox.h"
 #include "engine/Time.h"
+#include "platform/gameservices/OnlineServices.h"
+
 #include "screens/DailyGame.h"
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -160,6 +164,41 @@ TEST_F(DailyGameTest, LeavingUnsolvedEndsTheAttempt) {
         solveByTaps(today);
         EXPECT_FALSE(DailyGame::history().resultOf(today)->solved) << c.why;
     }
+}
+
+// With an online service, the solved counted attempt goes to the outbox with its result
+// (a service that never answers keeps it there); no other play sends anything.
+TEST_F(DailyGameTest, OnlyTheSolvedCountedAttemptIsQueuedForTheService) {
+    start(today);
+    solveByTaps(today);
+    EXPECT_TRUE(engine::Outbox::entries().empty()) << "no service configured";
+
+    engine::Prefs::deleteKey(DailyGame::kHistoryKey);
+    platform::gameservices::OnlineServices::configure("http://127.0.0.1:9");
+    start(today);
+    solveByTaps(today);
+    const std::vector<engine::OutboxEntry> queued = engine::Outbox::entries();
+    ASSERT_EQ(queued.size(), 1U);
+    EXPECT_EQ(queued[0].path, "/v1/daily");
+    const nlohmann::json body = nlohmann::json::parse(queued[0].body);
+    EXPECT_EQ(body["day"], today);
+    EXPECT_EQ(body["lines"], solutionTexts(today));
+    EXPECT_EQ(body["time"], DailyGame::history().resultOf(today)->millis) << "the time stored with the result";
+    EXPECT_EQ(body["id"], queued[0].id);
+
+    // A replay of today, a past day, and tomorrow's counted attempt left unsolved.
+    start(today);
+    solveByTaps(today);
+    start(today - 2);
+    solveByTaps(today - 2);
+    engine::Time::setNow({2027, 1, 14, 12, 0, 0});
+    start(today + 1);
+    ASSERT_TRUE(DailyGame::current->counted);
+    engine::Input::pushKey(engine::Key::Escape);
+    loop->frame();
+    loop->frame();
+    EXPECT_EQ(engine::Outbox::entries().size(), 1U) << "nothing more was queued";
+    platform::gameservices::OnlineServices::reset();
 }
 
 TEST_F(DailyGameTest, HintsBoughtCountForTheModeOnly) {
