@@ -79,7 +79,8 @@ web: configure
 serve-web: web
 	@node web/serve.mjs --root $(WEB_DIR)/site --port $(WEB_PORT)
 
-# The page's figures beside the native ones (solver median, first frame, page size).
+# The page's figures beside the native ones (solver median, first frame, page size), and its
+# load on a throttled phone, cold and warm, from serve.mjs and from a plain static server.
 bench-web: build web web-test-deps
 	@node scripts/bench-web.mjs $(WEB_DIR)/site $(BUILD_DIR)/bin/targetsix-solve
 

@@ -111,6 +111,7 @@
     expected: 0,
     dataFolder: DATA,
     persistAsked: false,
+    keptOffline: false, // the game's files are in the service worker's cache
     spoken: [], // what the live region has carried, in order
   };
 
@@ -347,6 +348,7 @@
         }
         delete loaded[n];
       }
+      state.keptOffline = true;
       console.log("targetsix: kept for offline play");
     }).catch((e) => console.warn("targetsix: cannot keep the files offline: " + e));
   }

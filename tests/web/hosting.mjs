@@ -5,12 +5,11 @@
 //
 //   node hosting.mjs --site SITE
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { inFreshContext, launchBrowser, openGame, options, startServer, waitFor } from "./lib.mjs";
+import { inFreshContext, launchBrowser, openGame, options, startServer, startStaticServer, waitFor } from "./lib.mjs";
 
 const opt = options("hosting.mjs --site SITE", ["site"]);
 const site = path.resolve(opt.site);
@@ -29,25 +28,6 @@ function siteCopy(name, { without = null } = {}) {
     fs.symlinkSync(path.join(site, f), path.join(dir, f));
   }
   return dir;
-}
-
-// python3 -m http.server on a free port of 127.0.0.1: no isolation headers, no compression,
-// no cache lifetimes, as most static hosts.
-async function startStaticServer(dir) {
-  const child = spawn("/usr/bin/python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", dir, "0"],
-    { stdio: ["ignore", "pipe", "pipe"] });
-  const url = await new Promise((resolve, reject) => {
-    let out = "";
-    child.stdout.on("data", (d) => {
-      out += d;
-      const m = out.match(/port (\d+)/);
-      if (m) resolve(`http://127.0.0.1:${m[1]}/`);
-    });
-    child.on("exit", (code) => reject(new Error("python3 -m http.server ended with " + code)));
-  });
-  const stop = () => child.kill();
-  process.once("exit", stop);
-  return { url, stop };
 }
 
 let browser;
