@@ -198,10 +198,18 @@
         requestAnimationFrame(() => { spoken.textContent = line; });
       },
       languageChanged(code) { document.documentElement.lang = code; },
-      // The phone's keyboard for a digit field: a hidden input holds the focus while the
-      // field is edited; what is typed there goes to the game as typed text.
-      editDigits(on) {
-        if (on) { keys.value = ""; keys.focus({ preventScroll: true }); } else { keys.blur(); }
+      // The phone's keyboard for a field: a hidden input holds the focus while the field is
+      // edited (a touch screen opens its keyboard only for one), and what is typed there
+      // goes to the game. A desktop's keys reach the game as they always do.
+      editText(on, numeric) {
+        if (!touchScreen) return;
+        if (on) {
+          keys.inputMode = numeric ? "numeric" : "text";
+          keys.value = "";
+          keys.focus({ preventScroll: true });
+        } else if (document.activeElement === keys) {
+          keys.blur();
+        }
       },
     }),
     print: (line) => console.log(line),
@@ -238,22 +246,29 @@
   };
   let workerUrl = null;
 
+  const touchScreen = navigator.maxTouchPoints > 0 || "ontouchstart" in window;
   keys.addEventListener("input", () => {
-    const digits = keys.value.replace(/[^0-9]/g, "");
+    const typed = keys.value;
     keys.value = "";
-    if (digits && Module._ts_type_text) {
-      const p = Module.allocateUTF8(digits);
+    if (typed && Module._ts_type_text) {
+      const p = Module.allocateUTF8(typed);
       Module._ts_type_text(p);
       Module._free(p);
     }
   });
-  // Backspace and Enter come as key events on the input, which SDL does not see there.
-  keys.addEventListener("keydown", (e) => {
-    if ((e.key === "Backspace" || e.key === "Enter") && Module._ts_edit_key) {
-      e.preventDefault();
-      Module._ts_edit_key(e.key === "Enter" ? 1 : 0);
-    }
-  });
+  // The editing keys, by their index in the game's list (ts_edit_key); the input's key
+  // events stop here, or the game would also see them on the window and type twice.
+  const editKeys = ["Backspace", "Enter", "Delete", "ArrowLeft", "ArrowRight", "Home", "End", "Escape"];
+  for (const type of ["keydown", "keypress", "keyup"]) {
+    keys.addEventListener(type, (e) => {
+      e.stopPropagation();
+      const index = editKeys.indexOf(e.key);
+      if (type === "keydown" && index >= 0 && Module._ts_edit_key) {
+        e.preventDefault();
+        Module._ts_edit_key(index);
+      }
+    });
+  }
 
   // A file's bytes, with what arrived counted for the bar (uncompressed, as the sizes
   // publish.mjs wrote are). A failure names the file.
