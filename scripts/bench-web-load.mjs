@@ -54,7 +54,10 @@ async function visit(page, url, counter) {
   await page.waitForFunction("window.Module.targetsix.keptOffline === true", { timeout: 120000, polling: 100 })
     .catch(() => {});
   await new Promise((resolve) => setTimeout(resolve, 1500));
-  return { ms: drawn - started, bytes: counter.bytes };
+  // A host without isolation headers costs one reload once the service worker is in: the
+  // drawing document then began well after the address was asked for.
+  const origin = await page.evaluate(() => performance.timeOrigin);
+  return { ms: drawn - started, bytes: counter.bytes, reloadMs: origin - started > 100 ? origin - started : 0 };
 }
 
 export async function benchLoad(site, runs) {
@@ -96,12 +99,15 @@ export async function benchLoad(site, runs) {
       const f = {
         coldMs: median(cold.map((v) => v.ms)), warmMs: median(warm.map((v) => v.ms)),
         coldBytes: median(cold.map((v) => v.bytes)), warmBytes: median(warm.map((v) => v.bytes)),
+        reloadMs: median(cold.map((v) => v.reloadMs)),
       };
       figures[host.name] = f;
       lines.push(`  ${host.name}`);
       lines.push(`    cold  first frame ${(f.coldMs / 1000).toFixed(1)} s (target: under 12 s), ` +
         `${(f.coldBytes / 1048576).toFixed(2)} MB moved (target: under 2.5 MB)   runs: ` +
         cold.map((v) => (v.ms / 1000).toFixed(1)).join(" "));
+      if (f.reloadMs > 0)
+        lines.push(`          of which ${(f.reloadMs / 1000).toFixed(1)} s before the reload that the service worker's isolation takes`);
       lines.push(`    warm  first frame ${(f.warmMs / 1000).toFixed(1)} s (target: under 2 s), ` +
         `${(f.warmBytes / 1024).toFixed(1)} KB moved (target: under 50 KB)   runs: ` +
         warm.map((v) => (v.ms / 1000).toFixed(1)).join(" "));

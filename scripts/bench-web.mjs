@@ -40,6 +40,7 @@ fs.writeFileSync(path.join(site, "native.json"),
 const server = await startServer(site);
 const browser = await launchBrowser();
 const wasm = [];
+const worst = [];
 const firstFrames = [];
 let last = null;
 try {
@@ -51,6 +52,7 @@ try {
     await page.waitForFunction("window.benchResult !== null", { timeout: 300000, polling: 200 });
     last = await page.evaluate(() => window.benchResult);
     wasm.push(last.median_us);
+    worst.push(last.worst_us);
     firstFrames.push(last.firstFrameMs);
     await context.close();
   }
@@ -67,6 +69,7 @@ console.log(`solver, median per dealt puzzle (${runs} runs of 2000 puzzles, sign
 console.log(`  native    ${nativeMedian.toFixed(1)} us   runs: ${native.map((x) => x.toFixed(1)).join(" ")}`);
 console.log(`  wasm      ${wasmMedian.toFixed(1)} us   runs: ${wasm.map((x) => x.toFixed(1)).join(" ")}`);
 console.log(`  ratio     ${(wasmMedian / nativeMedian).toFixed(2)} x native (target: within 2 x)`);
+console.log(`  worst puzzle in wasm: median ${median(worst).toFixed(1)} us over the runs   runs: ${worst.map((x) => x.toFixed(1)).join(" ")}`);
 console.log(`first frame after page load: median ${median(firstFrames).toFixed(0)} ms (target: under 1000 ms)   runs: ${firstFrames.map((x) => x.toFixed(0)).join(" ")}`);
 console.log(`page files: ${(last.pageBytes / 1048576).toFixed(2)} MB (target: under 10 MB)`);
 

@@ -52,7 +52,8 @@
     const r = await fetch("native.json", { cache: "no-store" });
     if (r.ok) native = await r.json();
   } catch (e) {}
-  show("solver in wasm   median " + result.median_us.toFixed(1) + " us per puzzle, offers " + result.offers +
+  show("solver in wasm   median " + result.median_us.toFixed(1) + " us per puzzle, worst " +
+       result.worst_us.toFixed(1) + " us, offers " + result.offers +
        ", signature " + result.signature);
   if (native) {
     result.nativeMedianUs = native.median_us;
