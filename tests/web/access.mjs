@@ -5,10 +5,15 @@
 //
 //   node run.mjs access.mjs --site SITE
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 import { describe, test } from "node:test";
-import { inFreshContext, openGame, options, PHONE, scriptResult, sharedBrowser, waitFor } from "./lib.mjs";
+import { inFreshContext, openGame, options, PHONE, scriptResult, sharedBrowser, sourceRoot, waitFor } from "./lib.mjs";
 
 const opt = options("access.mjs --site SITE", ["site"]);
+// The game's English words for a win, from its own table (tag speech_win, column en).
+const table = fs.readFileSync(path.join(sourceRoot, "resources/string.txt"), "utf8").split("\n").map((l) => l.split("\t"));
+const winLine = table.find((row) => row[0] === "speech_win")[table[0].indexOf("en")];
 let server;
 let browser;
 sharedBrowser(opt.site, (s, b) => {
@@ -63,6 +68,31 @@ describe("what the game says reaches the live region, and the page's language is
     }));
   }
 });
+
+test("a won level: its lines and the win reach the live region, lasting storage is asked once", () =>
+  inFreshContext(browser, async (context) => {
+    const page = await context.newPage();
+    await page.emulate({ viewport: PHONE, userAgent: await browser.userAgent() });
+    // What the page asks of the storage manager, recorded before its own script runs.
+    await page.evaluateOnNewDocument(() => {
+      window.persistAsked = 0;
+      navigator.storage.persist = () => { window.persistAsked++; return Promise.resolve(true); };
+    });
+    page.lines = [];
+    page.on("console", (m) => page.lines.push(m.text()));
+    // The desktop's own end-to-end win, dealt by the seed it is written for.
+    await page.goto(server.url + "index.html?" +
+      new URLSearchParams({ script: "/scripts/e2e/game/win_level.script", seed: "2", lang: "en" }));
+    const r = await scriptResult(page);
+    assert.ok(r.ok, r.message + "\n" + page.lines.join("\n"));
+    const seen = await page.evaluate(() => ({ spoken: Module.targetsix.spoken, asked: window.persistAsked }));
+    const said = seen.spoken.join(" | ");
+    assert.ok(seen.spoken.some((line) => line.includes("117")), "the target: " + said);
+    assert.ok(seen.spoken.some((line) => line.includes("35")), "the first line: " + said);
+    assert.ok(seen.spoken.length >= 4, "the target and three lines: " + said);
+    assert.ok(seen.spoken.at(-1).includes(winLine), "the last line carries the win: " + said);
+    assert.equal(seen.asked, 1);
+  }));
 
 test("the level field on a phone opens a digit keyboard whose keys reach it", () => inFreshContext(browser, async (context) => {
   const page = await openGame(browser, server.url, { script: "/scripts/web/scripts/phone-keyboard.script" }, PHONE, context);
