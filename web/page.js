@@ -327,9 +327,28 @@
         if (!failed) show(text("loading"), { progress: state.received / state.expected });
       }
     };
+    // The module is the bulk: it comes first and compiles while the data arrives. The data
+    // starts once nine tenths of the module are in, rather than sharing the connection with
+    // all of it, yet early enough that the connection never waits a round trip for it.
+    let compiled;
     try {
-      const buffers = await Promise.all(names.map((n) => download(n, files[n], onBytes)));
-      names.forEach((n, i) => { loaded[n] = buffers[i]; });
+      const scripts = Promise.all(["js", "worker"].map((n) => download(n, files[n], onBytes)));
+      let startData;
+      const dataStarted = new Promise((resolve) => { startData = resolve; });
+      let wasmBytes = 0;
+      const wasm = download("wasm", files.wasm, (n) => {
+        onBytes(n);
+        wasmBytes += n;
+        if (wasmBytes >= files.wasm.size * 0.9) startData();
+      });
+      const data = dataStarted.then(() => download("data", files.data, onBytes));
+      data.catch(() => {}); // reported where it is awaited
+      wasm.catch(() => startData()); // the data's failure is not hidden behind the module's
+      loaded.wasm = await wasm;
+      compiled = WebAssembly.compile(loaded.wasm);
+      compiled.catch(() => {}); // reported where it is awaited
+      [loaded.js, loaded.worker] = await scripts;
+      loaded.data = await data;
     } catch (e) {
       fail(text("failed", e.message));
       return;
@@ -338,7 +357,11 @@
     const jsBlob = new Blob([loaded.js], { type: "text/javascript" });
     workerUrl = URL.createObjectURL(new Blob([loaded.worker], { type: "text/javascript" }));
     Module.mainScriptUrlOrBlob = jsBlob; // the solver's threads load the same script
-    Module.wasmBinary = loaded.wasm;
+    Module.instantiateWasm = (imports, receiveInstance) => {
+      compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
+        .catch((e) => fail(text("stopped", String(e))));
+      return {}; // the exports come through receiveInstance
+    };
     Module.getPreloadedPackage = () => loaded.data;
     const s = document.createElement("script");
     s.src = URL.createObjectURL(jsBlob);
