@@ -53,7 +53,7 @@ async function firstFrame(page, what) {
   }
 }
 
-describe("each way of serving the page reaches the first frame", () => {
+describe("each way of serving the page reaches the first frame and can be installed", () => {
   const cases = [
     { why: "serve.mjs at the root", kind: "serve", under: "" },
     { why: "a plain static server at the root (the service worker isolates)", kind: "static", under: "" },
@@ -78,6 +78,16 @@ describe("each way of serving the page reaches the first frame", () => {
       assert.equal(seen.received, seen.expected, "every byte of the game's files counted");
       assert.equal(seen.data, "/data" + ("/" + c.under).replace(/\/$/, ""), "the data folder follows the path");
       assert.equal(await page.evaluate(() => Module.targetsix.scene()), "MainScene");
+      // Installable: the manifest and an active service worker, as Chromium judges them (a
+      // test's profile is a private one, which alone would keep it from installing).
+      await page.waitForFunction(async () => Boolean((await navigator.serviceWorker.getRegistration())?.active),
+        { timeout: 30000, polling: 200 });
+      const cdp = await page.createCDPSession();
+      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+      assert.deepEqual(installabilityErrors.map((e) => e.errorId).filter((id) => id !== "in-incognito"), []);
+      const { url, errors } = await cdp.send("Page.getAppManifest");
+      assert.ok(url.endsWith("/" + c.under + "manifest.webmanifest"), url);
+      assert.deepEqual(errors, []);
     }));
   }
 });
@@ -226,5 +236,42 @@ describe("two copies of the page on one origin keep their own progress and their
       try { return Module.FS.readFile(Module.targetsix.dataFolder + "/mark", { encoding: "utf8" }); } catch (e) { return null; }
     })));
     assert.deepEqual(seen, ["a", null], "copy a's mark in copy a after the reload, not in copy b");
+  }));
+});
+
+describe("a new build takes over from the one before", () => {
+  test("its worker drops the old cache, its page is served, and it plays offline", () => inFreshContext(browser, async (context) => {
+    const dir = siteCopy("update", { without: "index.html" });
+    for (const f of ["sw.js", "sw.js.br", "sw.js.gz"]) fs.rmSync(path.join(dir, f), { force: true });
+    for (const f of ["index.html", "sw.js"]) fs.copyFileSync(path.join(site, f), path.join(dir, f));
+    const server = await serve("serve", dir);
+    const page = await openGame(browser, server.url, { lang: "en" }, undefined, context);
+    await firstFrame(page, "the first build");
+    const kept = async (version) => page.waitForFunction(async (v) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const names = await caches.keys();
+      return Boolean(registration?.active && !registration.installing && !registration.waiting &&
+        names.length === 1 && names[0].endsWith(" " + v) && window.Module?.targetsix?.keptOffline);
+    }, { timeout: 30000, polling: 200 }, version);
+    await kept(listed.version);
+
+    // The next build, as publish.mjs would write it: another version in both files.
+    const next = "0123456789ab";
+    const edit = (file, from, to) => {
+      const text = fs.readFileSync(path.join(dir, file), "utf8");
+      assert.ok(text.includes(from), `${file} has ${from}`);
+      fs.writeFileSync(path.join(dir, file), text.replace(from, to));
+    };
+    edit("sw.js", JSON.stringify(listed.version), JSON.stringify(next));
+    edit("index.html", `"version":"${listed.version}"`, `"version":"${next}"`);
+    await page.reload();
+    await firstFrame(page, "the next build");
+    assert.equal(await page.evaluate(() => window.targetsixFiles.version), next, "the new page, not the kept one");
+    await kept(next);
+
+    server.stop();
+    await page.reload();
+    await firstFrame(page, "the next build without a server");
+    assert.equal(await page.evaluate(() => window.targetsixFiles.version), next);
   }));
 });
