@@ -5,6 +5,7 @@
 //
 // Address: index.html?script=URL&seed=N&lang=xx&stand-in=NAME (each optional; stand-in may
 // repeat). The script is fetched from the same server and run like --script on the desktop.
+// stall-ms=N shortens the wait before a download that has stopped counts as failed.
 "use strict";
 
 (function () {
@@ -112,7 +113,7 @@
     dataFolder: DATA,
     persistAsked: false,
     keptOffline: false, // the game's files are in the service worker's cache
-    spoken: [], // what the live region has carried, in order
+    spoken: [], // the last lines the live region carried, in order (50 at most)
   };
 
   // One sync at a time; a request during a sync runs one more afterwards, so the last
@@ -193,6 +194,7 @@
       // What the speech feature says goes to the live region too, for a screen reader.
       announce(line) {
         state.spoken.push(line);
+        if (state.spoken.length > 50) state.spoken.shift();
         spoken.textContent = "";
         // A new node each time, so the same line twice is read twice.
         requestAnimationFrame(() => { spoken.textContent = line; });
@@ -272,32 +274,49 @@
 
   // A file's bytes, with what arrived counted for the bar (uncompressed, as the sizes
   // publish.mjs wrote are). A failure names the file.
+  // A download that stalls this long without a byte fails like one that broke, so a dead
+  // connection ends in the retry button too.
+  const STALL_MS = Number(new URLSearchParams(location.search).get("stall-ms")) || 30000;
   async function download(name, file, onBytes) {
-    let response;
+    const abort = new AbortController();
+    let stalled = false;
+    let timer = 0;
+    const watch = () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => { stalled = true; abort.abort(); }, STALL_MS);
+    };
+    const broke = (e) => new Error(file.url + ": " + (stalled ? "no data for " + STALL_MS / 1000 + " s" : e.message));
+    watch();
     try {
-      response = await fetch(file.url);
-    } catch (e) {
-      throw new Error(file.url + ": " + e.message);
+      let response;
+      try {
+        response = await fetch(file.url, { signal: abort.signal });
+      } catch (e) {
+        throw broke(e);
+      }
+      if (!response.ok) throw new Error(file.url + ": " + response.status);
+      if (!response.body || !response.body.getReader) {
+        const whole = await response.arrayBuffer().catch((e) => { throw broke(e); });
+        onBytes(whole.byteLength);
+        return whole;
+      }
+      const reader = response.body.getReader();
+      const out = new Uint8Array(file.size);
+      let at = 0;
+      for (;;) {
+        const { done, value } = await reader.read().catch((e) => { throw broke(e); });
+        if (done) break;
+        watch();
+        if (at + value.length > out.length) throw new Error(file.url + ": longer than built");
+        out.set(value, at);
+        at += value.length;
+        onBytes(value.length);
+      }
+      if (at !== file.size) throw new Error(file.url + ": " + at + " of " + file.size + " bytes");
+      return out.buffer;
+    } finally {
+      clearTimeout(timer);
     }
-    if (!response.ok) throw new Error(file.url + ": " + response.status);
-    if (!response.body || !response.body.getReader) {
-      const whole = await response.arrayBuffer();
-      onBytes(whole.byteLength);
-      return whole;
-    }
-    const reader = response.body.getReader();
-    const out = new Uint8Array(file.size);
-    let at = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      if (at + value.length > out.length) throw new Error(file.url + ": longer than built");
-      out.set(value, at);
-      at += value.length;
-      onBytes(value.length);
-    }
-    if (at !== file.size) throw new Error(file.url + ": " + at + " of " + file.size + " bytes");
-    return out.buffer;
   }
 
   // What the game cannot do without; the first one missing is named.
@@ -363,6 +382,10 @@
       return {}; // the exports come through receiveInstance
     };
     Module.getPreloadedPackage = () => loaded.data;
+    // An error the game's start throws would leave the bar standing: it is the message.
+    addEventListener("error", (e) => {
+      if (state.firstFrame === null && !failed) fail(text("stopped", e.message));
+    });
     const s = document.createElement("script");
     s.src = URL.createObjectURL(jsBlob);
     s.onerror = () => fail(text("failed", files.js.url));

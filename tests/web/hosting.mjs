@@ -6,6 +6,7 @@
 //   node hosting.mjs --site SITE
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -163,6 +164,31 @@ describe("a file of the game that does not arrive ends in a message with a retry
     }));
   }
 });
+
+test("a file that stops arriving half-way ends in the message too", () => inFreshContext(browser, async (context) => {
+  // Our server behind one that sends the module's first bytes and then nothing more.
+  const upstream = await serve("serve", site);
+  const stalling = http.createServer((req, res) => {
+    if (req.url.startsWith("/" + listed.wasm.url)) {
+      res.writeHead(200, { "Content-Type": "application/wasm", "Content-Length": listed.wasm.size,
+        "Cross-Origin-Resource-Policy": "same-origin" });
+      res.write(fs.readFileSync(path.join(site, listed.wasm.url)).subarray(0, 65536));
+      return; // and never ends
+    }
+    http.get(new URL(req.url, upstream.url), { headers: req.headers }, (up) => {
+      res.writeHead(up.statusCode, up.headers);
+      up.pipe(res);
+    });
+  });
+  await new Promise((resolve) => stalling.listen(0, "127.0.0.1", resolve));
+  servers.push({ stop: () => { stalling.closeAllConnections(); stalling.close(); } });
+  const page = await openGame(browser, `http://127.0.0.1:${stalling.address().port}/`,
+    { lang: "en", "stall-ms": "2000" }, undefined, context);
+  await waitFor(page, "!document.getElementById('retry').hidden", 30000);
+  const line = await page.evaluate(() => document.getElementById("detail").textContent);
+  assert.match(line, /did not arrive/);
+  assert.ok(line.includes(listed.wasm.url) && line.includes("no data for 2 s"), line);
+}));
 
 describe("a browser without what the game needs is told so, in its language", () => {
   const cases = [
