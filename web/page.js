@@ -277,7 +277,7 @@
   // A download that stalls this long without a byte fails like one that broke, so a dead
   // connection ends in the retry button too.
   const STALL_MS = Number(new URLSearchParams(location.search).get("stall-ms")) || 30000;
-  async function download(name, file, onBytes) {
+  async function download(name, file, onBytes, onResponse = null) {
     const abort = new AbortController();
     let stalled = false;
     let timer = 0;
@@ -295,6 +295,7 @@
         throw broke(e);
       }
       if (!response.ok) throw new Error(file.url + ": " + response.status);
+      if (onResponse) onResponse(response);
       if (!response.body || !response.body.getReader) {
         const whole = await response.arrayBuffer().catch((e) => { throw broke(e); });
         onBytes(whole.byteLength);
@@ -355,16 +356,21 @@
       let startData;
       const dataStarted = new Promise((resolve) => { startData = resolve; });
       let wasmBytes = 0;
+      // Compiled as it streams in, which also lets the browser keep the compiled code for
+      // the next visit; from the bytes after all where it cannot (a host's wrong type).
+      let streamed = null;
       const wasm = download("wasm", files.wasm, (n) => {
         onBytes(n);
         wasmBytes += n;
         if (wasmBytes >= files.wasm.size * 0.9) startData();
+      }, (response) => {
+        if (WebAssembly.compileStreaming) streamed = WebAssembly.compileStreaming(response.clone());
       });
       const data = dataStarted.then(() => download("data", files.data, onBytes));
       data.catch(() => {}); // reported where it is awaited
       wasm.catch(() => startData()); // the data's failure is not hidden behind the module's
       loaded.wasm = await wasm;
-      compiled = WebAssembly.compile(loaded.wasm);
+      compiled = streamed ? streamed.catch(() => WebAssembly.compile(loaded.wasm)) : WebAssembly.compile(loaded.wasm);
       compiled.catch(() => {}); // reported where it is awaited
       [loaded.js, loaded.worker] = await scripts;
       loaded.data = await data;
