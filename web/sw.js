@@ -6,7 +6,7 @@
 // build is a new worker, which takes over at once and drops the cache of the one before.
 // Files with a hash in their name never change, so they are served from the cache first;
 // the entry page comes from the network first, so a new build is seen on the next visit,
-// and from the cache when the network fails.
+// and from the cache when the network fails or keeps it waiting.
 "use strict";
 
 const VERSION = "@VERSION@";
@@ -53,16 +53,24 @@ async function fromCacheFirst(request, url) {
   return response;
 }
 
+// A network that answers nothing (a train's tunnel) must not hold the game back: past this
+// wait the kept page is served, and the network's answer still refreshes the cache.
+const NETWORK_WAIT_MS = 4000;
+
 async function fromNetworkFirst(request) {
   const cache = await caches.open(CACHE);
-  try {
-    const response = await fetch(request);
+  const network = fetch(request).then(async (response) => {
     if (response.ok) await cache.put(ENTRY, response.clone());
     return response;
+  });
+  network.catch(() => {}); // a failure after the kept page was served is no one's to hear
+  const hit = await cache.match(ENTRY);
+  if (!hit) return network;
+  const late = new Promise((resolve) => setTimeout(() => resolve(null), NETWORK_WAIT_MS));
+  try {
+    return (await Promise.race([network, late])) || hit;
   } catch (e) {
-    const hit = await cache.match(ENTRY);
-    if (hit) return hit;
-    throw e;
+    return hit;
   }
 }
 

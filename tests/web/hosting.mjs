@@ -210,15 +210,34 @@ describe("a browser without what the game needs is told so, in its language", ()
   }
 });
 
-describe("after one visit the page plays with the server gone", () => {
+// Our server behind a proxy that can be told to answer nothing more (hang), as a network
+// that has gone quiet without failing.
+async function startHangingProxy(upstream) {
+  const proxy = { hang: false };
+  const server = http.createServer((req, res) => {
+    if (proxy.hang) return; // never answers
+    http.get(new URL(req.url, upstream.url), { headers: req.headers }, (up) => {
+      res.writeHead(up.statusCode, up.headers);
+      up.pipe(res);
+    }).on("error", () => res.destroy());
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  proxy.url = `http://127.0.0.1:${server.address().port}/`;
+  servers.push({ stop: () => { server.closeAllConnections(); server.close(); } });
+  return proxy;
+}
+
+describe("after one visit the page plays without the server", () => {
   const cases = [
-    { why: "from serve.mjs", kind: "serve" },
-    { why: "from a plain static server", kind: "static" },
+    { why: "from serve.mjs, gone", kind: "serve", off: "stop" },
+    { why: "from a plain static server, gone", kind: "static", off: "stop" },
+    { why: "from serve.mjs, answering nothing", kind: "serve", off: "hang" },
   ];
   for (const c of cases) {
     test(c.why, () => inFreshContext(browser, async (context) => {
       const server = await serve(c.kind, site);
-      const page = await openGame(browser, server.url, { lang: "en" }, undefined, context);
+      const proxy = c.off === "hang" ? await startHangingProxy(server) : null;
+      const page = await openGame(browser, proxy ? proxy.url : server.url, { lang: "en" }, undefined, context);
       await firstFrame(page, "the first visit");
       // Kept: the worker is active and its cache holds the biggest file.
       await page.waitForFunction(async () => {
@@ -227,8 +246,9 @@ describe("after one visit the page plays with the server gone", () => {
         return Boolean(registration && registration.active && name &&
           await (await caches.open(name)).match(new URL(window.targetsixFiles.wasm.url, location.href).href));
       }, { timeout: 30000, polling: 200 });
-      server.stop();
-      await page.reload();
+      if (proxy) proxy.hang = true;
+      else server.stop();
+      await page.reload({ waitUntil: "domcontentloaded", timeout: 30000 });
       await firstFrame(page, "the visit without a server");
       assert.equal(await page.evaluate(() => Module.targetsix.scene()), "MainScene");
     }));
