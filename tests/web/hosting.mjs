@@ -140,6 +140,31 @@ describe("serve.mjs sends the copy the browser accepts, and lets the hashed file
   });
 });
 
+test("the loading bar grows with the bytes received", () => inFreshContext(browser, async (context) => {
+  const server = await serve("serve", site);
+  const page = await context.newPage();
+  // A slow network, so that the load lasts a few seconds.
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions",
+    { offline: false, latency: 50, downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8 });
+  const shown = [];
+  page.goto(server.url + "?lang=en").catch(() => {});
+  for (;;) {
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    const seen = await page.evaluate(() => ({
+      percent: Number(document.getElementById("bar")?.getAttribute("aria-valuenow") ?? -1),
+      drawn: Boolean(window.Module?.targetsix?.firstFrame),
+    })).catch(() => ({ percent: -1, drawn: false }));
+    if (seen.drawn) break;
+    if (seen.percent >= 0) shown.push(seen.percent);
+    assert.ok(shown.length < 300, "no first frame within a minute");
+  }
+  const steps = shown.filter((p, i) => i === 0 || p !== shown[i - 1]);
+  assert.ok(steps.every((p, i) => i === 0 || p > steps[i - 1]), "it never goes back: " + steps.join(" "));
+  assert.ok(steps.filter((p) => p > 0 && p < 100).length >= 3, "it moves while the files arrive: " + steps.join(" "));
+}));
+
 describe("a file of the game that does not arrive ends in a message with a retry button", () => {
   const cases = [
     { why: "the game's script", file: listed.js.url },
