@@ -73,18 +73,22 @@ fuzz: deps
 	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # The browser build in build-web/site: scripts/web-deps.sh first builds the libraries from
-# Debian's source packages (once), then emscripten builds the game; serve-web serves it.
+# Debian's source packages (once), then emscripten builds the game; the desktop build's
+# targetsix-art paints the page's icons; serve-web serves it.
 WEB_DIR ?= build-web
 WEB_PORT ?= 8080
-web: deps
+web: configure
 	@scripts/web-deps.sh $(WEB_DIR)
-	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target targetsix-art
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DTARGETSIX_ART=$(abspath $(BUILD_DIR))/bin/targetsix-art > /dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR) -j $(JOBS)
 
 serve-web: web
 	@node web/serve.mjs --root $(WEB_DIR)/site --port $(WEB_PORT)
 
-# The page's figures beside the native ones (solver median, first frame, page size).
+# The page's figures beside the native ones (solver median, first frame, page size), and its
+# load on a throttled phone, cold and warm, from serve.mjs and from a plain static server.
 bench-web: build web web-test-deps
 	@node scripts/bench-web.mjs $(WEB_DIR)/site $(BUILD_DIR)/bin/targetsix-solve
 

@@ -25,6 +25,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <iterator>
 #include <memory>
 
 #ifdef __EMSCRIPTEN__
@@ -134,6 +135,19 @@ void webFrame(void* arg) {
 // For the page: the browser's back button is the game's back key, and tests read which
 // scene is loaded.
 extern "C" EMSCRIPTEN_KEEPALIVE void ts_back_key() { engine::Input::pushKey(engine::Key::Escape, {}); }
+
+// What the page's hidden text input (the phone's keyboard, while a field is edited) hands
+// on: typed text, and the editing keys by their index in kEditKeys. Both go through the
+// game's input queue, as the window's own key events do.
+extern "C" EMSCRIPTEN_KEEPALIVE void ts_type_text(const char* utf8) { engine::Input::pushText(utf8); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ts_edit_key(int index) {
+    static constexpr engine::Key kEditKeys[] = {engine::Key::Backspace, engine::Key::Return, engine::Key::Delete,
+                                                engine::Key::Left,      engine::Key::Right,  engine::Key::Home,
+                                                engine::Key::End,       engine::Key::Escape};
+    if (index >= 0 && index < static_cast<int>(std::size(kEditKeys)))
+        engine::Input::pushKey(kEditKeys[index], {});
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ts_active_scene() {
     static std::string name;

@@ -1,6 +1,7 @@
 #include "applib/Appear.h"
 
 #include "engine/GameObject.h"
+#include "engine/Page.h"
 #include "engine/SmoothDamp.h"
 #include "engine/Time.h"
 
@@ -9,6 +10,10 @@ namespace applib {
 void Appear::awake() { startPos = gameObject()->localPosition; }
 
 void Appear::onEnable() {
+    if (engine::page::reducedMotion()) {
+        gameObject()->localPosition = startPos;
+        return;
+    }
     gameObject()->localPosition = startPos + distance;
     startSequence(iMove(delay));
 }

@@ -6,6 +6,7 @@
 #include "core/TextLines.h"
 #include "core/TextReplace.h"
 #include "engine/AppInfo.h"
+#include "engine/Page.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
@@ -71,6 +72,7 @@ std::string mapCase(std::string_view text, const std::string& language, Case whi
 void Idioma::start() { updateTranslations(); }
 
 void Idioma::updateTranslations() {
+    engine::page::setLanguage(getIdioma()); // the page's lang, for a screen reader's voice
     const std::optional<std::string> text = engine::Resources::findText(stringName);
     if (!text)
         return;

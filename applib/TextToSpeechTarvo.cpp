@@ -2,6 +2,7 @@
 
 #include "applib/Idioma.h"
 #include "engine/Application.h"
+#include "engine/Page.h"
 #include "engine/Prefs.h"
 #include "engine/SceneManager.h"
 #include "platform/tts/SpeechService.h"
@@ -64,6 +65,7 @@ void TextToSpeechTarvo::speak(std::string_view txt) {
 }
 
 void TextToSpeechTarvo::read(std::string_view txt) {
+    engine::page::announce(txt);
     if (isSound())
         speak(txt);
     else
@@ -71,6 +73,7 @@ void TextToSpeechTarvo::read(std::string_view txt) {
 }
 
 void TextToSpeechTarvo::readTraduccion(std::string_view txt) {
+    engine::page::announce(Idioma::getText(txt));
     if (isSound())
         speak(Idioma::getText(txt));
     else

@@ -4,6 +4,7 @@
 #include "core/Logs.h"
 #include "core/TextLines.h"
 #include "engine/GameObject.h"
+#include "engine/Page.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/ui/Image.h"
@@ -56,8 +57,11 @@ void CoinEffect::StartLerping() {
 void CoinEffect::fixedUpdate() {
     if (!isLerping)
         return;
-    // A flight time of 0 or less lands at once instead of dividing by it.
-    const double t = timeTakenDuringLerp > 0 ? (engine::Time::time() - _timeStartedLerping) / timeTakenDuringLerp : 1.0;
+    // A flight time of 0 or less lands at once instead of dividing by it; so does every
+    // flight when the player asked for less motion.
+    const double t = timeTakenDuringLerp > 0 && !engine::page::reducedMotion()
+                         ? (engine::Time::time() - _timeStartedLerping) / timeTakenDuringLerp
+                         : 1.0;
     const float k = static_cast<float>(std::clamp(t, 0.0, 1.0));
     gameObject()->setPosition(_startPosition + (_endPosition - _startPosition) * k);
     if (t >= 1) {

@@ -9,6 +9,7 @@
 #include "core/TextLines.h"
 #include "engine/BackgroundWork.h"
 #include "engine/Device.h"
+#include "engine/Page.h"
 #include "engine/Prefs.h"
 #include "engine/Resources.h"
 #include "engine/Sound.h"
@@ -426,6 +427,7 @@ engine::Sequence CanvasGameNumbers::finishGame() {
     for (const puzzle::Operation& op : listOp)
         lines.push_back(op.ToString());
     WinRecord::last = WinRecord::record(static_cast<float>(userTime), puntuation, lines);
+    engine::page::won();
     WinRecord::last->held = coins::CoinsHelper::holdCoins(WinRecord::last->coins);
     WinRecord::last->seconds = timer->getPlayedSeconds();
     showKnownTotal(); // the win's points are in it now

@@ -1,18 +1,21 @@
 #!/usr/bin/env node
 // The browser build's figures: the solver's median per dealt puzzle in wasm beside the
 // native tool's on the same puzzles, the time from page load to the first frame, and the
-// size of the page's files. Runs bench.html in Debian's chromium headless.
+// size of the page's files. Runs bench.html in Debian's chromium headless. Then the page's
+// load on a throttled phone, cold and warm, from two hosts (bench-web-load.mjs).
 //
-//   node scripts/bench-web.mjs SITE NATIVE_SOLVE [RUNS]
+//   node scripts/bench-web.mjs SITE NATIVE_SOLVE [RUNS] [LOAD_RUNS]
 //
 // The native figure is measured first and written to SITE/native.json, which the page
-// shows beside its own. Each figure is the median of RUNS runs (default 5).
+// shows beside its own. Each figure is the median of RUNS runs (default 5), each load
+// figure of LOAD_RUNS (default 3: a cold visit takes a throttled ten seconds or more).
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { startServer, launchBrowser, DESKTOP } from "../tests/web/lib.mjs";
+import { benchLoad } from "./bench-web-load.mjs";
 
-const [site, nativeSolve, runsText] = process.argv.slice(2);
+const [site, nativeSolve, runsText, loadRunsText] = process.argv.slice(2);
 if (!site || !nativeSolve) {
   console.error("usage: bench-web.mjs SITE NATIVE_SOLVE [RUNS]");
   process.exit(2);
@@ -37,6 +40,7 @@ fs.writeFileSync(path.join(site, "native.json"),
 const server = await startServer(site);
 const browser = await launchBrowser();
 const wasm = [];
+const worst = [];
 const firstFrames = [];
 let last = null;
 try {
@@ -48,6 +52,7 @@ try {
     await page.waitForFunction("window.benchResult !== null", { timeout: 300000, polling: 200 });
     last = await page.evaluate(() => window.benchResult);
     wasm.push(last.median_us);
+    worst.push(last.worst_us);
     firstFrames.push(last.firstFrameMs);
     await context.close();
   }
@@ -64,5 +69,11 @@ console.log(`solver, median per dealt puzzle (${runs} runs of 2000 puzzles, sign
 console.log(`  native    ${nativeMedian.toFixed(1)} us   runs: ${native.map((x) => x.toFixed(1)).join(" ")}`);
 console.log(`  wasm      ${wasmMedian.toFixed(1)} us   runs: ${wasm.map((x) => x.toFixed(1)).join(" ")}`);
 console.log(`  ratio     ${(wasmMedian / nativeMedian).toFixed(2)} x native (target: within 2 x)`);
+console.log(`  worst puzzle in wasm: median ${median(worst).toFixed(1)} us over the runs   runs: ${worst.map((x) => x.toFixed(1)).join(" ")}`);
 console.log(`first frame after page load: median ${median(firstFrames).toFixed(0)} ms (target: under 1000 ms)   runs: ${firstFrames.map((x) => x.toFixed(0)).join(" ")}`);
 console.log(`page files: ${(last.pageBytes / 1048576).toFixed(2)} MB (target: under 10 MB)`);
+
+const loadRuns = Number(loadRunsText || 3);
+const load = await benchLoad(site, loadRuns);
+console.log(`loading on a phone (390 x 844 x 3, CPU 4 x slower, 1.6 Mbps / 150 ms), median of ${loadRuns}`);
+for (const line of load.lines) console.log(line);

@@ -26,11 +26,14 @@
   result.firstFrameMs = await firstFrame;
   show("first frame      " + result.firstFrameMs.toFixed(0) + " ms after the page began loading");
 
-  let bytes = 0;
-  const files = ["index.html", "page.js", "targetsix.js", "targetsix.wasm", "targetsix.data", "targetsix.worker.js"];
-  for (const f of files) {
-    const r = await fetch(f, { method: "HEAD", cache: "no-store" });
-    if (r.ok) bytes += Number(r.headers.get("Content-Length") || 0);
+  // The game's files as the page lists them (publish.mjs names them by their content).
+  const listed = frame.contentWindow.targetsixFiles;
+  const page = frame.contentWindow.document.querySelector("script[src]").getAttribute("src");
+  const files = ["index.html", page, listed.js.url, listed.wasm.url, listed.data.url, listed.worker.url];
+  let bytes = listed.js.size + listed.wasm.size + listed.data.size + listed.worker.size;
+  for (const f of ["index.html", page]) {
+    const r = await fetch(f, { cache: "no-store" });
+    if (r.ok) bytes += (await r.arrayBuffer()).byteLength;
   }
   result.pageBytes = bytes;
   show("page files       " + (bytes / 1048576).toFixed(2) + " MB (" + files.join(", ") + ")");
@@ -49,7 +52,8 @@
     const r = await fetch("native.json", { cache: "no-store" });
     if (r.ok) native = await r.json();
   } catch (e) {}
-  show("solver in wasm   median " + result.median_us.toFixed(1) + " us per puzzle, offers " + result.offers +
+  show("solver in wasm   median " + result.median_us.toFixed(1) + " us per puzzle, worst " +
+       result.worst_us.toFixed(1) + " us, offers " + result.offers +
        ", signature " + result.signature);
   if (native) {
     result.nativeMedianUs = native.median_us;

@@ -1,5 +1,7 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/Page.h"
+
 namespace engine::ui {
 namespace {
 
@@ -67,6 +69,7 @@ void InputField::onPointerClick(const PointerEvent&) {
     EventSystem::setFocus(this);
     m_caret = m_text.size();
     refreshLabel();
+    page::beginEdit(numeric);
 }
 
 void InputField::onTextInput(const std::string& utf8) {
@@ -115,6 +118,7 @@ void InputField::onKeyInput(Key key) {
 }
 
 void InputField::onFocusLost() {
+    page::endEdit();
     refreshLabel();
     onEndEdit.invoke(m_text);
 }

@@ -19,6 +19,7 @@ public:
     Ref<Text> placeholder; // shown while the value is empty and unfocused
     int characterLimit = 0; // code points; 0 is no limit
     bool interactable = true;
+    bool numeric = false; // asks a phone for its digit keyboard while the field is edited
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
 

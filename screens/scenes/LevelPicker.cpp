@@ -44,6 +44,7 @@ GetSavedLeaderboard* buildLevelPicker(engine::GameObject* parent, std::function<
     box->cornerRadius = 24;
     auto* field = input->addComponent<engine::ui::InputField>();
     field->characterLimit = 6;
+    field->numeric = true;
     field->textComponent = addLabel(input, "Text", 72);
     engine::ui::Text* hint = addLabel(input, "Placeholder", 60);
     hint->color = {0.55f, 0.55f, 0.55f, 1};

@@ -87,4 +87,16 @@ TEST_F(AppearTest, TheDelayIsGameTime) {
     EXPECT_NEAR(object->localPosition.x, 100, 0.01);
 }
 
+TEST_F(AppearTest, WithLessMotionItStaysAtItsPlaceEachShowing) {
+    const LessMotion less;
+    build(0.5f);
+    EXPECT_EQ(object->localPosition, (Vec3{100, 50, 0})) << "no jump away";
+    runSeconds(1.0);
+    EXPECT_EQ(object->localPosition, (Vec3{100, 50, 0}));
+    object->setActive(false);
+    object->setActive(true);
+    EXPECT_EQ(object->localPosition, (Vec3{100, 50, 0})) << "nor on the second showing";
+    EXPECT_TRUE(recorder->xs.empty()) << "no slide runs";
+}
+
 } // namespace

@@ -12,12 +12,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "TempDir.h"
+
+// The player's wish for less motion (engine::page::reducedMotion), as the page passes it
+// on, for as long as it lives.
+struct LessMotion {
+    LessMotion() { setenv("TARGETSIX_REDUCED_MOTION", "1", 1); }
+    ~LessMotion() { unsetenv("TARGETSIX_REDUCED_MOTION"); }
+    LessMotion(const LessMotion&) = delete;
+    LessMotion& operator=(const LessMotion&) = delete;
+};
 
 // A headless game for one test: the none backend on the virtual clock, a preference store
 // in a fresh SQLite file, a resources folder of the test's own with a small translation

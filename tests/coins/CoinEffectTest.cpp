@@ -165,6 +165,21 @@ TEST_F(CoinEffectTest, AFlightOfNoTimeLandsAtTheFirstStep) {
     EXPECT_EQ(flying(), 0u);
 }
 
+TEST_F(CoinEffectTest, WithLessMotionEveryFlightLandsWithinItsFirstSteps) {
+    const LessMotion less;
+    label->setText("+2");
+    for (const float flight : {0.3f, 2.0f}) {
+        SCOPED_TRACE(flight);
+        const engine::Ref<engine::GameObject> watched = releaseCoin(flight)->gameObject();
+        const double until = engine::Time::time() + 3 * engine::Time::fixedDeltaTime();
+        while (engine::Time::time() < until)
+            loop->frame();
+        EXPECT_FALSE(watched.get()) << "landed, far sooner than its flight time";
+    }
+    EXPECT_EQ(shownCoins(), "2");
+    EXPECT_EQ(flying(), 0u);
+}
+
 TEST_F(CoinEffectTest, ABurstEndsWhenItsReleasePointGoes) {
     label->setText("+10");
     host->startSequence(coins::coinBurst(burst(10, 0.1)));

@@ -34,6 +34,25 @@ export async function startServer(site, mounts = {}) {
   return { url, stop };
 }
 
+// python3 -m http.server on a free port of 127.0.0.1: no isolation headers, no compression,
+// no cache lifetimes, as most static hosts.
+export async function startStaticServer(dir) {
+  const child = spawn("/usr/bin/python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", dir, "0"],
+    { stdio: ["ignore", "pipe", "pipe"] });
+  const url = await new Promise((resolve, reject) => {
+    let out = "";
+    child.stdout.on("data", (d) => {
+      out += d;
+      const m = out.match(/port (\d+)/);
+      if (m) resolve(`http://127.0.0.1:${m[1]}/`);
+    });
+    child.on("exit", (code) => reject(new Error("python3 -m http.server ended with " + code)));
+  });
+  const stop = () => child.kill();
+  process.once("exit", stop);
+  return { url, stop };
+}
+
 export async function launchBrowser() {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",

@@ -17,7 +17,16 @@ if (!test || !rest.includes("--site") || !site) {
   process.exit(2);
 }
 
-const missing = ["index.html", "page.js", "targetsix.js", "targetsix.wasm", "targetsix.data", "targetsix.worker.js"]
+// The game's files are named by their content (web/publish.mjs): index.html lists them.
+const listed = () => {
+  try {
+    const index = fs.readFileSync(path.join(site, "index.html"), "utf8");
+    return Object.values(JSON.parse(index.match(/targetsixFiles = (\{.*\});/)[1])).filter((f) => f.url).map((f) => f.url);
+  } catch {
+    return ["the game's files listed in index.html"];
+  }
+};
+const missing = ["index.html", "sw.js", "manifest.webmanifest", ...listed()]
   .filter((file) => !fs.existsSync(path.join(site, file)));
 if (missing.length) {
   console.error(`the browser build is missing in ${site} (${missing.join(", ")}): run make web`);
