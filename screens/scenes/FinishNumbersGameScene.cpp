@@ -192,7 +192,7 @@ BoardRow boardRow(GameObject* panel, const std::string& name, float y, const cha
     r.valueUp = ui::place("ImageValueUp", row, {0, 0.5f}, 725, -25, 56, 56);
     ui::addPicture(r.valueUp, "imageUp");
 
-    // Wider than its value: "Posizione" still fits at 12 px from a 1280 x 720 window up.
+    // Wider than its value, for the longer translations at 12 px from a 1280 x 720 window up.
     caption(row, "TextRankTitle", {0, 0.5f}, 850, 40, 230, applib::tags::rank);
     r.rank = label(row, "TextScoreRank", {0, 0.5f}, 850, -25, 170, 90, kPlaceholder, 60, ui::palette::ink);
     r.rankUp = ui::place("ImageRankUp", row, {0, 0.5f}, 958, -25, 56, 56);
