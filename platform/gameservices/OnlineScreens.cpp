@@ -380,7 +380,7 @@ void OnlineScreens::openBoards() {
     });
 }
 
-void OnlineScreens::openBoard(std::string_view leaderboardId, std::function<void()> back) {
+void OnlineScreens::openBoard(std::string_view leaderboardId, const std::function<void()>& back) {
     const config::Board* b = boardConfig(leaderboardId);
     if (!b)
         return;

@@ -32,7 +32,7 @@ public:
 
     static void openBoards();
     // back: what the board's close button and the back key do; empty: they close it.
-    static void openBoard(std::string_view leaderboardId, std::function<void()> back = {});
+    static void openBoard(std::string_view leaderboardId, const std::function<void()>& back = {});
     static void openAchievements();
     static void openAccount();
 
