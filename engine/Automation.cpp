@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -410,19 +411,47 @@ void Automation::dump(std::ostream& out) {
 
 namespace {
 
-// Like labels of a row or column of like controls: each label's object, of one name, is
-// the child of one of several siblings of the same size. A translation too long for its control shrinks its
-// label (to fit) far below the others of the row, which reads as a fault even where it
-// stays above the least height.
+// A label's height on the screen: its font size times the canvas scale, after any
+// shrinking to fit (FitText's, in fontSize; the renderer's, for a wrapped label whose widest
+// word is wider than its rect, in drawnShare).
+float drawnPx(const ui::Text& t) {
+    return t.fontSize * ui::Canvas::scale() * t.gameObject()->lossyScale().y * t.drawnShare;
+}
+
+// Like labels: each label's object, of one name, is the child of one of several like
+// controls, siblings of one size (a row of buttons, the entries of a list), or of like
+// controls of one name in like rows (the same button in each row of a card). A translation
+// too long for its control shrinks its label below the others, which reads as a fault even
+// where it stays above the least height: a label drawn below kNeighbourShare of the
+// largest like label fails, and so does a label of words that was shrunk to fit and is
+// drawn below kShrunkShare of it. Labels of digits alone are left to the first rule, as
+// their width is their value's, not their language's.
 constexpr float kNeighbourShare = 0.6f;
+constexpr float kShrunkShare = 0.9f;
+
+// What is left of the label's laid-out size once fitted to its rect, by a fitting
+// component and by the renderer.
+float shrinkShare(const ui::Text& t) { return (t.laidOutSize > 0 ? t.fontSize / t.laidOutSize : 1.f) * t.drawnShare; }
+
+bool hasWords(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || std::isalpha(u);
+    });
+}
 
 std::optional<std::string> labelShrunkBelowItsNeighbours() {
-    const float scale = ui::Canvas::scale();
     struct Label {
         const GameObject* object;
         float px;
+        bool shrunkWords; // words, shrunk to fit by more than kShrunkShare leaves
     };
-    std::map<std::tuple<const GameObject*, float, float, std::string>, std::vector<Label>> rows;
+    // Siblings: the row, the control's size, the label's name. Like rows: the rows' parent,
+    // the row's size, the control's name and size, the label's name.
+    using SiblingKey = std::tuple<const GameObject*, float, float, std::string>;
+    using CousinKey = std::tuple<const GameObject*, float, float, std::string, float, float, std::string>;
+    std::map<SiblingKey, std::vector<Label>> rows;
+    std::map<CousinKey, std::vector<Label>> likeRows;
     for (GameObject* o : ui::EventSystem::drawOrder())
         for (const auto& comp : o->components()) {
             const auto* t = dynamic_cast<const ui::Text*>(comp.get());
@@ -433,9 +462,14 @@ std::optional<std::string> labelShrunkBelowItsNeighbours() {
             if (!row)
                 continue;
             const Vec2 size = control->rectSize();
-            rows[{row, size.x, size.y, o->name}].push_back({o, t->fontSize * scale * o->lossyScale().y});
+            const Label label{o, drawnPx(*t), shrinkShare(*t) < kShrunkShare && hasWords(t->text)};
+            rows[{row, size.x, size.y, o->name}].push_back(label);
+            if (const GameObject* rowsParent = row->parent()) {
+                const Vec2 rowSize = row->rectSize();
+                likeRows[{rowsParent, rowSize.x, rowSize.y, control->name, size.x, size.y, o->name}].push_back(label);
+            }
         }
-    for (const auto& [key, labels] : rows) {
+    auto shrunk = [](const std::vector<Label>& labels) -> std::optional<std::string> {
         std::set<const GameObject*> controls;
         float largest = 0;
         for (const Label& l : labels) {
@@ -443,15 +477,22 @@ std::optional<std::string> labelShrunkBelowItsNeighbours() {
             largest = std::max(largest, l.px);
         }
         if (controls.size() < 2)
-            continue;
+            return std::nullopt;
         for (const Label& l : labels)
-            if (l.px < kNeighbourShare * largest) {
+            if (l.px < kNeighbourShare * largest || (l.shrunkWords && l.px < kShrunkShare * largest)) {
                 std::ostringstream out;
                 out << l.object->path() << " is " << std::fixed << std::setprecision(1) << l.px
                     << " px high, its neighbours up to " << largest << " px";
                 return out.str();
             }
-    }
+        return std::nullopt;
+    };
+    for (const auto& [key, labels] : rows)
+        if (auto found = shrunk(labels))
+            return found;
+    for (const auto& [key, labels] : likeRows)
+        if (auto found = shrunk(labels))
+            return found;
     return std::nullopt;
 }
 
@@ -572,7 +613,6 @@ std::optional<ScriptFailure> Automation::startStep(const ScriptStep& step) {
         double least = 0;
         parseNumber(args[0], least);
         ui::EventSystem::refreshLayout();
-        const float scale = ui::Canvas::scale();
         const ui::Text* smallest = nullptr;
         float smallestPx = 0;
         for (GameObject* o : ui::EventSystem::drawOrder())
@@ -580,7 +620,7 @@ std::optional<ScriptFailure> Automation::startStep(const ScriptStep& step) {
                 const auto* t = dynamic_cast<const ui::Text*>(comp.get());
                 if (!t || !t->isActiveAndEnabled() || t->text.empty() || t->color.a <= 0)
                     continue;
-                const float px = t->fontSize * scale * o->lossyScale().y;
+                const float px = drawnPx(*t);
                 if (!smallest || px < smallestPx) {
                     smallest = t;
                     smallestPx = px;

@@ -28,7 +28,9 @@ public:
     virtual void beginFrame(bool clear) = 0;
     virtual void fill(const Rect& px, Color color, float radiusPx) = 0;
     virtual void sprite(const Sprite& sprite, const Rect& px, Color tint) = 0;
-    virtual void text(const std::string& utf8, const TextLayout& layout, const Rect& px, Color color) = 0;
+    // Returns the pixel size the text was drawn at: the layout's, or less where a wrapped
+    // label's widest word is wider than px (such a label is drawn smaller until it fits).
+    virtual float text(const std::string& utf8, const TextLayout& layout, const Rect& px, Color color) = 0;
     // Keeps later drawing inside px, rounded to whole pixels as fills are; none: the whole
     // output. Each frame begins without one.
     virtual void setClip(const std::optional<Rect>& px) = 0;

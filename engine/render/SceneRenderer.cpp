@@ -78,7 +78,8 @@ void SceneRenderer::draw(Renderer& renderer) {
                 layout.wrap = txt->wrap;
                 if (txt->clip)
                     renderer.setClip(intersection(mapping.viewport, px));
-                renderer.text(txt->text, layout, px, txt->drawnColor());
+                const float drawn = renderer.text(txt->text, layout, px, txt->drawnColor());
+                txt->drawnShare = layout.pixelSize > 0 ? drawn / layout.pixelSize : 1;
                 if (txt->clip)
                     renderer.setClip(mapping.viewport);
             }

@@ -228,9 +228,9 @@ TTF_Font* SdlRenderer::font(bool bold, int pixelSize) {
     return f;
 }
 
-void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const Rect& px, Color color) {
+float SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const Rect& px, Color color) {
     if (utf8.empty() || color.a <= 0)
-        return;
+        return layout.pixelSize;
     const int size = std::max(1, static_cast<int>(std::lround(layout.pixelSize)));
     const int wrapWidth = layout.wrap ? std::max(1, static_cast<int>(std::floor(px.w))) : 0;
     const SDL_Color ink{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
@@ -241,7 +241,7 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
     if (it == m_texts.end()) {
         TTF_Font* f = font(layout.bold, size);
         if (!f)
-            return;
+            return layout.pixelSize;
         // A single line that fits is rendered unwrapped: its surface is then only as wide
         // as its letters, where the wrapped one may span the whole wrap width.
         int oneLine = 0;
@@ -249,6 +249,7 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
                           TTF_SizeUTF8(f, utf8.c_str(), &oneLine, nullptr) == 0 &&
                           (wrapWidth == 0 || oneLine <= wrapWidth);
         std::string broken = utf8;
+        int drawn = size;
         if (!fits && wrapWidth > 0) {
             // Words are never cut: a label whose widest word is wider than its rect is
             // drawn smaller until that word fits, then broken at blanks only.
@@ -256,7 +257,6 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
                 int w = 0;
                 return TTF_SizeUTF8(f, std::string(part).c_str(), &w, nullptr) == 0 ? static_cast<float>(w) : 0.f;
             };
-            int drawn = size;
             for (float widest = ui::TextWrap::widestWord(utf8, measure); widest > wrapWidth && drawn > 1;
                  widest = ui::TextWrap::widestWord(utf8, measure)) {
                 // Glyph widths scale about linearly; hinting may leave it a pixel wide.
@@ -278,10 +278,11 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         SDL_Surface* surface = fits ? TTF_RenderUTF8_Blended(f, utf8.c_str(), ink)
                                     : TTF_RenderUTF8_Blended_Wrapped(f, broken.c_str(), ink, 0);
         if (!surface)
-            return;
+            return layout.pixelSize;
         CachedTexture t;
         if (!adopt(surface, t, SDL_ScaleModeLinear))
-            return;
+            return layout.pixelSize;
+        t.drawnSize = drawn;
         it = m_texts.emplace(key, t).first;
     }
     CachedTexture& t = it->second;
@@ -298,6 +299,7 @@ void SdlRenderer::text(const std::string& utf8, const TextLayout& layout, const 
         y += px.h - t.h;
     const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t.w), static_cast<float>(t.h)};
     SDL_RenderCopyF(m_renderer, t.texture, nullptr, &dst);
+    return layout.pixelSize * static_cast<float>(t.drawnSize) / static_cast<float>(size);
 }
 
 std::optional<ImageData> SdlRenderer::readPixels() {

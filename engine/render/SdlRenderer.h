@@ -28,7 +28,7 @@ public:
     void beginFrame(bool clear) override;
     void fill(const Rect& px, Color color, float radiusPx) override;
     void sprite(const Sprite& sprite, const Rect& px, Color tint) override;
-    void text(const std::string& utf8, const TextLayout& layout, const Rect& px, Color color) override;
+    float text(const std::string& utf8, const TextLayout& layout, const Rect& px, Color color) override;
     void setClip(const std::optional<Rect>& px) override;
     [[nodiscard]] std::optional<ImageData> readPixels() override;
     void present() override;
@@ -42,6 +42,7 @@ private:
         int w = 0;
         int h = 0;
         std::uint64_t lastUsed = 0;
+        int drawnSize = 0; // texts: the font's pixel size after any shrinking to fit a word
         std::weak_ptr<const ImageData> pixels; // sprites: the pixels it was made from
     };
     // Makes t's texture from surface (taking its size) and frees the surface; false when

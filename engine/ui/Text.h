@@ -23,6 +23,13 @@ public:
     VAlign vAlign = VAlign::Middle;
     bool wrap = true;
     bool clip = false;
+    // The size a component that fits the label to its rect laid it out at, before shrinking
+    // it into fontSize (canvas units); 0: fontSize is the laid-out size.
+    float laidOutSize = 0;
+    // What the last frame drew: the drawn pixel size over the laid-out one (fontSize times
+    // the canvas scale), below 1 where a wrapped label's widest word was wider than its
+    // rect. 1 until a renderer draws it. Written by the scene drawer, read by checks.
+    float drawnShare = 1;
 
     void setText(std::string value) { text = std::move(value); }
 };

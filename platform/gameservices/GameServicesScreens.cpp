@@ -11,6 +11,7 @@
 #include "platform/gameservices/GameServices.h"
 
 #include <functional>
+#include <utility>
 
 namespace platform::gameservices {
 namespace {
@@ -33,7 +34,11 @@ engine::Ref<GameObject>& current() {
     return root;
 }
 
-void openScreen(float panelHeight, const std::string& title, const std::function<void(GameObject*)>& fill) {
+// back: what the close button and the back key do; empty: they close the screen.
+void openScreen(float panelHeight, const std::string& title, std::function<void()> back,
+                const std::function<void(GameObject*)>& fill) {
+    if (!back)
+        back = [] { GameServicesScreens::close(); };
     GameServicesScreens::close();
     engine::SceneManager::build([&] {
         GameObject* root =
@@ -44,8 +49,8 @@ void openScreen(float panelHeight, const std::string& title, const std::function
         ov::label(panel, "Title", ov::fromTop(30, kRowWidth, 110), title, 72, kText, HAlign::Center, true);
         fill(panel);
         ov::button(panel, "ButtonClose", ov::fromBottom(30, 480, 120), standInText("close", "Close"), kButton, kText)
-            ->onClick.addListener([] { GameServicesScreens::close(); });
-        root->addComponent<ov::ClosesOnBack>()->close = [] { GameServicesScreens::close(); };
+            ->onClick.addListener(back);
+        root->addComponent<ov::ClosesOnBack>()->close = back;
         ov::frameDialog(root, panel);
         current() = root;
     });
@@ -75,7 +80,12 @@ const Color GameServicesScreens::kButton = Color::rgba8(70, 130, 220);
 
 void GameServicesScreens::openPanel(float panelHeight, const std::string& title,
                                     const std::function<void(GameObject* panel)>& fill) {
-    openScreen(panelHeight, title, fill);
+    openScreen(panelHeight, title, {}, fill);
+}
+
+void GameServicesScreens::openPanel(float panelHeight, const std::string& title, std::function<void()> back,
+                                    const std::function<void(GameObject* panel)>& fill) {
+    openScreen(panelHeight, title, std::move(back), fill);
 }
 
 // Every text below may be several times its English length in another language, so each
@@ -83,14 +93,15 @@ void GameServicesScreens::openPanel(float panelHeight, const std::string& title,
 void GameServicesScreens::openBoards() {
     const float rowHeight = 170;
     const float height = 180 + config::kBoards.size() * (rowHeight + 20) + 190;
-    openScreen(height, standInText("leaderboards", "Leaderboards"), [&](GameObject* panel) {
+    openScreen(height, standInText("leaderboards", "Leaderboards"), {}, [&](GameObject* panel) {
         float y = 180;
         for (const config::Board& b : config::kBoards) {
             // A white face tinted by the button, so a frame's button colour replaces the row's.
             GameObject* r = row(panel, "Board" + std::string(b.key), y, rowHeight, Color::white());
             auto* button = r->addComponent<engine::ui::Button>();
             button->colors = engine::ui::ColorBlock::shadesOf(kRow);
-            button->onClick.addListener([id = std::string(b.id)] { GameServicesScreens::openBoard(id); });
+            // The board leads back to this list.
+            button->onClick.addListener([id = std::string(b.id)] { GameServicesScreens::openBoard(id, openBoards); });
             ov::label(r, "Name", {{0, 1}, {0, 1}, {40, -20}, {660, 70}}, standInText(b.titleTag, b.title), 52, kText,
                       HAlign::Left, true);
             std::string value = standInText("gs_no_score", "No score yet");
@@ -107,7 +118,7 @@ void GameServicesScreens::openBoards() {
     });
 }
 
-void GameServicesScreens::openBoard(std::string_view leaderboardId) {
+void GameServicesScreens::openBoard(std::string_view leaderboardId, std::function<void()> back) {
     const config::Board* board = boardConfig(leaderboardId);
     if (!board)
         return;
@@ -118,7 +129,7 @@ void GameServicesScreens::openBoard(std::string_view leaderboardId) {
     const ov::Place rankColumn = ov::fromLeft(30, 210, 70);
     const ov::Place nameColumn = ov::fromLeft(260, 320, 70);
     const ov::Place valueColumn = ov::fromRight(30, 320, 70);
-    openScreen(height, standInText(board->titleTag, board->title), [&](GameObject* panel) {
+    openScreen(height, standInText(board->titleTag, board->title), std::move(back), [&](GameObject* panel) {
         GameObject* header = ov::box(panel, "Header", ov::fromTop(180, kRowWidth, 70));
         ov::label(header, "Rank", rankColumn, standInText("rank", "Rank"), 36, kDim, HAlign::Left);
         ov::label(header, "Name", nameColumn, standInText("player", "Player"), 36, kDim, HAlign::Left);
@@ -152,7 +163,7 @@ void GameServicesScreens::openAchievements(const std::vector<AchievementState>& 
     // keep the small lines at 12 px or more from a 1280 x 720 window up.
     const float rowHeight = 160;
     const float height = 210 + all.size() * (rowHeight + 6) + 190;
-    openScreen(height, standInText("achievements", "Achievements"), [&](GameObject* panel) {
+    openScreen(height, standInText("achievements", "Achievements"), {}, [&](GameObject* panel) {
         const std::string summary =
             core::replaceAll(standInText("gs_unlocked_count", "{n} of {total} unlocked", unlocked), "{total}",
                              std::to_string(all.size()));

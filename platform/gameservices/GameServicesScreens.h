@@ -18,7 +18,8 @@ namespace platform::gameservices {
 // The services' own screens: every board with the player's entry, one board's rows, the
 // achievements. One is open at a time, as the root "GameServicesScreen" of the loaded
 // scene (see platform/Overlay.h); its "Panel/ButtonClose" and the back key close it, a board row of the
-// list ("Panel/BoardEasy" and so on, by the board's key) opens that board. GameServices
+// list ("Panel/BoardEasy" and so on, by the board's key) opens that board, whose close button
+// and back key then return to the list. GameServices
 // opens them only while signed in. Their texts are in the device's language once a
 // lookup is installed (platform/StandInTexts.h).
 class GameServicesScreens final {
@@ -27,7 +28,8 @@ public:
     static constexpr int kSortingOrder = 1000; // above any canvas of the game
 
     static void openBoards();
-    static void openBoard(std::string_view leaderboardId);
+    // back: what the board's close button and the back key do; empty: they close it.
+    static void openBoard(std::string_view leaderboardId, std::function<void()> back = {});
     static void openAchievements();
     static void close();
     [[nodiscard]] static bool isOpen();
@@ -37,6 +39,10 @@ public:
     // screen with a panel of the given height (canvas units) and title, a close button at
     // its foot; fill adds the rest to the panel.
     static void openPanel(float panelHeight, const std::string& title,
+                          const std::function<void(engine::GameObject* panel)>& fill);
+    // The same, with what its close button and the back key do instead of closing it (the
+    // screen the player came from, reopened).
+    static void openPanel(float panelHeight, const std::string& title, std::function<void()> back,
                           const std::function<void(engine::GameObject* panel)>& fill);
     // The achievements screen of these states, local or the service's.
     static void openAchievements(const std::vector<AchievementState>& all);

@@ -61,10 +61,12 @@ std::string outcomeText(Outcome o) {
 }
 
 // A message in the panel where the rows would be: loading, or why nothing came (with a
-// retry when asking again may help).
-void openMessage(const std::string& title, const std::string& message, const std::function<void()>& retry) {
+// retry when asking again may help). back: what the close button and the back key do, as
+// on the screen the message stands for; empty: they close it.
+void openMessage(const std::string& title, const std::string& message, const std::function<void()>& retry,
+                 std::function<void()> back = {}) {
     const float height = 180 + 300 + (retry ? 150.f : 0.f) + 190;
-    Screens::openPanel(height, title, [&](GameObject* panel) {
+    Screens::openPanel(height, title, std::move(back), [&](GameObject* panel) {
         ov::label(panel, "Message", ov::fromTop(180, kRowWidth, 280), message, 44, Screens::kDim);
         if (retry)
             ov::button(panel, "ButtonRetry", ov::fromBottom(180, 480, 120), standInText("retry", "Try again"),
@@ -73,11 +75,17 @@ void openMessage(const std::string& title, const std::string& message, const std
     });
 }
 
-void openLoading(const std::string& title) { openMessage(title, standInText("loading", "Loading…"), {}); }
-
-void openFailure(const std::string& title, Outcome o, std::function<void()> retry) {
-    openMessage(title, outcomeText(o), o == Outcome::Refused ? std::function<void()>() : std::move(retry));
+void openLoading(const std::string& title, std::function<void()> back = {}) {
+    openMessage(title, standInText("loading", "Loading…"), {}, std::move(back));
 }
+
+void openFailure(const std::string& title, Outcome o, std::function<void()> retry, std::function<void()> back = {}) {
+    openMessage(title, outcomeText(o), o == Outcome::Refused ? std::function<void()>() : std::move(retry),
+                std::move(back));
+}
+
+// The account and a board opened from the boards' list lead back to it.
+void backToBoards() { OnlineScreens::openBoards(); }
 
 const config::Board* boardConfig(std::string_view id) {
     for (const config::Board& b : config::kBoards)
@@ -119,7 +127,7 @@ float boardRows(GameObject* panel, const std::string& prefix, float y, const std
     return y;
 }
 
-void showBoard(const config::Board& b, const OnlineServices::Board& data) {
+void showBoard(const config::Board& b, const OnlineServices::Board& data, std::function<void()> back) {
     const std::string title = standInText(b.titleTag, b.title);
     const std::string me = OnlineServices::playerId();
     const bool inTop = std::any_of(data.top.begin(), data.top.end(), [&](const Score& s) { return s.userId == me; });
@@ -127,7 +135,7 @@ void showBoard(const config::Board& b, const OnlineServices::Board& data) {
     const bool showAround = data.me && !inTop && !data.around.empty();
     const float rows = static_cast<float>(data.top.size() + (showAround ? data.around.size() : 0));
     const float height = 290 + rows * (kBoardRow + kBoardGap) + (showAround ? 70.f : 0.f) + 60 + 190;
-    Screens::openPanel(height, title, [&](GameObject* panel) {
+    Screens::openPanel(height, title, std::move(back), [&](GameObject* panel) {
         const std::string mine =
             data.me ? standInText("gs_your_rank", "Your rank: {n}", data.me->rank) + "  ·  " + entryText(b, *data.me)
                     : standInText("gs_no_score_note", "You have no score on this board yet");
@@ -161,7 +169,7 @@ void showBoards(const OnlineServices::Standings& data) {
                     ->gameObject();
             auto* button = r->addComponent<engine::ui::Button>();
             button->colors = engine::ui::ColorBlock::shadesOf(Screens::kRow);
-            button->onClick.addListener([id = std::string(b.id)] { OnlineScreens::openBoard(id); });
+            button->onClick.addListener([id = std::string(b.id)] { OnlineScreens::openBoard(id, backToBoards); });
             ov::label(r, "Name", {{0, 1}, {0, 1}, {40, -20}, {660, 70}}, standInText(b.titleTag, b.title), 52,
                       Screens::kText, HAlign::Left, true);
             const std::optional<Score>& s = data.entries[i];
@@ -334,7 +342,7 @@ void openCodeDialog() {
 
 void showAccount(const OnlineServices::Profile& p) {
     const float height = 1060 + 40 + 190;
-    Screens::openPanel(height, standInText("gs_account", "Account"), [&](GameObject* panel) {
+    Screens::openPanel(height, standInText("gs_account", "Account"), backToBoards, [&](GameObject* panel) {
         ov::label(panel, "NameLabel", ov::fromTop(160, kRowWidth, 60), standInText("gs_display_name", "Display name"),
                   38, Screens::kDim);
         ov::label(panel, "Name", ov::fromTop(220, kRowWidth, 90), OnlineServices::shownName(p.player, p.name), 60,
@@ -378,19 +386,20 @@ void OnlineScreens::openBoards() {
     });
 }
 
-void OnlineScreens::openBoard(std::string_view leaderboardId) {
+void OnlineScreens::openBoard(std::string_view leaderboardId, const std::function<void()>& back) {
     const config::Board* b = boardConfig(leaderboardId);
     if (!b)
         return;
     const std::string title = standInText(b->titleTag, b->title);
-    openLoading(title);
+    openLoading(title, back);
     OnlineServices::loadBoard(leaderboardId, kTopCount, kAroundEachSide,
-                              [current = takeTicket(), title, b](const OnlineServices::Board& data) {
+                              [current = takeTicket(), title, b, back](const OnlineServices::Board& data) {
                                   if (!current())
                                       return;
                                   if (data.outcome != Outcome::Loaded)
-                                      return openFailure(title, data.outcome, [b] { openBoard(b->id); });
-                                  showBoard(*b, data);
+                                      return openFailure(
+                                          title, data.outcome, [b, back] { openBoard(b->id, back); }, back);
+                                  showBoard(*b, data, back);
                               });
 }
 
@@ -408,12 +417,13 @@ void OnlineScreens::openAchievements() {
 
 void OnlineScreens::openAccount() {
     const std::string title = standInText("gs_account", "Account");
-    openLoading(title);
+    openLoading(title, backToBoards);
     OnlineServices::loadProfile([current = takeTicket(), title](const OnlineServices::Profile& p) {
         if (!current())
             return;
         if (p.outcome != Outcome::Loaded)
-            return openFailure(title, p.outcome, [] { openAccount(); });
+            return openFailure(
+                title, p.outcome, [] { openAccount(); }, backToBoards);
         showAccount(p);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,8 @@ namespace platform::gameservices {
 // one without.
 //
 // - Boards: a row a board ("Panel/BoardEasy" ...) with the player's value and rank that
-//   opens the board, and "Panel/ButtonAccount".
+//   opens the board, and "Panel/ButtonAccount"; the board and the account opened from here
+//   lead back here by their close button and the back key.
 // - A board: the top ten ("Panel/Row1" ...), the player's rank and value ("Panel/Me"), and
 //   when the player is below the top ten the rows around the player ("Panel/Around1" ...);
 //   the player's own row in the local screens' colour.
@@ -29,7 +31,8 @@ public:
     static constexpr int kTopCount = 10;
 
     static void openBoards();
-    static void openBoard(std::string_view leaderboardId);
+    // back: what the board's close button and the back key do; empty: they close it.
+    static void openBoard(std::string_view leaderboardId, const std::function<void()>& back = {});
     static void openAchievements();
     static void openAccount();
 

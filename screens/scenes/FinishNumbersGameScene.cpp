@@ -5,7 +5,8 @@
 //   PanelCoins                CoinsHelper: ImageCoin (where the coins land), TextCoins
 //   ModeSuperior              ModeSuperior: ImageMode, TextMode ("result")
 //   TextMode                  the mode title (empty but in the easy mode)
-//   PanelPoints               TextPointsTitle, TextPunts, ImageClock, TextTemps, paquetCoin/TextCoinDown
+//   PanelPoints               TextPointsTitle, TextPunts, ImageClock, TextTemps, paquetCoin/TextCoinDown;
+//                             the points and the time move to its middle once the pack is hidden
 //   PanelPuzzle               TextObjectiu, TextCifras, TextUserAnswer and their titles
 //   PanelBoards               RowMode and RowGlobal: a board button, score and rank with
 //                             their up markers, the moving wait marker, and the note
@@ -31,6 +32,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace screens::scenes {
 namespace {
@@ -49,6 +51,7 @@ constexpr float kCardWidth = 1000;
 // from these, outside the card.
 constexpr float kPointsY = -640, kPointsHeight = 330;
 constexpr float kPackX = -200, kPackY = 30, kPackSize = 210;
+constexpr float kSummaryX = 300; // the points' and the time's centre beside the pack, from the card's left
 
 const char* const kPlaceholder = "-"; // a board entry not known yet
 
@@ -118,17 +121,60 @@ void buildHeader(GameObject* canvas, CanvasFinishNumbers* screen) {
     ui::place("ToastSlot", canvas, kTop, 0, -320, 960, 200)->addComponent<applib::ToastSlot>();
 }
 
+// The points card in one of two shapes. While the coin pack is up, the points and the time
+// fill the card's left part beside a divider; once the pack is hidden (its coins have
+// flown, or none were due) they move to the card's middle and the divider goes, so no half
+// of the card stays empty. The pack's own rules (when it hides) are the screen's.
+class PointsCard final : public engine::Component {
+public:
+    std::vector<engine::Ref<GameObject>> summary; // the points and the time, moved together
+    engine::Ref<GameObject> divider;
+    engine::Ref<GameObject> pack;
+    float shift = 0; // canvas units the summary moves right once alone on the card
+
+    void start() override { lay(); }
+    void update() override { lay(); }
+
+private:
+    bool m_alone = false;
+
+    void lay() {
+        const GameObject* p = pack.get();
+        const bool alone = !p || !p->activeSelf();
+        if (alone == m_alone)
+            return;
+        m_alone = alone;
+        for (const engine::Ref<GameObject>& r : summary)
+            if (GameObject* o = r.get())
+                o->localPosition.x += alone ? shift : -shift;
+        if (GameObject* d = divider.get())
+            d->setActive(!alone);
+    }
+};
+
 void buildPoints(GameObject* canvas, CanvasFinishNumbers* screen) {
     GameObject* panel = card("PanelPoints", canvas, kPointsY, kPointsHeight);
-    caption(panel, "TextPointsTitle", kTopLeft, 300, -50, 520, applib::tags::points);
-    screen->textPunts = label(panel, "TextPunts", kTopLeft, 300, -150, 540, 140, "0", 130, ui::palette::ink);
+    auto* layout = panel->addComponent<PointsCard>();
+    layout->shift = kCardWidth / 2 - kSummaryX;
+    auto summary = [layout](GameObject* o) {
+        layout->summary.emplace_back(o);
+        return o;
+    };
+    summary(caption(panel, "TextPointsTitle", kTopLeft, kSummaryX, -50, 520, applib::tags::points)->gameObject());
+    screen->textPunts = label(panel, "TextPunts", kTopLeft, kSummaryX, -150, 540, 140, "0", 130, ui::palette::ink);
+    summary(screen->textPunts->gameObject());
 
-    GameObject* clock = ui::place("ImageClock", panel, {0, 0}, 120, 70, 72, 72);
+    // The clock and the time under the points, about centred with them for a time of a few
+    // seconds.
+    GameObject* clock = summary(ui::place("ImageClock", panel, {0, 0}, kSummaryX - 115, 70, 72, 72));
     ui::addPicture(clock, "iconClock")->color = ui::palette::inkSoft;
-    screen->textTemps = label(panel, "TextTemps", {0, 0}, 370, 70, 400, 90, "", 60, ui::palette::ink, HAlign::Left);
+    screen->textTemps =
+        label(panel, "TextTemps", {0, 0}, kSummaryX + 105, 70, 340, 90, "", 60, ui::palette::ink, HAlign::Left);
+    summary(screen->textTemps->gameObject());
 
     GameObject* divider = ui::place("Divider", panel, {0, 0.5f}, 600, 0, 4, kPointsHeight - 80);
     ui::addPanel(divider, ui::palette::background)->raycastTarget = false;
+    layout->divider = divider;
 
     GameObject* pack = ui::place("paquetCoin", panel, {1, 0.5f}, kPackX, kPackY, kPackSize, kPackSize);
     ui::addPicture(pack, "paquetCoin");
@@ -137,6 +183,7 @@ void buildPoints(GameObject* canvas, CanvasFinishNumbers* screen) {
     screen->paquetCoin = pack;
     screen->textCoins = reward;
     screen->textCoinDown = reward;
+    layout->pack = pack;
 }
 
 void buildPuzzle(GameObject* canvas, CanvasFinishNumbers* screen) {
@@ -144,9 +191,9 @@ void buildPuzzle(GameObject* canvas, CanvasFinishNumbers* screen) {
     caption(panel, "TextTargetTitle", kTopLeft, 215, -50, 380, applib::tags::target);
     screen->textObjectiu = label(panel, "TextObjectiu", kTopLeft, 215, -145, 380, 130, "", 120, ui::palette::ink);
     caption(panel, "TextNumbersTitle", kTopLeft, 215, -250, 380, applib::tags::numbers);
-    // Six numbers of up to three digits: two lines when they do not fit one.
-    Text* numbers =
-        ui::addText(ui::place("TextCifras", panel, kTopLeft, 215, -335, 390, 120), "", 50, ui::palette::ink, true);
+    // Six numbers of up to three digits on one line, never one of them alone on a second:
+    // the widest deal ("100 75 50 9 8 7") shrinks the font to about 39.
+    Text* numbers = label(panel, "TextCifras", kTopLeft, 225, -335, 410, 120, "", 50, ui::palette::ink);
     screen->textCifras = numbers;
 
     GameObject* divider = ui::place("Divider", panel, {0, 0.5f}, 440, 0, 4, 340);
@@ -192,7 +239,7 @@ BoardRow boardRow(GameObject* panel, const std::string& name, float y, const cha
     r.valueUp = ui::place("ImageValueUp", row, {0, 0.5f}, 725, -25, 56, 56);
     ui::addPicture(r.valueUp, "imageUp");
 
-    // Wider than its value: "Posizione" still fits at 12 px from a 1280 x 720 window up.
+    // Wider than its value, for the longer translations at 12 px from a 1280 x 720 window up.
     caption(row, "TextRankTitle", {0, 0.5f}, 850, 40, 230, applib::tags::rank);
     r.rank = label(row, "TextScoreRank", {0, 0.5f}, 850, -25, 170, 90, kPlaceholder, 60, ui::palette::ink);
     r.rankUp = ui::place("ImageRankUp", row, {0, 0.5f}, 958, -25, 56, 56);

@@ -63,12 +63,17 @@ constexpr float kCornerY = -110;
 constexpr float kFlagW = 150, kFlagH = 100;
 constexpr float kSwitchSize = 116;
 
+// Canvas units. The name's column holds the longest name ("Nederlands") at its full size,
+// as FitText estimates it, so no name is drawn smaller than the others.
+constexpr float kLanguageW = 455, kLanguageH = 140;
+constexpr float kNameLeft = 120, kNameW = 325;
+
 void languageButton(GameObject* grid, const Language& language) {
-    GameObject* o = ui::place(language.button, grid, {0.5f, 0.5f}, 0, 0, 430, 140);
+    GameObject* o = ui::place(language.button, grid, {0.5f, 0.5f}, 0, 0, kLanguageW, kLanguageH);
     ui::addPanel(o, Color::white(), 36);
     o->addComponent<engine::ui::Button>();
-    ui::addPicture(ui::place("ImageFlag", o, {0, 0.5f}, 74, 0, 99, 66), language.flag);
-    GameObject* label = ui::place("Text", o, {0, 0.5f}, 140 + 140, 0, 280, 100);
+    ui::addPicture(ui::place("ImageFlag", o, {0, 0.5f}, 64, 0, 90, 60), language.flag);
+    GameObject* label = ui::place("Text", o, {0, 0.5f}, kNameLeft + kNameW / 2, 0, kNameW, 100);
     ui::fitWidth(ui::addText(label, language.name, 46, ui::palette::ink, true))->hAlign = engine::ui::HAlign::Left;
 }
 
@@ -123,10 +128,10 @@ void buildLanguageDialog() {
             b->setActive(false);
     });
 
-    GameObject* grid = ui::place("GridLayout", card, {0.5f, 0}, 0, 50 + 420, 900, 840);
+    GameObject* grid = ui::place("GridLayout", card, {0.5f, 0}, 0, 50 + 420, 2 * kLanguageW + 30, 840);
     auto* layout = grid->addComponent<engine::ui::GridLayoutGroup>();
-    layout->cellSize = {430, 140};
-    layout->spacing = {40, 35};
+    layout->cellSize = {kLanguageW, kLanguageH};
+    layout->spacing = {30, 35};
     layout->columns = 2;
     for (const Language& language : kLanguages)
         languageButton(grid, language);

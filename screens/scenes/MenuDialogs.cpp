@@ -111,6 +111,7 @@ public:
         }
         t->wrap = twoLines;
         t->fontSize = size;
+        t->laidOutSize = baseSize;
         m_laidOut = text;
     }
 

@@ -107,6 +107,7 @@ void FitText::update() {
     }
     const float width = gameObject()->rectSize().x;
     t->fontSize = chars * kAdvance * m_baseSize > width ? width / (chars * kAdvance) : m_baseSize;
+    t->laidOutSize = m_baseSize;
 }
 
 engine::ui::Text* fitWidth(engine::ui::Text* t) {

@@ -56,9 +56,8 @@ std::string nameAndLookScript(const std::string& name, const std::vector<std::ve
                     "ButtonChangeName Change name\ntap " + screen + "ButtonChangeName\n" +
                     "tap GameServicesScreen/NameDialog/Panel/Input\ntype " + name +
                     "\ntap GameServicesScreen/NameDialog/Panel/ButtonSave\n" + "await-text 30 " + screen + "Name " +
-                    name + "\nkey escape\nexpect-scene MainScene\n" +
-                    "tap Canvas/SignIn/PanelSignIn/ButtonLeaderBoard\nawait-text 30 " + screen +
-                    "BoardEasy/Name Easy mode\ntap " + screen + "BoardEasy\n";
+                    name + "\nkey escape\n" + // back to the boards' list the account was opened from
+                    "await-text 30 " + screen + "BoardEasy/Name Easy mode\ntap " + screen + "BoardEasy\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string row = screen + "Row" + std::to_string(i + 1) + "/";
         s += "await-text 30 " + row + "Name " + rows[i][0] + "\n";

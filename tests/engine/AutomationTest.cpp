@@ -313,6 +313,73 @@ TEST_F(AutomationTest, ALabelShrunkFarBelowItsNeighboursFailsTheHeightCheck) {
     }
 }
 
+// Labels shrunk to fit their control (by a fitting component, in fontSize, or by the
+// renderer, in drawnShare) are compared with their like labels more strictly than labels
+// laid out smaller: a tenth below the largest fails for words. Like labels are those of
+// sibling controls and those of one control's name in like rows of one card.
+TEST_F(AutomationTest, ALabelShrunkToFitBelowItsLikeLabelsFailsTheHeightCheck) {
+    struct Case {
+        const char* why;
+        bool inRows; // the same control in two rows, else two sibling controls
+        const char* controlName; // the second control's name (the first is "Key")
+        const char* text; // the second label's
+        float laidOut; // the second label's laid-out size; 0: none (it is laid out at fontSize)
+        float fontSize; // the first label has 48
+        float drawnShare;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"fitted a little", false, "Key", "Key", 48, 45, 1, false},
+        {"fitted a fifth smaller", false, "Key", "Key", 48, 38, 1, true},
+        {"laid out a fifth smaller", false, "Key", "Key", 0, 38, 1, false},
+        {"a number fitted a fifth smaller", false, "Key", "999,999", 48, 38, 1, false},
+        {"drawn a fifth smaller by the renderer", false, "Key", "Key", 0, 48, 0.8f, true},
+        {"like rows, laid out far below", true, "Key", "Key", 0, 24, 1, true},
+        {"like rows, fitted a fifth smaller", true, "Key", "Key", 48, 38, 1, true},
+        {"like rows, equal", true, "Key", "Key", 48, 48, 1, false},
+        {"like rows, another control", true, "Other", "Key", 0, 24, 1, false},
+    };
+    for (const Case& c : cases) {
+        SceneManager::loadSceneNow("Menu");
+        GameObject* canvas = SceneManager::activeScene().findPath("Canvas");
+        ASSERT_NE(canvas, nullptr);
+        GameObject* card = GameObject::create("Card", canvas);
+        GameObject* row = GameObject::create("Row", card);
+        row->rect.size = {1000, 150};
+        row->localPosition = {0, -600, 0};
+        std::string second;
+        for (int i = 0; i < 2; ++i) {
+            GameObject* parent = row;
+            float x = static_cast<float>(i) * 320 - 160;
+            if (c.inRows && i == 1) {
+                parent = GameObject::create("Row2", card);
+                parent->rect.size = {1000, 150};
+                parent->localPosition = {0, -800, 0};
+                x = -160;
+            }
+            GameObject* b = GameObject::create(i == 0 ? "Key" : c.controlName, parent);
+            b->rect.size = {300, 100};
+            b->localPosition = {x, 0, 0};
+            auto* t = GameObject::create("Text", b)->addComponent<ui::Text>();
+            t->text = i == 0 ? "Key" : c.text;
+            t->fontSize = i == 0 ? 48 : c.fontSize;
+            if (i == 1) {
+                t->laidOutSize = c.laidOut;
+                t->drawnShare = c.drawnShare;
+                second = t->gameObject()->path();
+            }
+        }
+        ScriptFailure parseFailure;
+        auto script = Automation::parse("expect-text-height 1\n", &parseFailure);
+        ASSERT_TRUE(script);
+        const auto failure = script->run(*loop); // on this scene, not a fresh load
+        EXPECT_EQ(failure.has_value(), c.fails) << c.why;
+        if (failure) {
+            EXPECT_NE(failure->message.find(second + " is "), std::string::npos) << c.why << ": " << failure->message;
+        }
+    }
+}
+
 TEST_F(AutomationTest, SetUpStepsRunBeforeTheSceneLoadsAndTheClockIsVirtual) {
     const auto failure = run("pref-int coins 250\n"
                              "pref-float time 1.5\n"

@@ -316,6 +316,10 @@ TEST_F(RenderTest, AWordTooWideForTheRectShrinksTheLabelInsteadOfBreakingIt) {
     EXPECT_LE(ink.w, 100);
     EXPECT_GT(ink.w, 80) << "no smaller than it must be";
     const float oneLine = ink.h;
+    // What was drawn is told to the label, for the checks that read its height: about the
+    // word's 100 of its 190 pixels at the laid-out size.
+    EXPECT_GT(t->drawnShare, 0.4f);
+    EXPECT_LT(t->drawnShare, 0.6f);
 
     // Among other words the long one still decides the size, and the lines break at blanks.
     t->text = "Gesamtrangliste des Modus";
@@ -324,6 +328,11 @@ TEST_F(RenderTest, AWordTooWideForTheRectShrinksTheLabelInsteadOfBreakingIt) {
     EXPECT_LE(ink.w, 100);
     EXPECT_GT(ink.h, 1.5f * oneLine) << "the blanks break the lines";
     EXPECT_LT(ink.h, 3.5f * oneLine) << "three lines at most";
+
+    // A word that fits leaves the label at its size.
+    t->text = "Rang";
+    shot();
+    EXPECT_EQ(t->drawnShare, 1.f);
 }
 
 // Text from outside may be longer than any rect: a clipped label paints nothing beyond its

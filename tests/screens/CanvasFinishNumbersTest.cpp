@@ -461,6 +461,71 @@ TEST_F(CanvasFinishNumbersTest, AnAnswerAfterTheScreenHasGoneIsDropped) {
 
 // --- Labels ---------------------------------------------------------------------------
 
+// The points card leaves no half of it empty: beside the coin pack while it is up, the
+// points and the time move to the card's middle once the pack is hidden (after the burst,
+// or from the start when no coins are due), and the divider goes with the pack.
+TEST_F(CanvasFinishNumbersTest, ThePointsCardCentresThePointsOnceThePackIsGone) {
+    levels(1, 20);
+    struct Case {
+        const char* why;
+        int points;
+        double at;
+        bool pack;
+    };
+    const Case cases[] = {
+        {"coins due, before the burst", 2, 0.5, true},
+        {"coins due, after the burst", 2, 2.5, false},
+        {"no coins due", 1, 0.5, false},
+    };
+    auto centreX = [](const char* path) {
+        const engine::Rect r = at(path)->worldRect();
+        return r.x + r.w / 2;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        wonGame(c.points);
+        show();
+        runUntil(c.at);
+        ASSERT_EQ(shown(kPack), c.pack);
+        const float card = centreX("Canvas/PanelPoints");
+        const float divider = centreX("Canvas/PanelPoints/Divider");
+        EXPECT_EQ(shown("Canvas/PanelPoints/Divider"), c.pack);
+        for (const char* part : {"Canvas/PanelPoints/TextPointsTitle", "Canvas/PanelPoints/TextPunts"}) {
+            if (c.pack)
+                EXPECT_LT(centreX(part), divider) << part << ": beside the pack";
+            else
+                EXPECT_NEAR(centreX(part), card, 1) << part << ": in the middle";
+        }
+        // The clock and the time stay under the points.
+        const float points = centreX("Canvas/PanelPoints/TextPunts");
+        EXPECT_LT(centreX("Canvas/PanelPoints/ImageClock"), points);
+        EXPECT_GT(at("Canvas/PanelPoints/TextTemps")->worldRect().x, centreX("Canvas/PanelPoints/ImageClock"));
+        EXPECT_LT(at("Canvas/PanelPoints/TextTemps")->worldRect().x, points);
+        leave();
+    }
+}
+
+// The six numbers stay on one line, the widest deal too: no number is left alone on a
+// second line.
+TEST_F(CanvasFinishNumbersTest, TheNumbersStayOnOneLine) {
+    levels(1, 20);
+    for (const char* deal : {"1 x 306;100;2;3;5;7;8", "1 x 899;100;75;50;9;8;7"}) {
+        SCOPED_TRACE(deal);
+        wonGame(10448, 13076, deal, "100 + 2 = 102\n");
+        show();
+        loop->frame();
+        engine::ui::Text* numbers = label("Canvas/PanelPuzzle/TextCifras");
+        ASSERT_NE(numbers, nullptr);
+        EXPECT_FALSE(numbers->wrap);
+        EXPECT_EQ(numbers->text.find('\n'), std::string::npos);
+        // As the label's fitting estimates the widest characters, the line is within its width.
+        const float line =
+            static_cast<float>(numbers->text.size()) * screens::ui::FitText::kAdvance * numbers->fontSize;
+        EXPECT_LE(line, numbers->gameObject()->rectSize().x + 0.5f);
+        leave();
+    }
+}
+
 TEST_F(CanvasFinishNumbersTest, ThePuzzleTheLinesAndThePointsAreShown) {
     levels(1, 20);
     wonGame(10448, 13076, "1 x 306;100;2;3;5;7;8", "100 + 2 = 102\n102 * 3 = 306\n");

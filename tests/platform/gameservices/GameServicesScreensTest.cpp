@@ -112,6 +112,44 @@ TEST_F(GameServicesScreensTest, TheBoardListShowsThePlayersEntriesAndOpensABoard
     EXPECT_EQ(gameClicks, 0);
 }
 
+// A board opened from the list leads back to the list, by its close button and by the back
+// key alike, and the list then closes; a board opened by itself (from the results screen)
+// closes at once.
+TEST_F(GameServicesScreensTest, ABoardOpenedFromTheListLeadsBackToIt) {
+    ASSERT_TRUE(signIn());
+    struct Case {
+        const char* why;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"the close button", [this] { tap(find("Panel/ButtonClose")); }},
+        {"the back key", [] { ASSERT_TRUE(platform::overlay::ClosesOnBack::closeTopmost()); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(GameServices::showLeaderboardsUI());
+        loop->frame();
+        tap(find("Panel/BoardMedium"));
+        loop->frame();
+        ASSERT_EQ(text("Panel/Title"), "Medium mode") << c.why;
+        c.leave();
+        loop->frame();
+        ASSERT_TRUE(GameServicesScreens::isOpen()) << c.why;
+        EXPECT_EQ(text("Panel/Title"), "Leaderboards") << c.why;
+        EXPECT_NE(find("Panel/BoardMedium"), nullptr) << c.why;
+        c.leave();
+        loop->frame();
+        EXPECT_FALSE(GameServicesScreens::isOpen()) << c.why << ": the list closes";
+
+        ASSERT_TRUE(GameServices::showLeaderboardUI(cfg::leaderboard_easy));
+        loop->frame();
+        ASSERT_EQ(text("Panel/Title"), "Easy mode") << c.why;
+        c.leave();
+        loop->frame();
+        EXPECT_FALSE(GameServicesScreens::isOpen()) << c.why << ": a board opened alone";
+    }
+    EXPECT_EQ(gameClicks, 0);
+}
+
 TEST_F(GameServicesScreensTest, ABoardWithoutThePlayerSaysSo) {
     ASSERT_TRUE(signIn());
     ASSERT_TRUE(GameServices::showLeaderboardUI(cfg::leaderboard_global));

@@ -283,7 +283,19 @@ TEST_F(OnlineScreensTest, TheBoardsListShowsEachValueAndRankAndOpensTheBoard) {
     ASSERT_TRUE(loaded());
     EXPECT_EQ(text("Panel/Title"), "Total points");
     EXPECT_EQ(text("Panel/Row1/Name"), shown(b.ranked[0]));
+    // A board opened from the list leads back to it, by the close button and the back key.
     tap("Panel/ButtonClose");
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(text("Panel/Title"), "Leaderboards");
+    EXPECT_EQ(text("Panel/BoardGlobal/Rank"), "#" + std::to_string(rankOf(b, b.me)));
+    tap("Panel/BoardEasy");
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(text("Panel/Title"), "Easy mode");
+    ASSERT_TRUE(platform::overlay::ClosesOnBack::closeTopmost());
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(text("Panel/Title"), "Leaderboards");
+    ASSERT_TRUE(platform::overlay::ClosesOnBack::closeTopmost());
+    loop->frame();
     EXPECT_FALSE(GameServicesScreens::isOpen());
 }
 
@@ -537,6 +549,11 @@ TEST_F(OnlineScreensTest, ANamelessPlayerIsShownNeutrallyAndTheBackKeyClosesTopm
     loop->frame();
     EXPECT_EQ(find("NameDialog"), nullptr);
     ASSERT_TRUE(GameServicesScreens::isOpen());
+    EXPECT_EQ(text("Panel/Title"), "Account");
+    // The account was opened from the boards' list: the back key leads back there first.
+    ASSERT_TRUE(platform::overlay::ClosesOnBack::closeTopmost());
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(text("Panel/Title"), "Leaderboards");
     ASSERT_TRUE(platform::overlay::ClosesOnBack::closeTopmost());
     loop->frame();
     EXPECT_FALSE(GameServicesScreens::isOpen());
