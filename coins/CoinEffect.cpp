@@ -5,6 +5,7 @@
 #include "core/TextLines.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
+#include "engine/Sound.h"
 #include "engine/Time.h"
 #include "engine/ui/Image.h"
 
@@ -63,6 +64,7 @@ void CoinEffect::fixedUpdate() {
     if (t >= 1) {
         isLerping = false;
         CoinsHelper::showCoin(held);
+        engine::Sound::play(kLandSound);
         engine::GameObject::destroy(gameObject());
     }
 }

@@ -21,6 +21,7 @@ class CoinEffect final : public engine::Component {
 public:
     // The flying-coin template: a coin picture carrying a CoinEffect.
     static constexpr const char* kTemplate = "FlyingCoin";
+    static constexpr const char* kLandSound = "coin"; // played as it lands
     static void registerTemplate(); // does nothing when registered already
     static engine::GameObject* build(engine::GameObject* parent);
 

@@ -136,6 +136,7 @@ public:
 
 private:
     void setButtonsUsable(bool usable);
+    void stepBack(); // one step back, silent: undo and clear-all both come here
     // Every control that changes the puzzle or spends coins stops taking presses, and
     // shows it; the handlers refuse on their own too, whoever calls them.
     void freezeControls();
