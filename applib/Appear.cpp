@@ -1,5 +1,6 @@
 #include "applib/Appear.h"
 
+#include "applib/Motion.h"
 #include "engine/GameObject.h"
 #include "engine/SmoothDamp.h"
 #include "engine/Time.h"
@@ -9,6 +10,11 @@ namespace applib {
 void Appear::awake() { startPos = gameObject()->localPosition; }
 
 void Appear::onEnable() {
+    if (Motion::reduced()) {
+        gameObject()->localPosition = startPos; // no slide: in place at once
+        velocity = {};
+        return;
+    }
     gameObject()->localPosition = startPos + distance;
     startSequence(iMove(delay));
 }

@@ -1,5 +1,6 @@
 #include "coins/CoinEffect.h"
 
+#include "applib/Motion.h"
 #include "coins/CoinsHelper.h"
 #include "core/Logs.h"
 #include "core/TextLines.h"
@@ -36,6 +37,10 @@ engine::GameObject* CoinEffect::build(engine::GameObject* parent) {
 
 void CoinEffect::StartLerping() {
     isLerping = true;
+    // With reduced motion the coin does not fly: it lands on the next fixed step, and the
+    // counter still rises coin by coin.
+    if (applib::Motion::reduced())
+        timeTakenDuringLerp = 0;
     _timeStartedLerping = engine::Time::time();
     _startPosition = gameObject()->position();
     // Taken once: a counter that moves later does not redirect the coin.
