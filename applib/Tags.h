@@ -195,5 +195,7 @@ inline constexpr const char* bestScore = "best_score";
 inline constexpr const char* hintsBought = "hints_bought";
 inline constexpr const char* sharePicture = "share_picture";
 inline constexpr const char* pictureSaved = "picture_saved";
+inline constexpr const char* motionReduced = "motion_reduced"; // toast: R turned reduced motion on
+inline constexpr const char* motionFull = "motion_full"; // toast: R turned it off again
 
 } // namespace applib::tags

@@ -18,6 +18,7 @@
 #include "screens/GamePref.h"
 #include "screens/GameSounds.h"
 #include "screens/GameSpeech.h"
+#include "screens/Settle.h"
 #include "screens/WinRecord.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "services/PlayGames.h"
@@ -197,6 +198,8 @@ void CanvasGameNumbers::buttonClickNumber(int posButton) {
     int linesAfter = 0;
     const puzzle::Operation* line = lastFinishedLine(*numberGame, &linesAfter);
     const bool lineDone = linesAfter > linesBefore;
+    if (lineDone)
+        settleCarriedResult(linesAfter);
     // The win's chime (finishGame) stands for its line's sound.
     if (!isGameOver)
         engine::Sound::play(!taken ? sounds::kRefused : lineDone ? sounds::kLine : sounds::kTapNumber);
@@ -238,6 +241,14 @@ void CanvasGameNumbers::stepBack() {
     buttonsRefresh();
     operationsRefresh();
     bestResultRefresh();
+}
+
+void CanvasGameNumbers::settleCarriedResult(int row) {
+    if (row >= kRows || static_cast<std::size_t>(row) >= operacions.size())
+        return;
+    if (engine::ui::Text* t = operacions[static_cast<std::size_t>(row)].get())
+        if (auto* settle = t->gameObject()->getComponent<Settle>())
+            settle->play(kSettleFromX, kSettleFromScale);
 }
 
 void CanvasGameNumbers::operationsRefresh() {

@@ -1,6 +1,7 @@
 #include "GameScreenFixture.h"
 
 #include "applib/ColorUtil.h"
+#include "applib/Motion.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Input.h"
@@ -9,6 +10,7 @@
 #include "engine/Time.h"
 #include "puzzle/MachineNumbers.h"
 #include "screens/GameSounds.h"
+#include "screens/Settle.h"
 #include "screens/WinRecord.h"
 
 #include <algorithm>
@@ -457,6 +459,38 @@ TEST_F(GameScreenTest, MutedTheMovesAreSilent) {
     EXPECT_TRUE(heard.take().empty());
     EXPECT_EQ(row(0), "100 + 2 = 102") << "the moves themselves went on";
     EXPECT_EQ(numberText(1), "102") << "and the undo";
+}
+
+TEST_F(GameScreenTest, AFinishedLinesResultSettlesIntoItsRowUnlessMotionIsReduced) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        applib::Motion::setReduced(reduced);
+        lines(1, {k306});
+        play();
+        engine::GameObject* carried = at("Canvas/CanvasGame/PanelLines/Line1");
+        const engine::Vec3 rest = carried->localPosition;
+        const engine::Vec3 restScale = carried->localScale;
+        tapNumber(0);
+        tapSign("ButtonAddition");
+        tapNumber(1);
+        ASSERT_EQ(row(1), "102");
+        EXPECT_EQ(carried->localPosition.y, rest.y) << "only across: the row's height stays its own";
+        if (reduced) {
+            EXPECT_EQ(carried->localPosition, rest);
+            EXPECT_EQ(carried->localScale, restScale);
+        } else {
+            EXPECT_GT(carried->localPosition.x, rest.x + 300) << "it comes from the right";
+            EXPECT_GT(carried->localScale.x, restScale.x * 1.2f) << "and larger";
+            loop->runFor(screens::Settle::kSeconds / 2);
+            EXPECT_GT(carried->localPosition.x, rest.x);
+            EXPECT_LT(carried->localPosition.x, rest.x + CanvasGameNumbers::kSettleFromX / 2)
+                << "more than half-way by half time";
+        }
+        loop->runFor(screens::Settle::kSeconds);
+        EXPECT_EQ(carried->localPosition, rest);
+        EXPECT_EQ(carried->localScale, restScale);
+        EXPECT_EQ(at("Canvas/CanvasGame/PanelLines/Line0")->localPosition.x, rest.x) << "the finished row stays";
+    }
 }
 
 TEST_F(GameScreenTest, FinishWithoutTheExactTargetOnlySaysSo) {
