@@ -215,6 +215,8 @@ int run(const std::vector<std::string>& args) {
         }
     }
     engine::Prefs::open();
+    // At start, muted or not: the device is ready for the first tap, and M unmutes at once.
+    engine::Sound::open();
     if (o.notificationUrl)
         applib::DialogNotification::configure(*o.notificationUrl);
     platform::gameservices::OnlineServices::configure(o.servicesUrl.value_or(applib::AppConfig::servicesUrl),

@@ -1,7 +1,7 @@
 #include "applib/Appear.h"
 
+#include "applib/Motion.h"
 #include "engine/GameObject.h"
-#include "engine/Page.h"
 #include "engine/SmoothDamp.h"
 #include "engine/Time.h"
 
@@ -10,8 +10,9 @@ namespace applib {
 void Appear::awake() { startPos = gameObject()->localPosition; }
 
 void Appear::onEnable() {
-    if (engine::page::reducedMotion()) {
-        gameObject()->localPosition = startPos;
+    if (Motion::reduced()) {
+        gameObject()->localPosition = startPos; // no slide: in place at once
+        velocity = {};
         return;
     }
     gameObject()->localPosition = startPos + distance;

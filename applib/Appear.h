@@ -12,7 +12,7 @@ namespace applib {
 // per fixed step, without a speed limit. The slide never switches off and its velocity is
 // never reset, so from the second enabling on the object jumps and slides back at once,
 // without the delay; while it runs, the slide holds the object at its place. When the
-// player asked for less motion (engine::page::reducedMotion), the object stays at its place.
+// player asked for less motion (applib::Motion), the object stays at its place.
 class Appear final : public engine::Component {
 public:
     engine::Vec3 distance; // canvas units from the place to where the slide starts

@@ -1,6 +1,7 @@
 #include "applib/ButtonDropdown.h"
 
 #include "applib/FlagChoosser.h"
+#include "applib/Motion.h"
 #include "applib/Tags.h"
 #include "applib/TextScript.h"
 #include "applib/Util.h"
@@ -61,6 +62,14 @@ void ButtonDropdown::MovePanel() {
     engine::GameObject* panel = panelDropdown.get();
     if (!panel)
         return;
+    if (isMoviment && Motion::reduced()) {
+        // No slide: at the end the slide would pull toward, and held there if it has begun.
+        isOpen = !isOpen;
+        const engine::Vec2 to = isOpen ? upPos : downPos;
+        panel->localPosition = {to.x, to.y, 0};
+        velocity = {};
+        return;
+    }
     if (isMoviment) {
         const engine::Vec2 from = isOpen ? upPos : downPos;
         panel->localPosition = {from.x, from.y, 0};

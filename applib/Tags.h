@@ -198,5 +198,7 @@ inline constexpr const char* pictureSaved = "picture_saved";
 inline constexpr const char* dailyRank = "daily_rank"; // "{n}": the rank, of "{total}" players of the day
 inline constexpr const char* dailyRankNone = "daily_rank_none";
 inline constexpr const char* dailyRankOffline = "daily_rank_offline";
+inline constexpr const char* motionReduced = "motion_reduced"; // toast: R turned reduced motion on
+inline constexpr const char* motionFull = "motion_full"; // toast: R turned it off again
 
 } // namespace applib::tags

@@ -1,11 +1,12 @@
 #include "coins/CoinEffect.h"
 
+#include "applib/Motion.h"
 #include "coins/CoinsHelper.h"
 #include "core/Logs.h"
 #include "core/TextLines.h"
 #include "engine/GameObject.h"
-#include "engine/Page.h"
 #include "engine/SceneManager.h"
+#include "engine/Sound.h"
 #include "engine/Time.h"
 #include "engine/ui/Image.h"
 
@@ -36,6 +37,10 @@ engine::GameObject* CoinEffect::build(engine::GameObject* parent) {
 
 void CoinEffect::StartLerping() {
     isLerping = true;
+    // With reduced motion the coin does not fly: it lands on the next fixed step, and the
+    // counter still rises coin by coin.
+    if (applib::Motion::reduced())
+        timeTakenDuringLerp = 0;
     _timeStartedLerping = engine::Time::time();
     _startPosition = gameObject()->position();
     // Taken once: a counter that moves later does not redirect the coin.
@@ -59,7 +64,7 @@ void CoinEffect::fixedUpdate() {
         return;
     // A flight time of 0 or less lands at once instead of dividing by it; so does every
     // flight when the player asked for less motion.
-    const double t = timeTakenDuringLerp > 0 && !engine::page::reducedMotion()
+    const double t = timeTakenDuringLerp > 0 && !applib::Motion::reduced()
                          ? (engine::Time::time() - _timeStartedLerping) / timeTakenDuringLerp
                          : 1.0;
     const float k = static_cast<float>(std::clamp(t, 0.0, 1.0));
@@ -67,6 +72,7 @@ void CoinEffect::fixedUpdate() {
     if (t >= 1) {
         isLerping = false;
         CoinsHelper::showCoin(held);
+        engine::Sound::play(kLandSound);
         engine::GameObject::destroy(gameObject());
     }
 }

@@ -16,11 +16,12 @@ namespace coins {
 // to where its target stood at the release, counts the pack's label down by one as it
 // leaves, and shows one coin of its hold on the counter as it lands, then removes itself.
 // The coin was stored when it was granted; a coin destroyed in flight shows nothing, and
-// its owner's completion rule releases it.
+// its owner's completion rule releases it. With reduced motion it lands without a flight.
 class CoinEffect final : public engine::Component {
 public:
     // The flying-coin template: a coin picture carrying a CoinEffect.
     static constexpr const char* kTemplate = "FlyingCoin";
+    static constexpr const char* kLandSound = "coin"; // played as it lands
     static void registerTemplate(); // does nothing when registered already
     static engine::GameObject* build(engine::GameObject* parent);
 

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <string>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -13,6 +14,7 @@ SDL_AudioDeviceID g_device = 0;
 SDL_AudioSpec g_deviceFormat{};
 bool g_tried = false;
 bool g_muted = false;
+std::function<void(std::string_view)> g_sink;
 
 bool openDevice() {
     if (g_device)
@@ -48,9 +50,15 @@ void Sound::setMuted(bool muted) {
 
 bool Sound::muted() { return g_muted; }
 
+bool Sound::open() { return openDevice(); }
+
+void Sound::setSink(std::function<void(std::string_view name)> sink) { g_sink = std::move(sink); }
+
 bool Sound::play(std::string_view name) {
     if (g_muted)
         return false;
+    if (g_sink)
+        g_sink(name);
     const auto path = ResourcePaths::findNamed("sounds", name, ".wav");
     if (!path) {
         core::Logs::write(core::LogLevel::Warning, "sound " + std::string(name) + " not found");

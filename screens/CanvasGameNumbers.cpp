@@ -17,7 +17,9 @@
 #include "screens/DailyGame.h"
 #include "screens/DisplayText.h"
 #include "screens/GamePref.h"
+#include "screens/GameSounds.h"
 #include "screens/GameSpeech.h"
+#include "screens/Settle.h"
 #include "screens/WinRecord.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "services/PlayGames.h"
@@ -185,7 +187,8 @@ void CanvasGameNumbers::buttonClickNumber(int posButton) {
         return;
     int linesBefore = 0;
     (void)lastFinishedLine(*numberGame, &linesBefore);
-    if (numberGame->putNumber(posButton))
+    const bool taken = numberGame->putNumber(posButton);
+    if (taken)
         buttonsRefresh();
     else
         startSequence(paintColorUserNumberWrong(posButton));
@@ -195,7 +198,13 @@ void CanvasGameNumbers::buttonClickNumber(int posButton) {
     // One utterance for the line and the win it brings: a second one would cut the first.
     int linesAfter = 0;
     const puzzle::Operation* line = lastFinishedLine(*numberGame, &linesAfter);
-    std::string spoken = line && linesAfter > linesBefore ? GameSpeech::line(*line) : std::string();
+    const bool lineDone = linesAfter > linesBefore;
+    if (lineDone)
+        settleCarriedResult(linesAfter);
+    // The win's chime (finishGame) stands for its line's sound.
+    if (!isGameOver)
+        engine::Sound::play(!taken ? sounds::kRefused : lineDone ? sounds::kLine : sounds::kTapNumber);
+    std::string spoken = line && lineDone ? GameSpeech::line(*line) : std::string();
     if (isGameOver)
         spoken += (spoken.empty() ? "" : ". ") + GameSpeech::win();
     if (!spoken.empty())
@@ -206,21 +215,41 @@ void CanvasGameNumbers::buttonClickSigne(int signe) {
     if (isGameOver)
         return;
     numberGame->putOperation(signe);
+    // A sign is taken only after a first number; before that the tap is silent, as it is idle.
+    const auto& line = numberGame->arrayOperations[static_cast<std::size_t>(numberGame->actualLine)];
+    if (line.positionCursor == Params::CURSOR_SECONDVALUE)
+        engine::Sound::play(sounds::kTapSign);
     operationsRefresh();
 }
 
 void CanvasGameNumbers::buttonBackOneOperation() {
-    if (isGameOver) // the won line stays for the results screen; clear-all comes here too
+    if (isGameOver) // the won line stays for the results screen
         return;
+    engine::Sound::play(sounds::kUndo);
+    stepBack();
+}
+
+void CanvasGameNumbers::onClickDeleteAll() {
+    if (isGameOver)
+        return;
+    engine::Sound::play(sounds::kClear);
+    for (int i = 0; i < kClearAllPresses; ++i)
+        stepBack();
+}
+
+void CanvasGameNumbers::stepBack() {
     numberGame->goBack();
     buttonsRefresh();
     operationsRefresh();
     bestResultRefresh();
 }
 
-void CanvasGameNumbers::onClickDeleteAll() {
-    for (int i = 0; i < kClearAllPresses; ++i)
-        buttonBackOneOperation();
+void CanvasGameNumbers::settleCarriedResult(int row) {
+    if (row >= kRows || static_cast<std::size_t>(row) >= operacions.size())
+        return;
+    if (engine::ui::Text* t = operacions[static_cast<std::size_t>(row)].get())
+        if (auto* settle = t->gameObject()->getComponent<Settle>())
+            settle->play(kSettleFromX, kSettleFromScale);
 }
 
 void CanvasGameNumbers::operationsRefresh() {

@@ -44,6 +44,11 @@ public:
     static constexpr int kRows = 5; // line rows shown: all records but the last
     static constexpr int kClearAllPresses = 20; // 17 always reach the dealt puzzle
     static constexpr const char* kCorrectSound = "correct";
+    // A finished line's result settles into the next row from the right, larger. The row
+    // grows about its centre, which pulls its left-aligned text 0.3 x 400 units back left:
+    // the result starts about 360 units right of its place, near where "= result" stood.
+    static constexpr float kSettleFromX = 480;
+    static constexpr float kSettleFromScale = 1.3f;
 
     engine::Ref<engine::GameObject> dialogHelp;
     engine::Ref<engine::GameObject> canvasLevel;
@@ -136,6 +141,8 @@ public:
 
 private:
     void setButtonsUsable(bool usable);
+    void stepBack(); // one step back, silent: undo and clear-all both come here
+    void settleCarriedResult(int row);
     // Every control that changes the puzzle or spends coins stops taking presses, and
     // shows it; the handlers refuse on their own too, whoever calls them.
     void freezeControls();

@@ -7,6 +7,7 @@
 #include "engine/SceneManager.h"
 #include "platform/StandInTexts.h"
 #include "screens/CanvasGameNumbers.h"
+#include "screens/nav/MotionKey.h"
 #include "screens/nav/MuteKey.h"
 #include "screens/scenes/DialogFrame.h"
 #include "screens/scenes/SceneBuilders.h"
@@ -25,6 +26,9 @@ void registerScenes() {
     // The mute key works on every screen.
     engine::SceneManager::registerSceneExtra(
         [](engine::Scene&) { engine::GameObject::create("MuteKey")->addComponent<MuteKey>(); });
+    // And so does the reduced-motion key.
+    engine::SceneManager::registerSceneExtra(
+        [](engine::Scene&) { engine::GameObject::create("MotionKey")->addComponent<MotionKey>(); });
     applib::CanvasToast::registerTemplate();
     scenes::registerMainScene();
     scenes::registerNumbersGameScene();

@@ -30,6 +30,7 @@
 #include "screens/GamePref.h"
 #include "screens/GetSavedLeaderboard.h"
 #include "screens/HelpDialogLook.h"
+#include "screens/Settle.h"
 #include "screens/Timer.h"
 #include "screens/TimerDisplay.h"
 #include "screens/nav/InputTriggers.h"
@@ -218,6 +219,7 @@ void buildLines(GameObject* game, CanvasGameNumbers* g) {
         GameObject* row = ui::place("Line" + std::to_string(i), panel, {0, kTop}, 440, -65 - 100.f * i, 800, 96);
         Text* t = ui::fitWidth(ui::addText(row, "", 68, ui::palette::ink, true));
         t->hAlign = engine::ui::HAlign::Left;
+        row->addComponent<Settle>(); // a carried result settles into its row
         g->operacions.emplace_back(t);
     }
     // Toasts during play cover the last two rows, which the fewest solutions reach.

@@ -1,5 +1,7 @@
 #include "applib/Appear.h"
 
+#include "applib/Motion.h"
+
 #include "GameFixture.h"
 
 #include <vector>
@@ -75,6 +77,18 @@ TEST_F(AppearTest, ASecondShowingJumpsAwayAndSlidesBackAtOnce) {
     runSeconds(0.1);
     ASSERT_FALSE(recorder->xs.empty());
     EXPECT_LT(recorder->xs.back(), 500) << "no delay the second time";
+}
+
+TEST_F(AppearTest, WithReducedMotionItIsInPlaceAtOnceEachTimeItShows) {
+    applib::Motion::setReduced(true);
+    build(0.5f);
+    EXPECT_EQ(object->localPosition, (Vec3{100, 50, 0}));
+    runSeconds(1.0);
+    EXPECT_EQ(object->localPosition, (Vec3{100, 50, 0}));
+    EXPECT_TRUE(recorder->xs.empty()) << "no slide begins";
+    object->setActive(false);
+    object->setActive(true);
+    EXPECT_EQ(object->localPosition, (Vec3{100, 50, 0})) << "a second showing does not jump away either";
 }
 
 TEST_F(AppearTest, TheDelayIsGameTime) {

@@ -1,5 +1,7 @@
 #include "applib/ButtonDropdown.h"
 
+#include "applib/Motion.h"
+
 #include "GameFixture.h"
 #include "applib/AppConfig.h"
 #include "applib/DialogAbout.h"
@@ -128,6 +130,23 @@ protected:
     ButtonDropdown* dropdown = nullptr;
     SlideRecorder* recorder = nullptr;
 };
+
+TEST_F(ButtonDropdownTest, WithReducedMotionTheSlidingPanelJumpsToEachEndAndStays) {
+    applib::Motion::setReduced(true);
+    build({.isMoviment = true});
+    for (const float end : {-725.f, 55.f, -725.f}) {
+        dropdown->MovePanel();
+        EXPECT_EQ(panelY(), end) << "at the end at once";
+        loop->runFrames(30);
+        EXPECT_EQ(panelY(), end) << "and held there";
+    }
+    EXPECT_TRUE(recorder->steps.empty()) << "no slide begins";
+    applib::Motion::setReduced(false);
+    dropdown->MovePanel();
+    EXPECT_EQ(panelY(), -725) << "the slide is back: it starts from the end it leaves";
+    loop->runFrames(60);
+    EXPECT_EQ(panelY(), 55);
+}
 
 TEST_F(ButtonDropdownTest, WithoutTheSlideThePanelJumpsBetweenItsEnds) {
     build({.isMoviment = false});

@@ -2,6 +2,9 @@
 
 #include "coins/CoinsEffect.h"
 
+#include "applib/Motion.h"
+#include "engine/Sound.h"
+
 #include "CoinsFixture.h"
 
 #include <cmath>
@@ -178,6 +181,36 @@ TEST_F(CoinEffectTest, WithLessMotionEveryFlightLandsWithinItsFirstSteps) {
     }
     EXPECT_EQ(shownCoins(), "2");
     EXPECT_EQ(flying(), 0u);
+TEST_F(CoinEffectTest, EachCoinSoundsAsItLandsAndReducedMotionDropsOnlyTheFlight) {
+    std::vector<std::string> played;
+    engine::Sound::setSink([&](std::string_view name) { played.emplace_back(name); });
+    struct Case {
+        const char* why;
+        bool reduced;
+        double at; // after the release
+        int shown;
+    };
+    // A 0.4 s flight: mid-way nothing has landed with full motion; reduced, the coin is on
+    // the counter by the first fixed step.
+    const Case cases[] = {
+        {"full motion, mid-flight", false, 0.2, 0},
+        {"full motion, landed", false, 0.45, 1},
+        {"reduced motion, first step", true, 0.03, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        applib::Motion::setReduced(c.reduced);
+        const int before = std::stoi(shownCoins());
+        played.clear();
+        label->setText("+1");
+        const double from = engine::Time::time();
+        (void)releaseCoin(0.4f);
+        runUntil(from + c.at);
+        EXPECT_EQ(std::stoi(shownCoins()) - before, c.shown);
+        EXPECT_EQ(played, std::vector<std::string>(static_cast<std::size_t>(c.shown), CoinEffect::kLandSound));
+        runUntil(from + 0.5);
+    }
+    engine::Sound::setSink({});
 }
 
 TEST_F(CoinEffectTest, ABurstEndsWhenItsReleasePointGoes) {

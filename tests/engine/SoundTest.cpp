@@ -82,6 +82,37 @@ TEST_F(SoundTest, WithoutADeviceNothingIsHeardAndTheGameGoesOn) {
     EXPECT_NE(logged[0].find("audio"), std::string::npos) << logged[0];
 }
 
+TEST_F(SoundTest, TheDeviceOpensBeforeTheFirstSoundOrSaysOnceThatThereIsNone) {
+    struct Case {
+        const char* driver;
+        bool opens;
+        std::size_t logged;
+    };
+    for (const Case c : {Case{"dummy", true, 0}, Case{"no-such-audio", false, 1}}) {
+        SCOPED_TRACE(c.driver);
+        useAudioDriver(c.driver);
+        logged.clear();
+        EXPECT_EQ(Sound::open(), c.opens);
+        EXPECT_EQ(Sound::open(), c.opens) << "a second open changes nothing";
+        EXPECT_EQ(Sound::play("beep"), c.opens);
+        EXPECT_EQ(logged.size(), c.logged) << "the play after it logs nothing more";
+    }
+}
+
+TEST_F(SoundTest, TheSinkHearsWhatIsPlayedDeviceOrNotButNothingWhileMuted) {
+    std::vector<std::string> heard;
+    Sound::setSink([&](std::string_view name) { heard.emplace_back(name); });
+    useAudioDriver("no-such-audio");
+    EXPECT_FALSE(Sound::play("beep"));
+    Sound::setMuted(true);
+    EXPECT_FALSE(Sound::play("nothing"));
+    Sound::setMuted(false);
+    EXPECT_FALSE(Sound::play("nothing"));
+    Sound::setSink({});
+    EXPECT_FALSE(Sound::play("beep"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"beep", "nothing"}));
+}
+
 TEST_F(SoundTest, MissingBrokenOrOutsideSoundsPlayNothing) {
     useAudioDriver("dummy");
     for (const char* name : {"nothing", "broken", "../outside", "", "sounds/beep"}) {

@@ -1,12 +1,16 @@
 #include "GameScreenFixture.h"
 
 #include "applib/ColorUtil.h"
+#include "applib/Motion.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
+#include "engine/Sound.h"
 #include "engine/Time.h"
 #include "puzzle/MachineNumbers.h"
+#include "screens/GameSounds.h"
+#include "screens/Settle.h"
 #include "screens/WinRecord.h"
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include <functional>
 #include <ostream>
 #include <set>
+#include <utility>
 
 using screens::CanvasGameNumbers;
 
@@ -373,6 +378,119 @@ TEST_F(GameScreenTest, BackUndoesOnePressAtATime) {
     EXPECT_EQ(row(0), "100 +");
     EXPECT_EQ(numberText(1), "2");
     EXPECT_EQ(textOf("Canvas/CanvasGame/PanelTarget/TextBestResult"), "0");
+}
+
+// --- Sounds and motion --------------------------------------------------------------------
+
+// Every sound the game asks for, in order, while the test runs.
+class SoundsHeard {
+public:
+    SoundsHeard() {
+        engine::Sound::setMuted(false);
+        engine::Sound::setSink([this](std::string_view name) { m_names.emplace_back(name); });
+    }
+    ~SoundsHeard() { engine::Sound::setSink({}); }
+    SoundsHeard(const SoundsHeard&) = delete;
+    SoundsHeard& operator=(const SoundsHeard&) = delete;
+    std::vector<std::string> take() { return std::exchange(m_names, {}); }
+
+private:
+    std::vector<std::string> m_names;
+};
+
+TEST_F(GameScreenTest, EachMoveSoundsItsOwnWayAndTheWinOnlyChimes) {
+    lines(1, {k306});
+    play();
+    loop->runFor(0.2);
+    SoundsHeard heard;
+    using V = std::vector<std::string>;
+    namespace s = screens::sounds;
+    struct Step {
+        const char* why;
+        std::function<void()> act;
+        V sounds;
+    };
+    const Step steps[] = {
+        {"a sign before any number is idle and silent", [&] { tapSign("ButtonAddition"); }, {}},
+        {"a number", [&] { tapNumber(2); }, {s::kTapNumber}},
+        {"a sign", [&] { tapSign("ButtonSubtraction"); }, {s::kTapSign}},
+        {"3 - 5 is refused", [&] { tapNumber(3); }, {s::kRefused}},
+        {"3 - 2 finishes a line", [&] { tapNumber(1); }, {s::kLine}},
+        {"undo", [&] { tap(at("Canvas/CanvasGame/PanelSigns/ButtonBackOne")); }, {s::kUndo}},
+        {"clear all is one sound, not one per step",
+         [&] { tap(at("Canvas/CanvasGame/PanelSigns/ButtonDeleteAll")); },
+         {s::kClear}},
+        {"100 + 2",
+         [&] {
+             tapNumber(0);
+             tapSign("ButtonAddition");
+             tapNumber(1);
+         },
+         {s::kTapNumber, s::kTapSign, s::kLine}},
+        {"x 3 reaches 306: the chime alone",
+         [&] {
+             tapSign("ButtonMultiplication");
+             tapNumber(2);
+         },
+         {s::kTapSign, CanvasGameNumbers::kCorrectSound}},
+        {"after the win nothing sounds",
+         [&] {
+             tap(at("Canvas/CanvasGame/PanelSigns/ButtonBackOne"));
+             tap(at("Canvas/CanvasGame/PanelSigns/ButtonDeleteAll"));
+         },
+         {}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(heard.take(), step.sounds) << step.why;
+    }
+}
+
+TEST_F(GameScreenTest, MutedTheMovesAreSilent) {
+    lines(1, {k306});
+    play();
+    SoundsHeard heard;
+    engine::Sound::setMuted(true);
+    tapNumber(0);
+    tapSign("ButtonAddition");
+    tapNumber(1);
+    tap(at("Canvas/CanvasGame/PanelSigns/ButtonBackOne"));
+    engine::Sound::setMuted(false);
+    EXPECT_TRUE(heard.take().empty());
+    EXPECT_EQ(row(0), "100 + 2 = 102") << "the moves themselves went on";
+    EXPECT_EQ(numberText(1), "102") << "and the undo";
+}
+
+TEST_F(GameScreenTest, AFinishedLinesResultSettlesIntoItsRowUnlessMotionIsReduced) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        applib::Motion::setReduced(reduced);
+        lines(1, {k306});
+        play();
+        engine::GameObject* carried = at("Canvas/CanvasGame/PanelLines/Line1");
+        const engine::Vec3 rest = carried->localPosition;
+        const engine::Vec3 restScale = carried->localScale;
+        tapNumber(0);
+        tapSign("ButtonAddition");
+        tapNumber(1);
+        ASSERT_EQ(row(1), "102");
+        EXPECT_EQ(carried->localPosition.y, rest.y) << "only across: the row's height stays its own";
+        if (reduced) {
+            EXPECT_EQ(carried->localPosition, rest);
+            EXPECT_EQ(carried->localScale, restScale);
+        } else {
+            EXPECT_GT(carried->localPosition.x, rest.x + 300) << "it comes from the right";
+            EXPECT_GT(carried->localScale.x, restScale.x * 1.2f) << "and larger";
+            loop->runFor(screens::Settle::kSeconds / 2);
+            EXPECT_GT(carried->localPosition.x, rest.x);
+            EXPECT_LT(carried->localPosition.x, rest.x + CanvasGameNumbers::kSettleFromX / 2)
+                << "more than half-way by half time";
+        }
+        loop->runFor(screens::Settle::kSeconds);
+        EXPECT_EQ(carried->localPosition, rest);
+        EXPECT_EQ(carried->localScale, restScale);
+        EXPECT_EQ(at("Canvas/CanvasGame/PanelLines/Line0")->localPosition.x, rest.x) << "the finished row stays";
+    }
 }
 
 TEST_F(GameScreenTest, FinishWithoutTheExactTargetOnlySaysSo) {

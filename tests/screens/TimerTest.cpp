@@ -240,10 +240,12 @@ protected:
             made->timer = timer;
             made->label = GameObject::create("TextTime", canvas)->addComponent<Text>();
             made->bar = bar->addComponent<engine::ui::Image>();
+            made->bar->color = kBarColour;
             timer->textTime = made->label;
             display = made;
         });
     }
+    static inline const engine::Color kBarColour = engine::Color::rgba8(230, 240, 255);
     [[nodiscard]] std::string shown() const { return display->label->text; }
     [[nodiscard]] float barWidth() const { return display->bar->gameObject()->rect.size.x; }
     Timer* timer = nullptr;
@@ -297,6 +299,31 @@ TEST_F(TimerDisplayTest, LabelAndBarFollowTheClock) {
     EXPECT_TRUE(timer->isTimeFinish);
     EXPECT_EQ(shown(), "0.0\"");
     EXPECT_EQ(barWidth(), 0) << "the bar never grows backwards past empty";
+}
+
+TEST_F(TimerDisplayTest, TheBarTurnsAmberThenRedInItsLastThirtySeconds) {
+    const engine::Color amber = TimerDisplay::kAmber, red = TimerDisplay::kRed;
+    ASSERT_NE(amber, kBarColour);
+    ASSERT_NE(red, amber);
+    struct Case {
+        float secondsLeft;
+        engine::Color colour;
+    };
+    const Case edges[] = {{200, kBarColour}, {30.01f, kBarColour}, {30, amber}, {10.01f, amber},
+                          {10, red},         {0.5f, red},          {0, red},    {-1, red}};
+    for (const Case& c : edges)
+        EXPECT_EQ(TimerDisplay::barColor(c.secondsLeft, kBarColour), c.colour) << c.secondsLeft;
+
+    // On a running clock of 40 s, at times of play well clear of the frame edges.
+    timer->timeSeconds = 40;
+    timer->startTime();
+    const Case played[] = {{38, kBarColour}, {31, kBarColour}, {29, amber}, {11, amber}, {9, red}, {1, red}, {-1, red}};
+    for (const Case& c : played) {
+        loop->runFor(timer->getAmount() * 40 - c.secondsLeft);
+        SCOPED_TRACE(c.secondsLeft);
+        EXPECT_EQ(display->bar->color, c.colour);
+    }
+    EXPECT_TRUE(timer->isTimeFinish);
 }
 
 } // namespace

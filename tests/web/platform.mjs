@@ -1,7 +1,7 @@
 // What the page asks of the browser itself: a shared text lands on the clipboard (headless
 // chromium on Linux has no share sheet) with the game's toast, a store link opens in a new
 // tab and leaves the game playing in its own, and speech goes to the browser's speech
-// synthesis in the game's language.
+// synthesis in the game's language; reduced motion follows the browser's prefers-reduced-motion.
 //
 //   node platform.mjs --site SITE
 import assert from "node:assert/strict";
@@ -67,3 +67,19 @@ test("speech goes to the browser's speech synthesis", () => inFreshContext(brows
     assert.ok(spoken.some((u) => u.text.includes("200") && u.lang.startsWith("en")),
       "the target read in English: " + JSON.stringify(spoken));
 }));
+
+test("reduced motion follows the browser's wish until the player chooses", async () => {
+  for (const [wish, script] of [["reduce", "platform-motion-wished"], ["no-preference", "platform-motion-unwished"]]) {
+    await inFreshContext(browser, async (context) => {
+      const page = await context.newPage();
+      await page.setViewport(DESKTOP);
+      await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: wish }]);
+      page.lines = [];
+      page.on("console", (m) => page.lines.push(m.text()));
+      await page.goto(server.url + "index.html?" +
+        new URLSearchParams({ script: "/scripts/web/scripts/" + script + ".script", lang: "en" }));
+      const r = await scriptResult(page);
+      assert.ok(r.ok, wish + ": " + r.message + "\n" + page.lines.join("\n"));
+    });
+  }
+});

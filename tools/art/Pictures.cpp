@@ -1,6 +1,7 @@
 #include "art/Pictures.h"
 
 #include "art/Chime.h"
+#include "art/Cues.h"
 #include "art/Files.h"
 #include "core/ModeColors.h"
 #include "core/Random.h"
@@ -762,7 +763,12 @@ Rgba8 render(const Picture& picture) {
 }
 
 const std::vector<SoundFile>& sounds() {
-    static const std::vector<SoundFile> all = {{"correct", "chime of an exact result (correctSound)", chimeSamples}};
+    static const std::vector<SoundFile> all = [] {
+        std::vector<SoundFile> list = {{"correct", "chime of an exact result (correctSound)", chimeSamples}};
+        for (const Cue& cue : cues())
+            list.push_back({std::string(cue.name), std::string(cue.role), [&cue] { return cueSamples(cue); }});
+        return list;
+    }();
     return all;
 }
 

@@ -2,6 +2,7 @@
 // drawing that was not regenerated (or a hand-edited file) fails here. Regenerate with
 // build/bin/targetsix-art and commit resources/.
 #include "art/Chime.h"
+#include "art/Cues.h"
 #include "art/Files.h"
 #include "art/Pictures.h"
 #include "core/ModeColors.h"
@@ -166,6 +167,71 @@ TEST(Chime, IsTwoRisingBellStrikesThatStartAndEndQuietly) {
     EXPECT_GT(energyAt(s, 0, window, low), 50 * energyAt(s, 0, window, high));
     const std::size_t later = art::kChimeRate * 15 / 100;
     EXPECT_GT(energyAt(s, later, window, high), energyAt(s, later, window, 1300.0) * 20);
+}
+
+int peakOf(const std::vector<std::int16_t>& s) {
+    int peak = 0;
+    for (std::int16_t v : s)
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    return peak;
+}
+
+const art::Cue* cueNamed(std::string_view name) {
+    for (const art::Cue& c : art::cues())
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+TEST(Cues, EachMoveHasAShortQuietSoundOfItsOwnPitch) {
+    struct Case {
+        const char* name;
+        double hz; // heard in its first 20 ms
+    };
+    // The design's pitches: a number G5, a sign D6, the refusal low at D#4, undo from A5,
+    // clear from C6, a line from E6, the coin from B6.
+    const Case cases[] = {{"tapNumber", 784.0}, {"tapSign", 1174.7}, {"refused", 311.1}, {"undo", 880.0},
+                          {"clear", 1046.5},    {"line", 1318.5},    {"coin", 1975.5}};
+    const int chimePeak = peakOf(art::chimeSamples());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const art::Cue* cue = cueNamed(c.name);
+        ASSERT_NE(cue, nullptr);
+        const std::vector<std::int16_t> s = art::cueSamples(*cue);
+        ASSERT_FALSE(s.empty());
+        EXPECT_LE(double(s.size()) / art::kChimeRate, art::kCueMaxSeconds);
+        EXPECT_GE(double(s.size()) / art::kChimeRate, 0.05) << "long enough to be heard";
+        EXPECT_EQ(s.front(), 0) << "no click at the start";
+        EXPECT_LE(std::abs(s.back()), 8) << "nor at the end";
+        const int peak = peakOf(s);
+        EXPECT_GT(peak, 6000) << "audible";
+        EXPECT_LT(peak, chimePeak * 6 / 10) << "well under the chime";
+        const std::size_t window = art::kChimeRate / 50;
+        const double at = energyAt(s, 0, window, c.hz);
+        for (double off : {c.hz * 0.8, c.hz * 1.25})
+            EXPECT_GT(at, 10 * energyAt(s, 0, window, off)) << "its pitch, not " << off;
+        // Every committed sound is checked against the generator above; this one is among them.
+        EXPECT_TRUE(std::any_of(art::sounds().begin(), art::sounds().end(),
+                                [&](const art::SoundFile& f) { return f.name == c.name; }));
+    }
+}
+
+TEST(Cues, TheRefusalFallsAndUndoAndClearGlideDown) {
+    struct Case {
+        const char* name;
+        double early, late; // the pitch at the start and near the end
+        double lateAt; // seconds
+    };
+    const Case cases[] = {
+        {"refused", 311.1, 233.1, 0.12}, {"undo", 880.0, 640.0, 0.09}, {"clear", 1046.5, 440.0, 0.19}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::int16_t> s = art::cueSamples(*cueNamed(c.name));
+        const std::size_t window = art::kChimeRate / 100;
+        const auto late = static_cast<std::size_t>(c.lateAt * art::kChimeRate);
+        EXPECT_GT(energyAt(s, late, window, c.late), 4 * energyAt(s, late, window, c.early));
+        EXPECT_GT(energyAt(s, 0, window, c.early), 4 * energyAt(s, 0, window, c.late));
+    }
 }
 
 TEST(WavFile, RoundTripsSamplesAndRefusesOtherHeaders) {
