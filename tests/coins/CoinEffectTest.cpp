@@ -181,6 +181,8 @@ TEST_F(CoinEffectTest, WithLessMotionEveryFlightLandsWithinItsFirstSteps) {
     }
     EXPECT_EQ(shownCoins(), "2");
     EXPECT_EQ(flying(), 0u);
+}
+
 TEST_F(CoinEffectTest, EachCoinSoundsAsItLandsAndReducedMotionDropsOnlyTheFlight) {
     std::vector<std::string> played;
     engine::Sound::setSink([&](std::string_view name) { played.emplace_back(name); });
