@@ -196,4 +196,9 @@ inline constexpr const char* hintsBought = "hints_bought";
 inline constexpr const char* sharePicture = "share_picture";
 inline constexpr const char* pictureSaved = "picture_saved";
 
+// Onboarding: the reasons of a refused number press
+inline constexpr const char* refusedUsed = "refused_used"; // toast: a press on an emptied slot
+inline constexpr const char* refusedSubtraction = "refused_subtraction"; // toast: a difference that is not positive
+inline constexpr const char* refusedDivision = "refused_division"; // toast: a division that is not exact
+
 } // namespace applib::tags

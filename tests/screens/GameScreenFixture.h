@@ -31,7 +31,10 @@ protected:
         "stop_next_level_nivells\tReach the target exactly\tConsigue el número exacto\n"
         "play_level\tChoose a level from 1 to #\tElige un nivel del 1 al #\n"
         "help_title\tBuy a hint\tComprar una pista\n"
-        "help_title_bought\tYour hint\tTu pista\n";
+        "help_title_bought\tYour hint\tTu pista\n"
+        "refused_used\tThat number is already used\tEse número ya está usado\n"
+        "refused_subtraction\tA subtraction must give a positive number\tUna resta debe dar un número positivo\n"
+        "refused_division\tThat division is not exact\tEsa división no es exacta\n";
 
     void SetUp() override {
         LevelsFixture::SetUp();
