@@ -110,6 +110,22 @@ void buildSections(GameObject* card) {
     word(hints, "TextCost", 150, 120, "10", 60);
 }
 
+// Keeps the first start's offer out of a toast's way: the toasts of the menu (the daily
+// gift's first of all) cover the title and the subtitle, where the offer sits, so it shows
+// only while none is up.
+class OfferBesideToasts final : public engine::Component {
+public:
+    engine::Ref<GameObject> offer;
+    bool taken = false;
+
+    void update() override {
+        GameObject* o = offer.get();
+        const bool shown = !taken && !engine::SceneManager::activeScene().findWithTag(applib::CanvasToast::kTag);
+        if (o && o->activeSelf() != shown)
+            o->setActive(shown);
+    }
+};
+
 void close(GameObject* body) {
     if (body)
         body->setActive(false);
@@ -153,8 +169,10 @@ void buildHowToPlayOffer(GameObject* canvas) {
     if (!Onboarding::takeHowToPlayOffer())
         return;
     // Over the subtitle, under the title: the one place of the menu with nothing to press.
+    GameObject* place = ui::fill("HowToPlayOffer", canvas);
+    auto* keeper = place->addComponent<OfferBesideToasts>();
     engine::ui::Button* offer =
-        ui::textButton("ButtonHowToPlayOffer", canvas, {0.5f, 1}, 0, -440, 860, 100, "", ui::palette::ink, 44);
+        ui::textButton("ButtonHowToPlayOffer", place, {0.5f, 1}, 0, -440, 860, 100, "", ui::palette::ink, 44);
     GameObject* o = offer->gameObject();
     ui::addPicture(ui::place("Icon", o, {0, 0.5f}, 60, 0, 64, 64), "iconHowToPlay");
     // The label keeps clear of the icon: its rect starts right of it.
@@ -164,11 +182,13 @@ void buildHowToPlayOffer(GameObject* canvas) {
     label->rect.size = {700, 100};
     label->localPosition = {45, 0, 0};
     translated(ui::fitWidth(label->getComponent<engine::ui::Text>()), applib::tags::howToPlayOffer);
-    offer->onClick.addListener([r = engine::Ref<GameObject>(o)] {
+    keeper->offer = o;
+    offer->onClick.addListener([k = engine::Ref<OfferBesideToasts>(keeper)] {
         showHowToPlay();
-        if (GameObject* self = r.get())
-            self->setActive(false);
+        if (OfferBesideToasts* self = k.get())
+            self->taken = true;
     });
+    o->setActive(false);
 }
 
 } // namespace screens::scenes

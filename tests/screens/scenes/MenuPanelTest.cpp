@@ -29,7 +29,7 @@ constexpr const char* kRows = "CanvasMenu/PanelDropdown/VerticalLayout/";
 constexpr const char* kAbout = "CanvasAbout/DialogAbout/Body";
 constexpr const char* kLanguage = "DialogChangeLanguage/Body";
 constexpr const char* kHowToPlay = "CanvasHowToPlay/DialogHowToPlay/Body";
-constexpr const char* kOffer = "Canvas/ButtonHowToPlayOffer";
+constexpr const char* kOffer = "Canvas/HowToPlayOffer/ButtonHowToPlayOffer";
 
 class MenuPanelTest : public ServicesFixture {
 protected:
@@ -170,6 +170,7 @@ TEST_F(MenuPanelTest, ThePanelsLabelsFollowTheLanguage) {
     EXPECT_EQ(textAt(std::string(kRows) + "ButtonSendMail"), "Fehler melden");
     EXPECT_EQ(textAt(std::string(kRows) + "ButtonLanguage"), "Sprache wählen");
     EXPECT_EQ(textAt(std::string(kRows) + "ButtonHowToPlay"), "So wird gespielt");
+    waitForToastToGo(); // the daily gift's, which the offer waits for
     EXPECT_EQ(textAt(kOffer), "Neu hier? So wird gespielt");
     openPanel();
     tap(at(std::string(kRows) + "ButtonHowToPlay"));
@@ -180,9 +181,11 @@ TEST_F(MenuPanelTest, ThePanelsLabelsFollowTheLanguage) {
 // The first start's menu offers the card; a later start does not, whether or not the offer
 // was taken. The card sits over the whole menu: nothing under it takes a press.
 TEST_F(MenuPanelTest, TheFirstStartOffersTheHowToPlayCardAndNoLaterStartDoes) {
-    ASSERT_TRUE(shown(kOffer));
+    ASSERT_NE(scene().findPath(kOffer), nullptr);
+    EXPECT_FALSE(shown(kOffer)) << "the daily gift's toast covers the title, the offer waits";
     EXPECT_FALSE(shown(kHowToPlay));
-    waitForToastToGo(); // the daily gift's, over the title
+    waitForToastToGo();
+    ASSERT_TRUE(shown(kOffer));
     tap(at(kOffer));
     EXPECT_TRUE(shown(kHowToPlay));
     EXPECT_FALSE(shown(kOffer)) << "an offer taken is gone";
