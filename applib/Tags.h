@@ -196,14 +196,18 @@ inline constexpr const char* hintsBought = "hints_bought";
 inline constexpr const char* sharePicture = "share_picture";
 inline constexpr const char* pictureSaved = "picture_saved";
 
-// Onboarding: the how-to-play card and its offer at the first start, and the reasons of a
-// refused number press
+// Onboarding: the how-to-play card and its offer at the first start, the guided first
+// puzzle's pointers, and the reasons of a refused number press
 inline constexpr const char* howToPlay = "how_to_play"; // the card's title and its menu row
 inline constexpr const char* howToPlayOffer = "how_to_play_offer"; // the first start's offer of the card
 inline constexpr const char* howToPlayNumbers = "how_to_play_numbers";
 inline constexpr const char* howToPlayLine = "how_to_play_line";
 inline constexpr const char* howToPlayClock = "how_to_play_clock";
 inline constexpr const char* howToPlayHints = "how_to_play_hints";
+inline constexpr const char* guideNumber = "guide_number";
+inline constexpr const char* guideSign = "guide_sign";
+inline constexpr const char* guideSecond = "guide_second";
+inline constexpr const char* guideResult = "guide_result";
 inline constexpr const char* refusedUsed = "refused_used"; // toast: a press on an emptied slot
 inline constexpr const char* refusedSubtraction = "refused_subtraction"; // toast: a difference that is not positive
 inline constexpr const char* refusedDivision = "refused_division"; // toast: a division that is not exact

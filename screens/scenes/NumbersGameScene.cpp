@@ -35,6 +35,7 @@
 #include "screens/nav/InputTriggers.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "screens/scenes/DialogFrame.h"
+#include "screens/scenes/GuideOverlay.h"
 #include "screens/scenes/LevelPicker.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/UiKit.h"
@@ -474,6 +475,7 @@ void build(engine::Scene&) {
     game->canvasGame = gameCanvas;
     level->CGN = game;
     level->canvasGame = gameCanvas;
+    buildGuideOverlay(game, gameCanvas);
 }
 
 } // namespace

@@ -34,7 +34,11 @@ protected:
         "help_title_bought\tYour hint\tTu pista\n"
         "refused_used\tThat number is already used\tEse número ya está usado\n"
         "refused_subtraction\tA subtraction must give a positive number\tUna resta debe dar un número positivo\n"
-        "refused_division\tThat division is not exact\tEsa división no es exacta\n";
+        "refused_division\tThat division is not exact\tEsa división no es exacta\n"
+        "guide_number\tTap a number\tToca un número\n"
+        "guide_sign\tNow a sign\tAhora un signo\n"
+        "guide_second\tThen a second number\tLuego otro número\n"
+        "guide_result\tIts result is a new number to play with\tSu resultado es un número nuevo para seguir\n";
 
     void SetUp() override {
         LevelsFixture::SetUp();

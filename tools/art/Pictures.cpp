@@ -443,6 +443,15 @@ void guidePointer(Canvas& c) {
     c.fill(arrow, linear(g.p(0, 10), g.p(0, 92), kGoldLight, kGoldDark));
 }
 
+// The same pointer turned to point left, at a number written in a line.
+void guidePointerLeft(Canvas& c) {
+    const Grid g(c);
+    const Shape arrow = arrowUp(g, g.p(50, 8), 76, 20, 62, 40).rotated(g.p(50, 50), -kPi / 2);
+    c.soft(arrow.moved({0, g(3)}), kShadow, g(4));
+    c.fill(arrow.grown(g(3.5)), kInk);
+    c.fill(arrow, linear(g.p(0, 20), g.p(0, 80), kGoldLight, kGoldDark));
+}
+
 // --- glyph icons: plain white, tinted by the screen ----------------------------------------
 
 void iconNext(Canvas& c) {
@@ -733,6 +742,7 @@ std::vector<Picture> buildCatalogue() {
         {"backgroundMenu", "menu background, stretched to the screen", 540, 960, backgroundMenu},
         {"backgroundPattern", "faint sign pattern over a mode-coloured background", 540, 960, backgroundPattern},
         {"guidePointer", "the guided first puzzle's pointer at what to tap", 200, 200, guidePointer},
+        {"guidePointerLeft", "the guided first puzzle's pointer at the number a line made", 200, 200, guidePointerLeft},
         {"iconHowToPlay", "menu: the how-to-play card", 128, 128, iconHowToPlay},
         {"iconNext", "next level", 128, 128, iconNext},
         {"iconBack", "on-screen back button", 128, 128, iconBack},
