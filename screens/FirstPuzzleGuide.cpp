@@ -162,7 +162,7 @@ void FirstPuzzleGuide::placeAt(const engine::GameObject& at, Step step) {
             label ? static_cast<float>(label->text.size()) * ui::FitText::kAdvance * label->fontSize : 0;
         arrow->setPosition({r.x + textWidth + a.w * 0.55f, r.y + r.h / 2, 0});
         bubbleX = r.center().x;
-        bubbleY = r.y - kBubbleGap - b.h / 2;
+        bubbleY = r.y - kBubbleGap / 2 - b.h / 2;
     } else {
         const float x = r.x + r.w / 2;
         const float top = r.y + r.h;
@@ -173,10 +173,10 @@ void FirstPuzzleGuide::placeAt(const engine::GameObject& at, Step step) {
         const float tilesTop = first ? first->worldRect().y + first->worldRect().h : top;
         bubbleX = x;
         bubbleY = std::max(top, tilesTop) + a.h * 0.95f + kBubbleGap + b.h / 2;
-        // Above where the screen's toasts show, so a refusal's reason never hides it.
-        if (const engine::GameObject* slot = toastSlot())
-            bubbleY = std::max(bubbleY, slot->worldRect().y + slot->worldRect().h + kBubbleGap + b.h / 2);
     }
+    // Above where the screen's toasts show, so a refusal's reason never hides it.
+    if (const engine::GameObject* slot = toastSlot())
+        bubbleY = std::max(bubbleY, slot->worldRect().y + slot->worldRect().h + (atLine ? 0 : kBubbleGap) + b.h / 2);
     // Across the middle of the canvas, whichever side the pointer is on.
     if (const engine::GameObject* canvas = box->parent())
         bubbleX = canvas->worldRect().center().x;

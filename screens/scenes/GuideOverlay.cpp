@@ -26,9 +26,10 @@ void buildGuideOverlay(CanvasGameNumbers* game, engine::GameObject* gameScreen) 
     engine::GameObject* pointerLeft = ui::place("PointerLeft", root, {0.5f, 0.5f}, 0, 0, 130, 130);
     ui::addPicture(pointerLeft, "guidePointerLeft");
     // Two lines of the caption at most, the longest translations included.
-    engine::GameObject* bubble = ui::place("Bubble", root, {0.5f, 0.5f}, 0, 0, 960, 150);
+    // Low enough to fit between the new number's row and the toasts under it.
+    engine::GameObject* bubble = ui::place("Bubble", root, {0.5f, 0.5f}, 0, 0, 960, 128);
     ui::addPanel(bubble, ui::palette::ink, 50)->raycastTarget = false;
-    engine::GameObject* label = ui::place("TextCaption", bubble, {0.5f, 0.5f}, 0, 0, 900, 140);
+    engine::GameObject* label = ui::place("TextCaption", bubble, {0.5f, 0.5f}, 0, 0, 900, 124);
     engine::ui::Text* caption = ui::addText(label, "", 46, engine::Color::white(), true);
 
     auto* guide = root->addComponent<FirstPuzzleGuide>();

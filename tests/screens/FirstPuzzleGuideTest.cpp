@@ -88,6 +88,11 @@ TEST_F(FirstPuzzleGuideTest, ItPointsAtANumberASignASecondNumberThenTheNewNumber
     EXPECT_TRUE(shown("CanvasGuide/PointerLeft"));
     EXPECT_FALSE(shown("CanvasGuide/Pointer"));
     EXPECT_EQ(textOf("CanvasGuide/Bubble/TextCaption"), "Its result is a new number to play with");
+    const engine::Rect bubble = at("CanvasGuide/Bubble")->worldRect();
+    const engine::Rect toasts = at("Canvas/CanvasGame/PanelLines/ToastSlot")->worldRect();
+    const engine::Rect newNumber = at("Canvas/CanvasGame/PanelLines/Line1")->worldRect();
+    EXPECT_GE(bubble.y, toasts.y + toasts.h) << "between the toasts";
+    EXPECT_LE(bubble.y + bubble.h, newNumber.y) << "and the new number";
     EXPECT_EQ(engine::Prefs::getInt(Onboarding::kGuideDone, 0), 1);
     loop->runFor(FirstPuzzleGuide::kResultSeconds - 0.2);
     EXPECT_TRUE(shown("CanvasGuide/Bubble"));
