@@ -201,4 +201,20 @@ inline constexpr const char* dailyRankOffline = "daily_rank_offline";
 inline constexpr const char* motionReduced = "motion_reduced"; // toast: R turned reduced motion on
 inline constexpr const char* motionFull = "motion_full"; // toast: R turned it off again
 
+// Onboarding: the how-to-play card and its offer at the first start, the guided first
+// puzzle's pointers, and the reasons of a refused number press
+inline constexpr const char* howToPlay = "how_to_play"; // the card's title and its menu row
+inline constexpr const char* howToPlayOffer = "how_to_play_offer"; // the first start's offer of the card
+inline constexpr const char* howToPlayNumbers = "how_to_play_numbers";
+inline constexpr const char* howToPlayLine = "how_to_play_line";
+inline constexpr const char* howToPlayClock = "how_to_play_clock";
+inline constexpr const char* howToPlayHints = "how_to_play_hints";
+inline constexpr const char* guideNumber = "guide_number";
+inline constexpr const char* guideSign = "guide_sign";
+inline constexpr const char* guideSecond = "guide_second";
+inline constexpr const char* guideResult = "guide_result";
+inline constexpr const char* refusedUsed = "refused_used"; // toast: a press on an emptied slot
+inline constexpr const char* refusedSubtraction = "refused_subtraction"; // toast: a difference that is not positive
+inline constexpr const char* refusedDivision = "refused_division"; // toast: a division that is not exact
+
 } // namespace applib::tags

@@ -155,12 +155,13 @@ bool Util::isAppIsntalled(std::string_view package) {
     return answer.found;
 }
 
-void Util::showToast(engine::Component* mb, std::string_view text, float seconds) {
+bool Util::showToast(engine::Component* mb, std::string_view text, float seconds) {
     if (!makeToast(text))
-        return;
+        return false;
     // An owner already being destroyed refuses the sequence, and the toast then stays.
     if (mb)
         mb->startSequence(removeToastsAfter(seconds));
+    return true;
 }
 
 void Util::showToastOnItsOwn(std::string_view text, float seconds) {

@@ -45,7 +45,8 @@ public:
     // Shows text in the toast template unless a toast is showing (then the text is
     // dropped), on the screen's ToastSlot (applib/CanvasToast.h). mb runs the removal after seconds of game time; without mb (null, or being
     // destroyed) the toast stays until its scene closes.
-    static void showToast(engine::Component* mb, std::string_view text, float seconds);
+    // Returns whether the text was shown.
+    static bool showToast(engine::Component* mb, std::string_view text, float seconds);
     // The same with the toast timing its own removal: for a message whose caller has no
     // component on the screen showing it (an answer that comes after a scene change).
     static void showToastOnItsOwn(std::string_view text, float seconds);

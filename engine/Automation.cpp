@@ -688,7 +688,7 @@ std::optional<ScriptFailure> Automation::runStepFrame(const ScriptStep& step, Ga
         loop.frame();
         last = Time::unscaledTimeMicros() >= m_waitUntilMicros || Application::quitRequested();
     } else if (c == "await-text") {
-        const auto frameStart = std::chrono::steady_clock::now();
+        [[maybe_unused]] const auto frameStart = std::chrono::steady_clock::now();
         loop.frame();
         const GameObject* o = SceneManager::activeScene().findPath(args[1]);
         const auto shown =

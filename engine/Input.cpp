@@ -30,6 +30,7 @@ struct State {
     Vec2 pointer;
     bool held = false;
     bool keyboard = false;
+    std::vector<Vec2> presses; // of this frame's input phase
 };
 
 State& state() {
@@ -137,6 +138,8 @@ Vec2 Input::pointerPosition() { return state().pointer; }
 bool Input::pointerHeld() { return state().held; }
 bool Input::keyboardInUse() { return state().keyboard; }
 
+const std::vector<Vec2>& Input::pointerPresses() { return state().presses; }
+
 std::optional<Key> Input::characterKey(char32_t c) {
     if (c >= '0' && c <= '9')
         return keyAt(index(Key::Digit0) + static_cast<int>(c - '0'));
@@ -198,6 +201,7 @@ std::optional<KeyPress> Input::parseKey(std::string_view name) {
 void Input::processEvents() {
     State& s = state();
     s.keyDown.fill(false);
+    s.presses.clear();
     if (s.queue.empty())
         return;
     std::vector<Event> batch;
@@ -211,6 +215,7 @@ void Input::processEvents() {
             case PointerAction::Down:
                 s.held = true;
                 s.keyboard = false;
+                s.presses.push_back(p->screen);
                 ui::EventSystem::pointerDown(p->screen);
                 break;
             case PointerAction::Up:

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -110,6 +111,9 @@ public:
     [[nodiscard]] static bool getKeyDown(Key key);
     [[nodiscard]] static Vec2 pointerPosition();
     [[nodiscard]] static bool pointerHeld();
+    // The screen points of the pointer presses this frame's input phase handled, in order;
+    // a press and its release in one frame count, where pointerHeld no longer shows them.
+    [[nodiscard]] static const std::vector<Vec2>& pointerPresses();
     // True from a key press or a typed character until the next pointer press: a screen
     // shows its keyboard hints only to a player who is using the keyboard.
     [[nodiscard]] static bool keyboardInUse();

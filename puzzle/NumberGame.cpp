@@ -207,13 +207,28 @@ void NumberGame::goBack() {
 }
 
 bool NumberGame::isOperationPossible(const Operation& operation, int v2) const {
+    return secondValueRefusal(operation, v2) == MoveRefusal::None;
+}
+
+MoveRefusal NumberGame::secondValueRefusal(const Operation& operation, int v2) const {
     if (actualLine >= Params::N_NUMBERS - 1)
-        return false;
+        return MoveRefusal::NoLineLeft;
     if (operation.sign == Params::SUBSTACTION && v2 >= operation.value1)
-        return false;
-    if (operation.sign == Params::DIVISION)
-        return v2 != 0 && remTrunc(operation.value1, v2) == 0;
-    return true;
+        return MoveRefusal::NotPositive;
+    // A zero divisor is no multiple's divisor: the same refusal as an inexact division.
+    if (operation.sign == Params::DIVISION && (v2 == 0 || remTrunc(operation.value1, v2) != 0))
+        return MoveRefusal::NotExact;
+    return MoveRefusal::None;
+}
+
+MoveRefusal NumberGame::whyRefused(int nBoto) const {
+    const int v = gameNumbers[static_cast<std::size_t>(nBoto)];
+    if (v == 0)
+        return MoveRefusal::NumberUsed;
+    const Operation& line = arrayOperations[static_cast<std::size_t>(actualLine)];
+    if (line.positionCursor != Params::CURSOR_SECONDVALUE)
+        return MoveRefusal::None; // a first operand is always taken
+    return secondValueRefusal(line, v);
 }
 
 void NumberGame::ifIsBestResultUpdate(int actualResult) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "puzzle/MoveRefusal.h"
 #include "puzzle/Operation.h"
 #include "puzzle/Params.h"
 
@@ -69,6 +70,9 @@ public:
 
     // Moves. Callers pass slots that hold a number.
     bool putNumber(int nBoto);
+    // What putNumber(nBoto) would refuse, without pressing: None exactly when it would
+    // return true, NumberUsed for an empty slot.
+    [[nodiscard]] MoveRefusal whyRefused(int nBoto) const;
     void putOperation(int typeOperation);
     void goBack();
     static int differenceToWin(const NumberGame& dataGame, int bestResult);
@@ -84,6 +88,7 @@ private:
     int range(int min, int max);
     void construct();
     [[nodiscard]] bool isOperationPossible(const Operation& operation, int v2) const;
+    [[nodiscard]] MoveRefusal secondValueRefusal(const Operation& operation, int v2) const;
     void ifIsBestResultUpdate(int actualResult);
     void updateBestResult();
     Operation& currentLine() { return arrayOperations[static_cast<std::size_t>(actualLine)]; }

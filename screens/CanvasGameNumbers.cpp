@@ -91,6 +91,7 @@ void CanvasGameNumbers::onEnable() {
     isGameOver = false;
     linesHelpShown = 0;
     textHelpShown.clear();
+    refusals.reset();
 
     list.clear();
     getListNivells();
@@ -187,11 +188,12 @@ void CanvasGameNumbers::buttonClickNumber(int posButton) {
         return;
     int linesBefore = 0;
     (void)lastFinishedLine(*numberGame, &linesBefore);
+    const puzzle::MoveRefusal why = numberGame->whyRefused(posButton);
     const bool taken = numberGame->putNumber(posButton);
     if (taken)
         buttonsRefresh();
     else
-        startSequence(paintColorUserNumberWrong(posButton));
+        refuse(posButton, why);
     operationsRefresh();
     if (numberGame->bestResult == numberGame->winNumber)
         finish();
@@ -209,6 +211,20 @@ void CanvasGameNumbers::buttonClickNumber(int posButton) {
         spoken += (spoken.empty() ? "" : ". ") + GameSpeech::win();
     if (!spoken.empty())
         applib::TextToSpeechTarvo::instance()->read(spoken);
+}
+
+void CanvasGameNumbers::buttonClickUsedNumber(int posButton) {
+    if (isGameOver || !numberGame || posButton < 0 || posButton >= Params::N_NUMBERS)
+        return;
+    if (numberGame->whyRefused(posButton) == puzzle::MoveRefusal::NumberUsed)
+        refuse(posButton, puzzle::MoveRefusal::NumberUsed);
+}
+
+void CanvasGameNumbers::refuse(int posButton, puzzle::MoveRefusal why) {
+    startSequence(paintColorUserNumberWrong(posButton));
+    if (const char* tag = refusals.tell(why))
+        if (!applib::Util::showToast(this, applib::Idioma::getText(tag), kRefusalToastSeconds))
+            refusals.untell(why); // another message was up: this one is told next time
 }
 
 void CanvasGameNumbers::buttonClickSigne(int signe) {

@@ -12,6 +12,7 @@
 #include "puzzle/MachineNumbers.h"
 #include "puzzle/NumberGame.h"
 #include "puzzle/Operation.h"
+#include "screens/RefusalNotice.h"
 #include "screens/Timer.h"
 
 #include <array>
@@ -41,6 +42,7 @@ public:
     static constexpr double kFinishSeconds = 1.5;
     static constexpr float kNoCoinsToastSeconds = 1.5f;
     static constexpr float kNotExactToastSeconds = 1.f;
+    static constexpr float kRefusalToastSeconds = 2.f;
     static constexpr int kRows = 5; // line rows shown: all records but the last
     static constexpr int kClearAllPresses = 20; // 17 always reach the dealt puzzle
     static constexpr const char* kCorrectSound = "correct";
@@ -81,6 +83,7 @@ public:
     std::thread thread; // detached once started
     std::vector<puzzle::Operation> listOp;
     bool isFinish = false;
+    RefusalNotice refusals; // the kinds of refusal told during this puzzle
 
     static inline std::shared_ptr<puzzle::NumberGame> numberGame;
     static inline int puntuation = 0;
@@ -95,6 +98,9 @@ public:
     void fixedUpdate() override;
 
     void buttonClickNumber(int posButton);
+    // A press on the number of an emptied slot, whose button is disabled: the refusal's
+    // flash and the toast that says why. A slot that holds a number is left to its button.
+    void buttonClickUsedNumber(int posButton);
     void buttonClickSigne(int signe);
     void buttonBackOneOperation();
     void onClickDeleteAll();
@@ -143,6 +149,9 @@ private:
     void setButtonsUsable(bool usable);
     void stepBack(); // one step back, silent: undo and clear-all both come here
     void settleCarriedResult(int row);
+    // The wrong-number flash, and the toast with the reason the first time its kind is
+    // refused in this puzzle.
+    void refuse(int posButton, puzzle::MoveRefusal why);
     // Every control that changes the puzzle or spends coins stops taking presses, and
     // shows it; the handlers refuse on their own too, whoever calls them.
     void freezeControls();

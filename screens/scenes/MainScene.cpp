@@ -19,6 +19,7 @@
 #include "screens/nav/SceneManagerTarvo.h"
 #include "screens/scenes/DailyButtons.h"
 #include "screens/scenes/DailyGiftAndVideo.h"
+#include "screens/scenes/HowToPlay.h"
 #include "screens/scenes/LanguageDialog.h"
 #include "screens/scenes/MenuDialogs.h"
 #include "screens/scenes/MenuPanel.h"
@@ -115,6 +116,7 @@ void build(engine::Scene&) {
     canvas->addComponent<BackButton>()->isQuitOnBack = true;
 
     buildHeader(canvas);
+    buildHowToPlayOffer(canvas);
     // Toasts (the daily gift) cover the title, under the coin counter they fly to.
     ui::place("ToastSlot", canvas, {0.5f, 1}, 0, -330, 960, 280)->addComponent<applib::ToastSlot>();
     buildCoins(canvas);
@@ -126,6 +128,7 @@ void build(engine::Scene&) {
     buildLanguageAndSpeechButtons(canvas);
     buildLanguageDialog();
     buildMenuDialogs();
+    buildHowToPlay();
 }
 
 } // namespace

@@ -17,9 +17,11 @@
 #include "platform/Overlay.h"
 #include "screens/nav/AppStart.h"
 #include "screens/scenes/DialogFrame.h"
+#include "screens/scenes/HowToPlay.h"
 #include "screens/scenes/UiKit.h"
 
 #include <array>
+#include <cstdint>
 
 namespace screens::scenes {
 namespace {
@@ -33,12 +35,14 @@ constexpr int kPanelSortingOrder = 300;
 constexpr int kAboutSortingOrder = 450;
 
 // Canvas units. The panel hangs from the canvas's top left: raised, its bottom edge sits
-// ButtonDropdown's 55 above the top edge, so none of it shows; lowered, 725 below, so its
-// lower 725 show. Its height is the travel, so raised it clears the screen exactly.
-constexpr float kLoweredBottom = 725; // below the top edge: ButtonDropdown's downPosY
+// ButtonDropdown's 55 above the top edge, so none of it shows; lowered, kLoweredBottom
+// below, so that much of it shows, all its rows. Its height is the travel, so raised it
+// clears the screen exactly.
+constexpr float kRaisedBottom = 55; // above the top edge: ButtonDropdown's UpPosY
+constexpr float kLoweredBottom = 840; // below the top edge: the panel's downPosY
 constexpr float kPanelX = 40;
 constexpr float kPanelWidth = 720;
-constexpr float kPanelHeight = 780;
+constexpr float kPanelHeight = kLoweredBottom + kRaisedBottom;
 constexpr float kPanelPadding = 30;
 constexpr float kRowHeight = 100;
 constexpr float kRowSpacing = 13;
@@ -56,14 +60,16 @@ struct Row {
     const char* icon;
 };
 
-// The panel's buttons, top to bottom; ButtonDropdown gives them their tags and jobs.
-constexpr std::array<Row, 6> kRows{{
+// The panel's buttons, top to bottom; ButtonDropdown gives them their tags and jobs, but
+// the last, the game's own, which wireHowToPlay gives its own.
+constexpr std::array<Row, 7> kRows{{
     {"ButtonShare", "iconShare"},
     {"ButtonRate", "iconRate"},
     {"ButtonSendMail", "iconSendMail"},
     {"ButtonMyAPPs", "iconMyAPPs"},
     {"ButtonAbout", "iconAbout"},
     {"ButtonLanguage", "iconLanguage"},
+    {"ButtonHowToPlay", "iconHowToPlay"},
 }};
 
 // Takes the press outside the lowered panel, and raises the panel: on the press itself,
@@ -118,6 +124,17 @@ void buildRow(GameObject* column, const Row& row) {
     label->addComponent<applib::TextScript>(); // its tag comes from ButtonDropdown
 }
 
+// Like the panel's other rows: the panel goes up first, then the card shows.
+void wireHowToPlay(GameObject* row, applib::ButtonDropdown* dropdown) {
+    if (auto* label = row->getComponentInChildren<applib::TextScript>(true))
+        label->setTagName(applib::tags::howToPlay);
+    row->getComponent<engine::ui::Button>()->onClick.addListener([d = engine::Ref(dropdown)] {
+        if (applib::ButtonDropdown* p = d.get())
+            p->MovePanel();
+        showHowToPlay();
+    });
+}
+
 applib::ButtonDropdown* buildPanel() {
     GameObject* root = GameObject::create("CanvasMenu");
     root->addComponent<engine::ui::Canvas>()->sortingOrder = kPanelSortingOrder;
@@ -128,7 +145,7 @@ applib::ButtonDropdown* buildPanel() {
     ui::place("ToastSlot", outside, {0.5f, 1}, 0, -(kLoweredBottom + 40 + 85), 960, 170)
         ->addComponent<applib::ToastSlot>();
 
-    GameObject* panel = ui::place("PanelDropdown", root, {0, 1}, kPanelX, 55, kPanelWidth, kPanelHeight);
+    GameObject* panel = ui::place("PanelDropdown", root, {0, 1}, kPanelX, kRaisedBottom, kPanelWidth, kPanelHeight);
     panel->rect.pivot = {0, 0};
     ui::addPanel(panel, ui::palette::card, 40);
     GameObject* column =
@@ -142,7 +159,9 @@ applib::ButtonDropdown* buildPanel() {
     auto* dropdown = panel->addComponent<applib::ButtonDropdown>([panel](applib::ButtonDropdown& d) {
         d.panelDropdown = panel;
         d.isMoviment = true;
+        d.downPosY = -static_cast<std::int32_t>(kLoweredBottom);
     });
+    wireHowToPlay(column->findChild("ButtonHowToPlay"), dropdown);
     outside->addComponent<PanelOutside>()->dropdown = dropdown;
     outside->addComponent<platform::overlay::ClosesOnBack>()->close = [d = engine::Ref(dropdown)] {
         if (applib::ButtonDropdown* p = d.get())

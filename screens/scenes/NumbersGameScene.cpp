@@ -36,6 +36,7 @@
 #include "screens/nav/InputTriggers.h"
 #include "screens/nav/SceneManagerTarvo.h"
 #include "screens/scenes/DialogFrame.h"
+#include "screens/scenes/GuideOverlay.h"
 #include "screens/scenes/LevelPicker.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/UiKit.h"
@@ -230,6 +231,30 @@ void buildLines(GameObject* game, CanvasGameNumbers* g) {
     g->imageExact = exact;
 }
 
+// On a number tile: a tap while its button is disabled, that is while its slot is empty,
+// is a refused press too, and the screen says why.
+class UsedNumberPress final : public engine::Component {
+public:
+    engine::Ref<CanvasGameNumbers> game;
+    engine::Ref<engine::ui::Button> button;
+    int slot = 0;
+
+    [[nodiscard]] bool handlesPointer() const override { return true; }
+    // Judged at the press: the button's own click may empty the slot just before this one.
+    void onPointerDown(const engine::PointerEvent&) override { m_pressedEmpty = isEmpty(); }
+    void onPointerClick(const engine::PointerEvent&) override {
+        if (CanvasGameNumbers* c = game.get(); c && m_pressedEmpty && isEmpty())
+            c->buttonClickUsedNumber(slot);
+    }
+
+private:
+    bool m_pressedEmpty = false;
+    [[nodiscard]] bool isEmpty() const {
+        const engine::ui::Button* b = button.get();
+        return b && !b->enabled();
+    }
+};
+
 void buildNumbers(GameObject* game, CanvasGameNumbers* g) {
     GameObject* panel = ui::place("PanelUserNumbers", game, {0.5f, kTop}, 0, -1410, 860, 540);
     g->panelUserNumbers = panel;
@@ -246,6 +271,10 @@ void buildNumbers(GameObject* game, CanvasGameNumbers* g) {
             if (CanvasGameNumbers* c = r.get())
                 c->buttonClickNumber(i);
         });
+        auto* used = o->addComponent<UsedNumberPress>();
+        used->game = g;
+        used->button = b;
+        used->slot = i;
         // The keys 1 to 6 pick the tiles by position, reading order.
         ui::addKeys(b, {static_cast<engine::Key>(static_cast<int>(engine::Key::Digit1) + i)}, std::to_string(i + 1));
         g->numeros[static_cast<std::size_t>(i)] = o;
@@ -448,6 +477,7 @@ void build(engine::Scene&) {
     game->canvasGame = gameCanvas;
     level->CGN = game;
     level->canvasGame = gameCanvas;
+    buildGuideOverlay(game, gameCanvas);
 }
 
 } // namespace

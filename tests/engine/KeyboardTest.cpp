@@ -243,6 +243,24 @@ TEST_F(KeyboardTest, TheKeyboardIsInUseFromAKeyUntilThePointerPresses) {
     EXPECT_TRUE(Input::keyboardInUse());
 }
 
+// Presses are kept for the frame that handled them, with where they went down, even when
+// released in the same frame; a move or a release is no press.
+TEST_F(KeyboardTest, TheFramesPointerPressesAreKeptForItsUpdates) {
+    Input::pushPointerDown(px(10, 20));
+    Input::pushPointerUp(px(10, 20));
+    Input::pushPointerMove(px(30, 40));
+    Input::pushPointerDown(px(30, 40));
+    loop->frame();
+    ASSERT_EQ(Input::pointerPresses().size(), 2u);
+    EXPECT_EQ(Input::pointerPresses()[0], px(10, 20));
+    EXPECT_EQ(Input::pointerPresses()[1], px(30, 40));
+    Input::pushPointerUp(px(30, 40));
+    loop->frame();
+    EXPECT_TRUE(Input::pointerPresses().empty()) << "a release is no press";
+    loop->frame();
+    EXPECT_TRUE(Input::pointerPresses().empty());
+}
+
 TEST_F(KeyboardTest, AShortcutPressesItsButtonOnlyWhenATapWouldReachIt) {
     int clicks = 0;
     ui::Button* b = button("One", 0, {Key::Digit1, Key::Plus}, &clicks);

@@ -82,14 +82,18 @@ struct RefusalCase {
     int slot;
     bool accepted;
     const char* lineText;
+    puzzle::MoveRefusal reason; // as whyRefused names it before the press
 };
+using puzzle::MoveRefusal;
 const RefusalCase kRefusals[] = {
-    {"difference must be positive", "x y 306;3;2;5;7;8;100", "0-", 2, false, nullptr},
-    {"smaller second operand subtracts", "x y 306;3;2;5;7;8;100", "0-", 1, true, "3 - 2 = 1"},
-    {"equal values never subtract", "x y 306;4;4;5;7;8;100", "0-", 1, false, nullptr},
-    {"inexact division refused", "x y 306;7;2;5;3;8;100", "0/", 1, false, nullptr},
-    {"exact division", "x y 306;8;2;5;3;7;100", "0/", 1, true, "8 / 2 = 4"},
-    {"equal values divide to 1", "x y 306;4;4;5;3;7;100", "0/", 1, true, "4 / 4 = 1"},
+    {"difference must be positive", "x y 306;3;2;5;7;8;100", "0-", 2, false, nullptr, MoveRefusal::NotPositive},
+    {"smaller second operand subtracts", "x y 306;3;2;5;7;8;100", "0-", 1, true, "3 - 2 = 1", MoveRefusal::None},
+    {"equal values never subtract", "x y 306;4;4;5;7;8;100", "0-", 1, false, nullptr, MoveRefusal::NotPositive},
+    {"inexact division refused", "x y 306;7;2;5;3;8;100", "0/", 1, false, nullptr, MoveRefusal::NotExact},
+    {"exact division", "x y 306;8;2;5;3;7;100", "0/", 1, true, "8 / 2 = 4", MoveRefusal::None},
+    {"equal values divide to 1", "x y 306;4;4;5;3;7;100", "0/", 1, true, "4 / 4 = 1", MoveRefusal::None},
+    {"a larger divisor is inexact", "x y 306;3;7;5;2;8;100", "0/", 1, false, nullptr, MoveRefusal::NotExact},
+    {"a larger number still adds", "x y 306;3;7;5;2;8;100", "0+", 1, true, "3 + 7 = 10", MoveRefusal::None},
 };
 
 TEST(Moves, SecondOperandRules) {
@@ -97,6 +101,7 @@ TEST(Moves, SecondOperandRules) {
         auto g = puzzleFrom(c.line);
         press(g, c.setup);
         const auto before = g.gameNumbers;
+        EXPECT_EQ(g.whyRefused(c.slot), c.reason) << c.why;
         EXPECT_EQ(g.putNumber(c.slot), c.accepted) << c.why;
         if (c.accepted) {
             EXPECT_EQ(g.arrayOperations[0].ToString(), c.lineText) << c.why;
@@ -106,6 +111,67 @@ TEST(Moves, SecondOperandRules) {
             EXPECT_EQ(g.actualLine, 0) << c.why;
         }
     }
+}
+
+// Where no second operand is being chosen a number is always taken; an emptied slot is
+// named as used whatever the cursor; five complete lines leave no line to write.
+struct ReasonCase {
+    const char* why;
+    const char* line;
+    const char* presses;
+    int slot;
+    MoveRefusal reason;
+};
+const ReasonCase kReasons[] = {
+    {"a first operand", "x y 306;100;2;3;5;7;8", "", 3, MoveRefusal::None},
+    {"a number in place of the first operand", "x y 306;100;2;3;5;7;8", "0", 3, MoveRefusal::None},
+    {"the first operand's own emptied slot", "x y 306;100;2;3;5;7;8", "0", 0, MoveRefusal::NumberUsed},
+    {"a slot emptied by a finished line", "x y 306;100;2;3;5;7;8", "0+1", 1, MoveRefusal::NumberUsed},
+    {"a slot emptied, at the second operand", "x y 306;100;2;3;5;7;8", "0+1*", 0, MoveRefusal::NumberUsed},
+    {"a carried result given back is in play", "x y 306;100;2;3;5;7;8", "0+1 4", 1, MoveRefusal::None},
+};
+
+TEST(Moves, WhyAPressIsRefused) {
+    for (const auto& c : kReasons) {
+        auto g = puzzleFrom(c.line);
+        press(g, c.presses);
+        EXPECT_EQ(g.whyRefused(c.slot), c.reason) << c.why;
+    }
+    // Five lines done: the sixth record's second operand is refused for want of a line,
+    // which whyRefused can only show on a slot that still holds a value.
+    auto g = puzzleFrom("x y 899;1;1;2;2;3;3");
+    press(g, "0+1 +2 +3 +4 +5 +");
+    g.gameNumbers[0] = 1;
+    EXPECT_EQ(g.whyRefused(0), MoveRefusal::NoLineLeft);
+    EXPECT_FALSE(g.putNumber(0));
+}
+
+// On random play of dealt puzzles, a filled slot is refused exactly when whyRefused says so.
+TEST(Moves, WhyRefusedAgreesWithThePressOnRandomPlay) {
+    core::RandomStream rng(7);
+    int refusals = 0;
+    for (int game = 0; game < 200; ++game) {
+        NumberGame g(rng);
+        g.randomNumbers(0);
+        for (int step = 0; step < 40; ++step) {
+            const int pick = rng.Range(0, 11); // 0..5 a number, 6..9 a sign, 10 back
+            if (pick < 6) {
+                if (g.gameNumbers[static_cast<std::size_t>(pick)] == 0) {
+                    EXPECT_EQ(g.whyRefused(pick), MoveRefusal::NumberUsed);
+                    continue;
+                }
+                const MoveRefusal why = g.whyRefused(pick);
+                EXPECT_NE(why, MoveRefusal::NumberUsed);
+                EXPECT_EQ(g.putNumber(pick), why == MoveRefusal::None) << g.getProblem() << " slot " << pick;
+                refusals += why != MoveRefusal::None;
+            } else if (pick < 10) {
+                g.putOperation(pick - 5);
+            } else {
+                g.goBack();
+            }
+        }
+    }
+    EXPECT_GT(refusals, 0) << "the walk reached no refusal: it shows nothing";
 }
 
 TEST(Moves, IgnoredPresses) {

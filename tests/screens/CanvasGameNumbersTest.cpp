@@ -1,6 +1,7 @@
 #include "GameScreenFixture.h"
 
 #include "applib/ColorUtil.h"
+#include "applib/Idioma.h"
 #include "applib/Motion.h"
 #include "engine/Camera.h"
 #include "engine/Device.h"
@@ -319,6 +320,59 @@ TEST_F(GameScreenTest, RefusedNumberFlashesRedForHalfASecond) {
     EXPECT_EQ(label->color, engine::Color::black());
     tapNumber(1); // 3 - 2 is allowed
     EXPECT_EQ(row(0), "3 - 2 = 1");
+}
+
+// Each kind of refusal says why once per puzzle, in the player's language, beside the
+// flash; a new puzzle tells again. Target 306 from 100 2 3 5 7 8.
+TEST_F(GameScreenTest, ARefusedPressSaysWhyOncePerKindAndPuzzle) {
+    struct Refused {
+        const char* why;
+        const char* sign; // chosen before the press, on the line 3 ...
+        int slot;
+        const char* en;
+        const char* es;
+    };
+    const Refused kinds[] = {
+        {"a difference that is not positive", "ButtonSubtraction", 3, "A subtraction must give a positive number",
+         "Una resta debe dar un número positivo"},
+        {"a division that is not exact", "ButtonDivision", 3, "That division is not exact",
+         "Esa división no es exacta"},
+        {"the emptied slot of the first operand", "ButtonAddition", 2, "That number is already used",
+         "Ese número ya está usado"},
+    };
+    for (const char* language : {"en", "es"}) {
+        applib::Idioma::changeLanguageStatic(language);
+        lines(1, {k306});
+        play();
+        tapNumber(2); // 3
+        for (const Refused& k : kinds) {
+            tapSign(k.sign);
+            const int shakes = engine::Device::vibrationCount();
+            tapNumber(k.slot);
+            EXPECT_EQ(engine::Device::vibrationCount(), shakes + 1) << k.why << ": the flash stays";
+            EXPECT_EQ(toastText(), std::string_view(language) == "en" ? k.en : k.es) << k.why;
+            loop->runFor(CanvasGameNumbers::kRefusalToastSeconds + 0.1);
+            EXPECT_EQ(toastText(), "") << k.why;
+            tapNumber(k.slot);
+            EXPECT_EQ(engine::Device::vibrationCount(), shakes + 2) << k.why;
+            EXPECT_EQ(toastText(), "") << k.why << ": told once in a puzzle";
+            loop->runFor(CanvasGameNumbers::kFlashSeconds + 0.1);
+        }
+        EXPECT_EQ(row(0), "3 +") << "no refused press changed the line";
+    }
+    // A reason that meets another message on screen is kept for the next refusal.
+    applib::Idioma::changeLanguageStatic("en");
+    play();
+    tapNumber(0);
+    tapSign("ButtonAddition");
+    tapNumber(1); // 100 + 2 = 102
+    game()->finish();
+    ASSERT_EQ(toastText(), "Reach the target exactly");
+    tapNumber(0);
+    EXPECT_EQ(toastText(), "Reach the target exactly");
+    loop->runFor(CanvasGameNumbers::kNotExactToastSeconds + 0.1);
+    tapNumber(0);
+    EXPECT_EQ(toastText(), "That number is already used");
 }
 
 TEST_F(GameScreenTest, ComputedResultsShowInBlueAndEmptySlotsCannotBePressed) {

@@ -31,7 +31,14 @@ protected:
         "stop_next_level_nivells\tReach the target exactly\tConsigue el número exacto\n"
         "play_level\tChoose a level from 1 to #\tElige un nivel del 1 al #\n"
         "help_title\tBuy a hint\tComprar una pista\n"
-        "help_title_bought\tYour hint\tTu pista\n";
+        "help_title_bought\tYour hint\tTu pista\n"
+        "refused_used\tThat number is already used\tEse número ya está usado\n"
+        "refused_subtraction\tA subtraction must give a positive number\tUna resta debe dar un número positivo\n"
+        "refused_division\tThat division is not exact\tEsa división no es exacta\n"
+        "guide_number\tTap a number\tToca un número\n"
+        "guide_sign\tNow a sign\tAhora un signo\n"
+        "guide_second\tThen a second number\tLuego otro número\n"
+        "guide_result\tIts result is a new number to play with\tSu resultado es un número nuevo para seguir\n";
 
     void SetUp() override {
         LevelsFixture::SetUp();

@@ -33,6 +33,11 @@ const CASES = [
     launches: [game("level1_mode" + mode)], params: SEEDED,
   })),
   { id: "hints", why: "a hint bought, the next refused for want of coins", launches: [game("hints")], params: SEEDED },
+  { id: "wrong_number", why: "a refused press flashes and says why", launches: [game("wrong_number")], params: SEEDED },
+  {
+    id: "onboarding", why: "the how-to-play card and its offer, the guided first puzzle",
+    launches: ["e2e/wide/onboarding.script"], params: SEEDED,
+  },
   {
     id: "daily_gift", why: "the daily gift over three launches on one data folder",
     launches: [coins("daily-first-launch"), coins("daily-next-day"), coins("daily-same-day")], params: UNSEEDED,

@@ -434,6 +434,25 @@ void backgroundMenu(Canvas& c) {
 
 void backgroundPattern(Canvas& c) { signPattern(c, kWhite.withAlpha(0.10)); }
 
+// The guided first puzzle's pointer: a gold arrow pointing down at what to tap, with a
+// dark rim and a soft shadow so it reads over the white tiles and the mode colours alike.
+void guidePointer(Canvas& c) {
+    const Grid g(c);
+    const Shape arrow = arrowUp(g, g.p(50, 8), 76, 20, 62, 40).rotated(g.p(50, 50), kPi);
+    c.soft(arrow.moved({0, g(3)}), kShadow, g(4));
+    c.fill(arrow.grown(g(3.5)), kInk);
+    c.fill(arrow, linear(g.p(0, 10), g.p(0, 92), kGoldLight, kGoldDark));
+}
+
+// The same pointer turned to point left, at a number written in a line.
+void guidePointerLeft(Canvas& c) {
+    const Grid g(c);
+    const Shape arrow = arrowUp(g, g.p(50, 8), 76, 20, 62, 40).rotated(g.p(50, 50), -kPi / 2);
+    c.soft(arrow.moved({0, g(3)}), kShadow, g(4));
+    c.fill(arrow.grown(g(3.5)), kInk);
+    c.fill(arrow, linear(g.p(0, 20), g.p(0, 80), kGoldLight, kGoldDark));
+}
+
 // --- glyph icons: plain white, tinted by the screen ----------------------------------------
 
 void iconNext(Canvas& c) {
@@ -466,6 +485,16 @@ void iconLeaderboard(Canvas& c) {
     c.fill(unite({roundRect(g(37), g(38), g(26), g(50), g(4)), roundRect(g(9), g(54), g(26), g(34), g(4)),
                   roundRect(g(65), g(64), g(26), g(24), g(4)), star(g.p(50, 20), g(13), g(5.6), 5, g(1.2))}),
            kWhite);
+}
+
+// A question mark in a ring: the menu's row of the how-to-play card.
+void iconHowToPlay(Canvas& c) {
+    const Grid g(c);
+    const Shape ring = circle(g.p(50, 50), g(43)).outline(g(8));
+    const Shape hook = arc(g.p(50, 38), g(13), -kPi, kPi * 0.5, g(10));
+    const Shape stem = segment(g.p(50, 51), g.p(50, 59), g(10));
+    const Shape dot = circle(g.p(50, 74), g(6.5));
+    c.fill(unite({ring, hook, stem, dot}), kWhite);
 }
 
 // A calendar leaf: two rings on top, a band, and the day's square picked out.
@@ -713,6 +742,9 @@ std::vector<Picture> buildCatalogue() {
         {"ic_launcher", "app icon (about box, window icon)", 512, 512, icLauncher},
         {"backgroundMenu", "menu background, stretched to the screen", 540, 960, backgroundMenu},
         {"backgroundPattern", "faint sign pattern over a mode-coloured background", 540, 960, backgroundPattern},
+        {"guidePointer", "the guided first puzzle's pointer at what to tap", 200, 200, guidePointer},
+        {"guidePointerLeft", "the guided first puzzle's pointer at the number a line made", 200, 200, guidePointerLeft},
+        {"iconHowToPlay", "menu: the how-to-play card", 128, 128, iconHowToPlay},
         {"iconNext", "next level", 128, 128, iconNext},
         {"iconBack", "on-screen back button", 128, 128, iconBack},
         {"iconHome", "back to the menu", 128, 128, iconHome},

@@ -7,6 +7,7 @@
 #include "core/TextReplace.h"
 #include "engine/Application.h"
 #include "engine/Clipboard.h"
+#include "engine/ui/EventSystem.h"
 #include "platform/Overlay.h"
 #include "platform/os/RecordingLauncher.h"
 #include "screens/Scenes.h"
@@ -27,6 +28,8 @@ constexpr const char* kOutside = "CanvasMenu/PanelOutside";
 constexpr const char* kRows = "CanvasMenu/PanelDropdown/VerticalLayout/";
 constexpr const char* kAbout = "CanvasAbout/DialogAbout/Body";
 constexpr const char* kLanguage = "DialogChangeLanguage/Body";
+constexpr const char* kHowToPlay = "CanvasHowToPlay/DialogHowToPlay/Body";
+constexpr const char* kOffer = "Canvas/HowToPlayOffer/ButtonHowToPlayOffer";
 
 class MenuPanelTest : public ServicesFixture {
 protected:
@@ -90,7 +93,7 @@ TEST_F(MenuPanelTest, TheMenuButtonLowersThePanelAndAPressOutsideOrTheBackKeyRai
     EXPECT_EQ(panelBottom(), -55) << "raised above the top edge";
     EXPECT_FALSE(shown(kOutside));
     openPanel();
-    EXPECT_EQ(panelBottom(), 725);
+    EXPECT_EQ(panelBottom(), 840) << "lowered far enough to show all seven rows";
     EXPECT_TRUE(shown(kOutside));
 
     tap(at(kOutside)); // its centre lies below the panel
@@ -124,6 +127,7 @@ TEST_F(MenuPanelTest, EachButtonOfThePanelDoesItsJobAndRaisesThePanel) {
         {"ButtonMyAPPs", applib::AppConfig::androidDeveloperPage, nullptr},
         {"ButtonAbout", "", kAbout},
         {"ButtonLanguage", "", kLanguage},
+        {"ButtonHowToPlay", "", kHowToPlay},
     };
     for (const Case& c : cases) {
         launcher.openedUrls.clear();
@@ -137,7 +141,7 @@ TEST_F(MenuPanelTest, EachButtonOfThePanelDoesItsJobAndRaisesThePanel) {
             ASSERT_EQ(launcher.openedUrls.size(), 1u) << c.button;
             EXPECT_TRUE(launcher.openedUrls[0].starts_with(c.url)) << launcher.openedUrls[0];
         }
-        for (const char* dialog : {kAbout, kLanguage})
+        for (const char* dialog : {kAbout, kLanguage, kHowToPlay})
             EXPECT_EQ(shown(dialog), c.shows == dialog) << c.button << ", " << dialog;
         if (c.shows) {
             engine::Input::pushKey(engine::Key::Escape);
@@ -165,6 +169,37 @@ TEST_F(MenuPanelTest, ThePanelsLabelsFollowTheLanguage) {
     EXPECT_EQ(textAt(std::string(kRows) + "ButtonShare"), "Teilen");
     EXPECT_EQ(textAt(std::string(kRows) + "ButtonSendMail"), "Fehler melden");
     EXPECT_EQ(textAt(std::string(kRows) + "ButtonLanguage"), "Sprache wählen");
+    EXPECT_EQ(textAt(std::string(kRows) + "ButtonHowToPlay"), "So wird gespielt");
+    waitForToastToGo(); // the daily gift's, which the offer waits for
+    EXPECT_EQ(textAt(kOffer), "Neu hier? So wird gespielt");
+    openPanel();
+    tap(at(std::string(kRows) + "ButtonHowToPlay"));
+    EXPECT_EQ(textAt(std::string(kHowToPlay) + "/ImageBackground/SectionHints/TextSentence"),
+              "Festgefahren? Tipps kosten Münzen.");
+}
+
+// The first start's menu offers the card; a later start does not, whether or not the offer
+// was taken. The card sits over the whole menu: nothing under it takes a press.
+TEST_F(MenuPanelTest, TheFirstStartOffersTheHowToPlayCardAndNoLaterStartDoes) {
+    ASSERT_NE(scene().findPath(kOffer), nullptr);
+    EXPECT_FALSE(shown(kOffer)) << "the daily gift's toast covers the title, the offer waits";
+    EXPECT_FALSE(shown(kHowToPlay));
+    waitForToastToGo();
+    ASSERT_TRUE(shown(kOffer));
+    tap(at(kOffer));
+    EXPECT_TRUE(shown(kHowToPlay));
+    EXPECT_FALSE(shown(kOffer)) << "an offer taken is gone";
+    engine::GameObject* easy = at("Canvas/Modes/ButtonEasy");
+    EXPECT_NE(engine::ui::EventSystem::raycast(engine::ui::EventSystem::screenPosition(easy)), easy);
+    tap(at(std::string(kHowToPlay) + "/ImageBackground/ButtonOK"));
+    EXPECT_FALSE(shown(kHowToPlay));
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), "MainScene");
+    openMenu();
+    EXPECT_FALSE(scene().findPath(kOffer)) << "offered once";
+    // The card is still in the menu's drop-down.
+    openPanel();
+    tap(at(std::string(kRows) + "ButtonHowToPlay"));
+    EXPECT_TRUE(shown(kHowToPlay));
 }
 
 TEST_F(MenuPanelTest, TheAboutBoxShowsTheAppAndFivePressesOnTheVersionSwitchTheDebugLog) {
@@ -232,6 +267,8 @@ TEST_F(MenuPanelTest, TheMenusDialogsWearTheOneFrame) {
          "CanvasAbout/DialogAbout/Body/ImageBackground/TextAppName", "ButtonAbout"},
         {kLanguage, "DialogChangeLanguage/Body/ImageBackground", "DialogChangeLanguage/Body/ImageBackground/TextTitle",
          "ButtonLanguage"},
+        {kHowToPlay, "CanvasHowToPlay/DialogHowToPlay/Body/ImageBackground",
+         "CanvasHowToPlay/DialogHowToPlay/Body/ImageBackground/TextTitle", "ButtonHowToPlay"},
     };
     for (const Case& c : cases) {
         openPanel();
