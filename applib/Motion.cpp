@@ -14,7 +14,7 @@ std::optional<bool> g_system; // set by a test; unset: the page's or the environ
 
 bool Motion::systemPrefersReduced() { return g_system ? *g_system : engine::page::reducedMotion(); }
 
-void Motion::setSystemPrefersReduced(bool reduced) { g_system = reduced; }
+void Motion::setSystemPrefersReduced(std::optional<bool> reduced) { g_system = reduced; }
 
 bool Motion::reduced() {
     const int stored = engine::Prefs::getInt(kPref, -1);

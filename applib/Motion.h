@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace applib {
@@ -19,8 +20,9 @@ public:
     // The length a slide or flight of full seconds takes: full, or 0 while reduced.
     [[nodiscard]] static double seconds(double full);
     [[nodiscard]] static float seconds(float full);
-    // What the system asks for where the player has not chosen; tests pose as a system.
-    static void setSystemPrefersReduced(bool reduced);
+    // What the system asks for where the player has not chosen; tests pose as a system,
+    // and nullopt gives the page's or the environment's wish back.
+    static void setSystemPrefersReduced(std::optional<bool> reduced);
     [[nodiscard]] static bool systemPrefersReduced();
 };
 

@@ -9,7 +9,7 @@ using applib::Motion;
 class MotionTest : public GameFixture {
 protected:
     void TearDown() override {
-        Motion::setSystemPrefersReduced(false);
+        Motion::setSystemPrefersReduced(std::nullopt);
         GameFixture::TearDown();
     }
 };
