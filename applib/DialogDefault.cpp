@@ -50,9 +50,20 @@ void DialogDefault::awake() {
     SetScale();
     if (isDefaultColours)
         applyColours();
+    shadeWholeWindow();
+}
+
+void DialogDefault::shadeWholeWindow() {
+    for (engine::ui::Image* shade : gameObject()->getComponents<engine::ui::Image>())
+        if (!shade->sprite)
+            shade->coverScreen = true;
 }
 
 void DialogDefault::update() {
+    shadeWholeWindow(); // an image added after the frame woke is the shade too
+    const engine::GameObject* background = imageBackground.get();
+    if (engine::ui::Canvas::reference() != m_fittedReference || (background && background->rectSize() != m_fittedSize))
+        SetScale();
     if (!isAutoScale)
         return;
     if (isInputLandscape() && !isLandscape())
@@ -93,11 +104,15 @@ void DialogDefault::setScaleBackgroundLandscape() { fitBackground(); }
 void DialogDefault::setScaleBackgroundPortrait() { fitBackground(); }
 
 void DialogDefault::fitBackground() {
+    m_fittedReference = engine::ui::Canvas::reference();
+    if (!imageBackground) // built after the frame woke
+        imageBackground = gameObject()->findChild("ImageBackground");
     engine::GameObject* background = imageBackground.get();
     if (!background)
         return;
     const engine::Vec2 room = engine::ui::Canvas::size() - engine::Vec2{2 * kMargin, 2 * kMargin};
     const engine::Vec2 size = background->rectSize();
+    m_fittedSize = size;
     float scale = 1;
     if (size.x > 0 && size.y > 0)
         scale = std::clamp(std::min(room.x / size.x, room.y / size.y), 0.0f, 1.0f);

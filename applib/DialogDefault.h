@@ -20,7 +20,9 @@ namespace applib {
 // the portrait layout in landscape too, so halving a dialog there, as a canvas that widens
 // with the screen would allow, only makes its texts unreadable; both orientations fit.
 // With isAutoScale the fit is taken again in any frame in which the device is held in an
-// orientation the screen does not show.
+// orientation the screen does not show; it is taken again too whenever the canvas has
+// turned between portrait and landscape or the panel has changed size. The shade (the object's own images) covers the
+// whole window, the bars beside the canvas too.
 //
 // dialogsColors and imageBackground may be set before the component wakes (a dialog that
 // is a root of its own has nothing two levels up); set, they are kept.
@@ -37,7 +39,11 @@ public:
     void update() override;
 
 private:
+    engine::Vec2 m_fittedReference; // the canvas reference of the last fit
+    engine::Vec2 m_fittedSize; // and the panel's size then (a card that grows is fitted again)
+
     void SetScale();
+    void shadeWholeWindow();
     [[nodiscard]] static bool isLandscape();
     [[nodiscard]] static bool isPortrait();
     [[nodiscard]] static bool isInputLandscape();

@@ -66,6 +66,11 @@ void SceneRenderer::draw(Renderer& renderer) {
                             ? fitAspect(px, static_cast<float>(img->sprite->width()) / img->sprite->height())
                             : px;
                     renderer.sprite(*img->sprite, box, img->drawnColor());
+                } else if (img->coverScreen) {
+                    renderer.setClip(std::nullopt);
+                    renderer.fill(Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+                                  img->drawnColor(), 0);
+                    renderer.setClip(mapping.viewport);
                 } else {
                     renderer.fill(px, img->drawnColor(), img->cornerRadius * scale);
                 }
