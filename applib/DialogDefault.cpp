@@ -61,8 +61,7 @@ void DialogDefault::shadeWholeWindow() {
 
 void DialogDefault::update() {
     shadeWholeWindow(); // an image added after the frame woke is the shade too
-    const engine::GameObject* background = imageBackground.get();
-    if (engine::ui::Canvas::reference() != m_fittedReference || (background && background->rectSize() != m_fittedSize))
+    if (engine::ui::Canvas::reference() != m_fittedReference)
         SetScale();
     if (!isAutoScale)
         return;
@@ -112,7 +111,6 @@ void DialogDefault::fitBackground() {
         return;
     const engine::Vec2 room = engine::ui::Canvas::size() - engine::Vec2{2 * kMargin, 2 * kMargin};
     const engine::Vec2 size = background->rectSize();
-    m_fittedSize = size;
     float scale = 1;
     if (size.x > 0 && size.y > 0)
         scale = std::clamp(std::min(room.x / size.x, room.y / size.y), 0.0f, 1.0f);

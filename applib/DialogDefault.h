@@ -21,7 +21,8 @@ namespace applib {
 // with the screen would allow, only makes its texts unreadable; both orientations fit.
 // With isAutoScale the fit is taken again in any frame in which the device is held in an
 // orientation the screen does not show; it is taken again too whenever the canvas has
-// turned between portrait and landscape or the panel has changed size. The shade (the object's own images) covers the
+// turned between portrait and landscape (a panel built after the
+// frame woke is found then). The shade (the object's own images) covers the
 // whole window, the bars beside the canvas too.
 //
 // dialogsColors and imageBackground may be set before the component wakes (a dialog that
@@ -40,7 +41,6 @@ public:
 
 private:
     engine::Vec2 m_fittedReference; // the canvas reference of the last fit
-    engine::Vec2 m_fittedSize; // and the panel's size then (a card that grows is fitted again)
 
     void SetScale();
     void shadeWholeWindow();

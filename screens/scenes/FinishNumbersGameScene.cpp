@@ -268,7 +268,8 @@ void layOutLandscape(ui::LandscapeLayout* wide, GameObject* canvas) {
     at("PanelPuzzle", {kTop, left, -800, kCardWidth, 420, cards});
     // Over the pack, as in portrait, in the scaled card.
     at("CoinsRelease", {kTop, left + (kCardWidth / 2 + kPackX) * cards, pointsY + kPackY * cards, 10, 10});
-    at("ModeSuperior", {kTop, right, -270, 900, 170});
+    at("ModeSuperior", {kTop, right, -255, 900, 170});
+    at("TextMode", {kTop, right, -385, 900, 70});
     at("ToastSlot", {kTop, right, -290, 960, 200});
     at("PanelBoards", {kTop, right, -600, kCardWidth, 340, cards});
     at("PanelButtons", {bottom, right, 150, kCardWidth, 180, cards});
