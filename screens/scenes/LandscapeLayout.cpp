@@ -8,8 +8,8 @@ namespace screens::ui {
 void LandscapeLayout::start() { follow(); }
 
 void LandscapeLayout::add(engine::GameObject* o, Placement landscape) {
-    const Placement portrait{o->rect.anchor, o->localPosition.x, o->localPosition.y, o->rect.size.x,
-                             o->rect.size.y,  o->localScale.x};
+    const Placement portrait{o->rect.anchor, o->localPosition.x, o->localPosition.y,
+                             o->rect.size.x, o->rect.size.y,     o->localScale.x};
     m_entries.push_back({o, portrait, landscape});
     if (m_applied)
         apply(m_entries.back());

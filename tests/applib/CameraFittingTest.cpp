@@ -196,12 +196,18 @@ TEST_F(AspectUtilityTest, ALandscapeScreenTakesTheLandscapeShapeAndCanvas) {
     };
     const Step steps[] = {
         {"portrait: the column", {540, 960}, {0, 0, 1, 1}, engine::ui::Canvas::kReference},
-        {"square: still the column, between bars", {800, 800}, {0.21875f, 0, 0.5625f, 1},
+        {"square: still the column, between bars",
+         {800, 800},
+         {0.21875f, 0, 0.5625f, 1},
          engine::ui::Canvas::kReference},
         {"16:9: the whole window, landscape", {1280, 720}, {0, 0, 1, 1}, engine::ui::Canvas::kLandscapeReference},
-        {"4:3: landscape, bars above and below", {1024, 768}, {0, 0.125f, 1, 0.75f},
+        {"4:3: landscape, bars above and below",
+         {1024, 768},
+         {0, 0.125f, 1, 0.75f},
          engine::ui::Canvas::kLandscapeReference},
-        {"wider than 16:9: bars left and right", {2100, 900}, {0.119047f, 0, 0.761905f, 1},
+        {"wider than 16:9: bars left and right",
+         {2100, 900},
+         {0.119047f, 0, 0.761905f, 1},
          engine::ui::Canvas::kLandscapeReference},
         {"back to portrait", {540, 960}, {0, 0, 1, 1}, engine::ui::Canvas::kReference},
     };
