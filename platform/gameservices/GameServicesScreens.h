@@ -49,6 +49,17 @@ public:
     static const engine::Color kText;
     static const engine::Color kDim;
     static const engine::Color kButton;
+
+    // On a landscape canvas (engine::ui::Canvas::isLandscape) a screen is laid out wide:
+    // its rows in two columns side by side, so a tall list need not be shrunk by the frame
+    // until its texts are unreadable. The objects and their names are the same either way.
+    [[nodiscard]] static bool wide();
+    static constexpr float kWidePanelWidth = 1840; // the landscape canvas's width, less the frame's margins
+    static constexpr float kColumnWidth = 880; // a wide panel's column
+    // x of a wide panel's column (0 left, 1 right) from the panel's centre.
+    [[nodiscard]] static constexpr float columnX(int column) { return column == 0 ? -460.f : 460.f; }
+    // Gives a panel being filled the wide panel's width (its title and close button stay centred).
+    static void widen(engine::GameObject* panel);
 };
 
 } // namespace platform::gameservices

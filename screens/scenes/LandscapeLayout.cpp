@@ -5,6 +5,11 @@
 
 namespace screens::ui {
 
+// The scene's objects wake after its builder has added every entry, and after the camera's
+// fit (added before the layout): applied here, the first frame and any step a script takes
+// before it already see the objects where they are drawn.
+void LandscapeLayout::awake() { follow(); }
+
 void LandscapeLayout::start() { follow(); }
 
 void LandscapeLayout::add(engine::GameObject* o, Placement landscape) {

@@ -31,11 +31,12 @@ struct Placement {
 class LandscapeLayout final : public engine::Component {
 public:
     // Takes o's place now as its portrait one; o is put at one or the other from the
-    // first frame (the camera is fitted once the scene wakes, after its builder).
+    // moment the scene wakes (the camera is fitted then, before the layout, after its builder).
     void add(engine::GameObject* o, Placement landscape);
     // fn runs whenever a layout is applied, with true for landscape.
     void onChange(std::function<void(bool landscape)> fn);
 
+    void awake() override;
     void start() override;
     void update() override;
 
