@@ -14,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/KeyFocus.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
         {"await-text", {2, true}},
         {"expect-active", {1, false}},
         {"expect-inactive", {1, false}},
+        {"expect-focus", {1, false}},
         {"expect-scene", {1, false}},
         {"pref-int", {2, false}},
         {"pref-float", {2, false}},
@@ -564,6 +566,11 @@ std::optional<ScriptFailure> Automation::startStep(const ScriptStep& step) {
             return fail("not found");
         if (o->activeInHierarchy())
             return fail("active");
+    } else if (c == "expect-focus") {
+        const GameObject* f = ui::KeyFocus::focused();
+        const std::string at = f ? f->path() : "none";
+        if (at != args[0])
+            return fail("the focus is on " + at);
     } else if (c == "expect-scene") {
         const std::string& loaded = SceneManager::activeScene().name();
         if (loaded != args[0])
