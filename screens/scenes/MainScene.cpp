@@ -116,7 +116,7 @@ void layOutLandscape(ui::LandscapeLayout* wide, GameObject* canvas) {
     };
     at("TextTitle", {top, left, -290, 1000, 170});
     at("TextSubtitle", {top, left, -410, 1000, 80});
-    at("ToastSlot", {top, left, -300, 960, 280});
+    at("ToastSlot", {top, left, -320, 960, 260}); // under the corners' buttons
     at("SignIn", {centre, left, -20, 1000, 170, 0.9f});
     at("ButtonVideo", {centre, left, -230, 720, 160});
     at("ButtonDaily", {centre, left - 120, -410, 150, 150});

@@ -430,7 +430,7 @@ void layOutLandscape(ui::LandscapeLayout* wide, GameObject* level, GameObject* g
             wide->add(o, p);
     };
     at(level, "TextMode", {top, left, -250, 900, 140});
-    at(level, "ToastSlot", {top, left, -240, 960, 170});
+    at(level, "ToastSlot", {top, left, -270, 960, 170}); // under the back button in the corner
     at(level, "ImageButton", {top, left, -450, 220, 220});
     at(level, "TextLevelTitle", {top, left, -640, 900, 90});
     at(level, "ImageNumber", {top, left, -860, 380, 380, 0.9f});
