@@ -6,6 +6,7 @@
 // dialog shows at once.
 #include "applib/CanvasToast.h"
 #include "applib/ColorUtil.h"
+#include "applib/DialogDefault.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
 #include "applib/TextScript.h"
@@ -122,6 +123,14 @@ void layOutLandscape(ui::LandscapeLayout* wide, GameObject* canvas) {
     at("ButtonDaily", {centre, left - 120, -410, 150, 150});
     at("ButtonStats", {centre, left + 120, -410, 150, 150});
     at("Modes", {centre, right, -80, 900, 924, 0.9f});
+    // The menu's dialogs hang their cards from under the toasts' slot, which the landscape
+    // canvas has not the height for: there they hang from near its top in the right column,
+    // clear of the toasts in the left one.
+    for (const char* path :
+         {"CanvasDialogs/DialogRateUs/Body/ImageBackground", "CanvasDialogs/DialogNotification/Body/ImageBackground"})
+        if (GameObject* card = engine::SceneManager::activeScene().findPath(path))
+            wide->add(card, {top, right - applib::DialogDefault::kMargin, -applib::DialogDefault::kMargin,
+                             card->rect.size.x, card->rect.size.y});
 }
 
 void build(engine::Scene&) {
