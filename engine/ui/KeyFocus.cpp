@@ -22,13 +22,6 @@ Ref<GameObject>& current() {
 
 bool usable(const Component* c) { return c && c->isActiveAndEnabled() && !c->isDestroying(); }
 
-bool isControl(GameObject* o) {
-    if (const auto* b = o->getComponent<Button>(); usable(b) && b->interactable)
-        return true;
-    const auto* f = o->getComponent<InputField>();
-    return usable(f) && f->interactable;
-}
-
 Rect screenRect(const GameObject* o) { return Canvas::worldToScreen(o->worldRect()); }
 
 // Gives the focus to o, and the typing to it when it is a field (away from any other).
@@ -68,6 +61,15 @@ GameObject* nearest(const std::vector<GameObject*>& all, GameObject* from, float
 }
 
 } // namespace
+
+bool KeyFocus::isControl(const GameObject* o) {
+    if (!o || !o->activeInHierarchy())
+        return false;
+    if (const auto* b = o->getComponent<Button>(); usable(b) && b->interactable)
+        return true;
+    const auto* f = o->getComponent<InputField>();
+    return usable(f) && f->interactable;
+}
 
 std::vector<GameObject*> KeyFocus::controls() {
     EventSystem::refreshLayout();

@@ -31,6 +31,8 @@ public:
     // The focused control while it can still be reached; null otherwise.
     [[nodiscard]] static GameObject* focused();
     static void setFocused(GameObject* control);
+    // Whether o is a control: an interactable Button or InputField, active and enabled.
+    [[nodiscard]] static bool isControl(const GameObject* o);
     // Every control the focus can go to now, in reading order.
     [[nodiscard]] static std::vector<GameObject*> controls();
     // Where the ring goes around the focused control (screen pixels); none while the

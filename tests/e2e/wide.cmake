@@ -1,27 +1,23 @@
-# Every screen in windows of every shape: the portrait layout, or from about 4:3 wider the
-# landscape one where a screen has it, and no label below 12 px from 1280x720 up (expect-text-height). 1280x720, the smallest
-# size that promises it, runs in all ten languages (a stored choice, IDIOMA, put before
-# the script), since translations are what makes labels shrink to fit; the other sizes in
-# English. Screenshots land in build/e2e/wide-<script>-<size>-<language>/.
+# Every screen and dialog in windows of every shape, one run per size and language: the
+# portrait layout, or from about 4:3 wider the landscape one, with no label below 12 px
+# (expect-text-height) and no control under another (expect-controls-clear). The landscape
+# sizes from 960x540, the smallest that promises it, up to 2560x1440 run in all ten
+# languages (a stored choice, IDIOMA, put before the script), since translations are what
+# makes labels shrink to fit; the portrait phone size in four. Screenshots land in
+# build/e2e/wide-<script>-<size>-<language>/.
 file(GLOB WIDE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/wide/*.script)
-set(WIDE_RUNS 540x960:en 1920x1080:en 2560x1440:en)
+set(WIDE_RUNS)
 foreach(lang en es fr pt it de hu ca ru nl)
-    list(APPEND WIDE_RUNS 1280x720:${lang})
+    foreach(size 960x540 1280x720 1920x1080 2560x1440)
+        list(APPEND WIDE_RUNS ${size}:${lang})
+    endforeach()
 endforeach()
-# The screens with a landscape layout of their own (the menu and its dialogs, the level,
-# game and results screens) promise 12 px from 960x540 up, in every language.
-set(LANDSCAPE_SCRIPTS every_screen menu_dialogs)
-set(LANDSCAPE_RUNS)
-foreach(lang en es fr pt it de hu ca ru nl)
-    list(APPEND LANDSCAPE_RUNS 960x540:${lang})
+foreach(lang en de hu ru)
+    list(APPEND WIDE_RUNS 540x960:${lang})
 endforeach()
 foreach(script ${WIDE_SCRIPTS})
     get_filename_component(name ${script} NAME_WE)
-    set(runs ${WIDE_RUNS})
-    if(name IN_LIST LANDSCAPE_SCRIPTS)
-        list(APPEND runs ${LANDSCAPE_RUNS})
-    endif()
-    foreach(run ${runs})
+    foreach(run ${WIDE_RUNS})
         string(REPLACE ":" ";" parts ${run})
         list(GET parts 0 size)
         list(GET parts 1 lang)

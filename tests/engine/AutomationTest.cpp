@@ -313,6 +313,71 @@ TEST_F(AutomationTest, ALabelShrunkFarBelowItsNeighboursFailsTheHeightCheck) {
     }
 }
 
+// The scene's button is 300 x 100 at (0, 400); what each case adds is drawn over it.
+TEST_F(AutomationTest, AControlTappableInPartOnlyUnderAnotherFailsTheControlsCheck) {
+    struct Case {
+        const char* why;
+        std::function<void(GameObject* canvas)> add;
+        const char* failure; // empty: the check passes
+    };
+    const auto control = [](GameObject* parent, const std::string& name, float x, float y, float w, float h) {
+        GameObject* o = GameObject::create(name, parent);
+        o->rect.size = {w, h};
+        o->localPosition = {x, y, 0};
+        o->addComponent<ui::Image>();
+        return o->addComponent<ui::Button>();
+    };
+    const Case cases[] = {
+        {"nothing over it", [](GameObject*) {}, ""},
+        {"a button over its corner", [&](GameObject* c) { control(c, "Other", 200, 450, 300, 100); },
+         "Canvas/Button is partly under Canvas/Other"},
+        {"a field over its edge",
+         [&](GameObject* c) { control(c, "Edit", -250, 400, 300, 100)->gameObject()->addComponent<ui::InputField>(); },
+         "Canvas/Button is partly under Canvas/Edit"},
+        {"a button over it that cannot be pressed",
+         [&](GameObject* c) { control(c, "Other", 200, 450, 300, 100)->interactable = false; }, ""},
+        {"a dialog's shade over the whole of it, buttons on the shade",
+         [&](GameObject* c) {
+             GameObject* shade = GameObject::create("Shade", c);
+             shade->rect.stretch = true;
+             shade->addComponent<ui::Image>();
+             control(shade, "Ok", 100, 420, 300, 100);
+         },
+         ""},
+        {"a tappable shade over the whole of it", [&](GameObject* c) { control(c, "Shade", 0, 0, 1080, 1920); }, ""},
+        {"a button on a tappable backdrop",
+         [&](GameObject* c) {
+             control(c, "Backdrop", 0, -700, 800, 300);
+             control(c, "Small", 0, -700, 200, 100);
+         },
+         ""},
+        {"a button of another canvas over its corner",
+         [&](GameObject*) {
+             GameObject* layer = GameObject::create("Layer");
+             layer->addComponent<ui::Canvas>()->sortingOrder = 10;
+             control(layer, "Menu", 200, 450, 300, 100);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SceneManager::loadSceneNow("Menu");
+        GameObject* canvas = SceneManager::activeScene().findPath("Canvas");
+        ASSERT_NE(canvas, nullptr);
+        c.add(canvas);
+        loop->frame();
+        ScriptFailure parseFailure;
+        auto script = Automation::parse("expect-controls-clear\n", &parseFailure);
+        ASSERT_TRUE(script);
+        const auto failure = script->run(*loop); // on this scene, not a fresh load
+        if (std::string(c.failure).empty()) {
+            EXPECT_FALSE(failure) << c.why << ": " << failure->message;
+        } else {
+            ASSERT_TRUE(failure) << c.why;
+            EXPECT_EQ(failure->message, std::string("expect-controls-clear: ") + c.failure) << c.why;
+        }
+    }
+}
+
 TEST_F(AutomationTest, SetUpStepsRunBeforeTheSceneLoadsAndTheClockIsVirtual) {
     const auto failure = run("pref-int coins 250\n"
                              "pref-float time 1.5\n"
