@@ -151,9 +151,11 @@ TEST_F(GameServicesScreensTest, ALandscapeCanvasGetsTheRowsInTwoColumns) {
         std::vector<std::string> rows; // in reading order
     };
     std::vector<std::string> achievements;
+    achievements.reserve(cfg::kAchievements.size());
     for (std::size_t i = 1; i <= cfg::kAchievements.size(); ++i)
         achievements.push_back("Panel/Achievement" + std::to_string(i));
     std::vector<std::string> boards;
+    boards.reserve(cfg::kBoards.size());
     for (const cfg::Board& b : cfg::kBoards)
         boards.push_back("Panel/Board" + std::string(b.key));
     const std::vector<Case> cases{
