@@ -94,6 +94,26 @@ bool GameServicesScreens::wide() { return engine::ui::Canvas::isLandscape(); }
 
 void GameServicesScreens::widen(GameObject* panel) { panel->rect.size.x = kWidePanelWidth; }
 
+void GameServicesScreens::reopenOnTurn(GameObject* panel, std::function<void()> reopen) {
+    panel->addComponent<ReopensOnTurn>()->reopen = std::move(reopen);
+}
+
+void ReopensOnTurn::awake() { m_wide = GameServicesScreens::wide(); }
+
+void ReopensOnTurn::update() {
+    if (GameServicesScreens::wide() == m_wide || !reopen)
+        return;
+    const GameObject* root = gameObject()->parent();
+    if (!root || root != GameServicesScreens::root())
+        return;
+    for (const GameObject* layer : root->children())
+        if (layer != gameObject() && layer->activeSelf() && layer->getComponent<ov::ClosesOnBack>())
+            return; // a dialog over the screen: once it is closed
+    const std::function<void()> open = std::move(reopen); // the call ends this object
+    reopen = nullptr;
+    open();
+}
+
 void GameServicesScreens::openPanel(float panelHeight, const std::string& title,
                                     const std::function<void(GameObject* panel)>& fill) {
     openScreen(panelHeight, title, fill);
@@ -107,6 +127,7 @@ void GameServicesScreens::openBoards() {
     const auto lines = static_cast<float>(linesOf(config::kBoards.size(), twoColumns));
     const float height = 180 + lines * (rowHeight + 20) + 190;
     openScreen(height, standInText("leaderboards", "Leaderboards"), [&](GameObject* panel) {
+        reopenOnTurn(panel, [] { openBoards(); });
         if (twoColumns)
             widen(panel);
         const float width = twoColumns ? kColumnWidth : kRowWidth;
@@ -149,6 +170,7 @@ void GameServicesScreens::openBoard(std::string_view leaderboardId) {
     const ov::Place nameColumn = ov::fromLeft(260, 320, 70);
     const ov::Place valueColumn = ov::fromRight(30, 320, 70);
     openScreen(height, standInText(board->titleTag, board->title), [&](GameObject* panel) {
+        reopenOnTurn(panel, [id = std::string(leaderboardId)] { openBoard(id); });
         if (twoColumns)
             widen(panel);
         const float width = twoColumns ? kColumnWidth : kRowWidth;
@@ -193,6 +215,7 @@ void GameServicesScreens::openAchievements(const std::vector<AchievementState>& 
     const auto lines = static_cast<float>(linesOf(all.size(), twoColumns));
     const float height = 210 + lines * (rowHeight + 6) + 190;
     openScreen(height, standInText("achievements", "Achievements"), [&](GameObject* panel) {
+        reopenOnTurn(panel, [all] { openAchievements(all); });
         if (twoColumns)
             widen(panel);
         const float width = twoColumns ? kColumnWidth : kRowWidth;

@@ -138,6 +138,7 @@ void showBoard(const config::Board& b, const OnlineServices::Board& data) {
                                     : 290 + rowsHeight(data.top.size() + (showAround ? data.around.size() : 0)) +
                                           (showAround ? 70.f : 0.f) + 60 + 190;
     Screens::openPanel(height, title, [&](GameObject* panel) {
+        Screens::reopenOnTurn(panel, [&b, data] { showBoard(b, data); });
         if (twoColumns)
             Screens::widen(panel);
         const Lane left = laneOf(twoColumns, 0);
@@ -175,6 +176,7 @@ void showBoards(const OnlineServices::Standings& data) {
     const std::size_t perColumn = twoColumns ? (config::kBoards.size() + 1) / 2 : config::kBoards.size();
     const float height = 180 + static_cast<float>(perColumn) * (rowHeight + 20) + 150 + 190;
     Screens::openPanel(height, standInText("leaderboards", "Leaderboards"), [&](GameObject* panel) {
+        Screens::reopenOnTurn(panel, [data] { showBoards(data); });
         if (twoColumns)
             Screens::widen(panel);
         for (std::size_t i = 0; i < config::kBoards.size(); ++i) {
@@ -365,6 +367,7 @@ void showAccount(const OnlineServices::Profile& p) {
     const float moveY = twoColumns ? 160 : 560; // where the move's part starts
     const float height = (twoColumns ? 670 : 1060) + 40 + 190;
     Screens::openPanel(height, standInText("gs_account", "Account"), [&](GameObject* panel) {
+        Screens::reopenOnTurn(panel, [p] { showAccount(p); });
         if (twoColumns)
             Screens::widen(panel);
         ov::label(panel, "NameLabel", ov::fromTop(160, left.width, 60, left.x),

@@ -203,6 +203,42 @@ TEST_F(GameServicesScreensTest, ALandscapeCanvasGetsTheRowsInTwoColumns) {
     }
 }
 
+// A resize or full screen while a screen is up lays it out again for the new shape, once
+// no dialog is up over it.
+TEST_F(GameServicesScreensTest, TurningTheWindowLaysTheOpenScreenOutAgain) {
+    ASSERT_TRUE(signIn());
+    auto* camera = GameObject::create("Camera")->addComponent<engine::Camera>();
+    const auto turn = [&](bool landscape) {
+        camera->canvasReference = landscape ? engine::ui::Canvas::kLandscapeReference : engine::ui::Canvas::kReference;
+        loop->frame();
+        loop->frame();
+    };
+    const auto lastRowX = [&] {
+        const GameObject* r = find("Panel/Achievement9");
+        return r ? r->localPosition.x : -1.f;
+    };
+    loop->frame();
+    ASSERT_TRUE(GameServices::showAchievementsUI());
+    loop->frame();
+    EXPECT_EQ(lastRowX(), 0);
+
+    turn(true);
+    EXPECT_GT(lastRowX(), 0) << "in the right column";
+    EXPECT_EQ(find("Panel")->rectSize().x, GameServicesScreens::kWidePanelWidth);
+    turn(false);
+    EXPECT_EQ(lastRowX(), 0);
+
+    GameObject* dialog = GameObject::create("Dialog", GameServicesScreens::root());
+    dialog->addComponent<platform::overlay::ClosesOnBack>();
+    turn(true);
+    EXPECT_EQ(lastRowX(), 0) << "kept while the dialog is up";
+    GameObject::destroy(dialog);
+    loop->frame();
+    loop->frame();
+    EXPECT_GT(lastRowX(), 0);
+    EXPECT_TRUE(GameServicesScreens::isOpen());
+}
+
 TEST_F(GameServicesScreensTest, TheScreenTakesEveryTapUntilClosed) {
     ASSERT_TRUE(signIn());
     ASSERT_TRUE(GameServices::showAchievementsUI());
