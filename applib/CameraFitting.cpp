@@ -3,6 +3,7 @@
 #include "core/Logs.h"
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
 
 #include <climits>
 #include <cmath>
@@ -26,15 +27,20 @@ void AspectUtility::awake() {
         return;
     }
     wantedAspectRatio = _wantedAspectRatio;
+    landscapeFromRatio = landscapeFrom;
+    landscapeRatio = landscapeAspectRatio;
     SetCamera();
 }
 
-void AspectUtility::update() {
+void AspectUtility::update() { fitIfResized(); }
+
+void AspectUtility::fitIfResized() {
     if (cam && engine::Screen::size() != fittedScreen)
         SetCamera();
 }
 
 void AspectUtility::setColorbackground(engine::Color fill) {
+    color = fill; // a background camera made by a later fit clears to it too
     for (engine::Camera* c : engine::Camera::allCameras())
         c->backgroundColor = fill;
 }
@@ -45,18 +51,21 @@ void AspectUtility::SetCamera() {
         return;
     fittedScreen = engine::Screen::size();
     const float current = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
-    if (twoDecimals(current) == twoDecimals(wantedAspectRatio)) {
+    const bool landscape = landscapeFromRatio > 0 && current >= landscapeFromRatio;
+    camera->canvasReference = landscape ? engine::ui::Canvas::kLandscapeReference : engine::ui::Canvas::kReference;
+    const float wanted = landscape ? landscapeRatio : wantedAspectRatio;
+    if (twoDecimals(current) == twoDecimals(wanted)) {
         camera->rect = {0, 0, 1, 1};
         if (engine::Camera* bg = backgroundCam.get())
             engine::GameObject::destroy(bg->gameObject());
         backgroundCam.reset();
         return;
     }
-    if (current > wantedAspectRatio) {
-        const float inset = 1.0f - wantedAspectRatio / current;
+    if (current > wanted) {
+        const float inset = 1.0f - wanted / current;
         camera->rect = {inset / 2, 0, 1.0f - inset, 1};
     } else {
-        const float inset = 1.0f - current / wantedAspectRatio;
+        const float inset = 1.0f - current / wanted;
         camera->rect = {0, inset / 2, 1, 1.0f - inset};
     }
     if (!backgroundCam) {

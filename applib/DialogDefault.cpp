@@ -50,9 +50,19 @@ void DialogDefault::awake() {
     SetScale();
     if (isDefaultColours)
         applyColours();
+    shadeWholeWindow();
+}
+
+void DialogDefault::shadeWholeWindow() {
+    for (engine::ui::Image* shade : gameObject()->getComponents<engine::ui::Image>())
+        if (!shade->sprite)
+            shade->coverScreen = true;
 }
 
 void DialogDefault::update() {
+    shadeWholeWindow(); // an image added after the frame woke is the shade too
+    if (engine::ui::Canvas::reference() != m_fittedReference)
+        SetScale();
     if (!isAutoScale)
         return;
     if (isInputLandscape() && !isLandscape())
@@ -93,6 +103,9 @@ void DialogDefault::setScaleBackgroundLandscape() { fitBackground(); }
 void DialogDefault::setScaleBackgroundPortrait() { fitBackground(); }
 
 void DialogDefault::fitBackground() {
+    m_fittedReference = engine::ui::Canvas::reference();
+    if (!imageBackground) // built after the frame woke
+        imageBackground = gameObject()->findChild("ImageBackground");
     engine::GameObject* background = imageBackground.get();
     if (!background)
         return;

@@ -20,7 +20,10 @@ namespace applib {
 // the portrait layout in landscape too, so halving a dialog there, as a canvas that widens
 // with the screen would allow, only makes its texts unreadable; both orientations fit.
 // With isAutoScale the fit is taken again in any frame in which the device is held in an
-// orientation the screen does not show.
+// orientation the screen does not show; it is taken again too whenever the canvas has
+// turned between portrait and landscape (a panel built after the
+// frame woke is found then). The shade (the object's own images) covers the
+// whole window, the bars beside the canvas too.
 //
 // dialogsColors and imageBackground may be set before the component wakes (a dialog that
 // is a root of its own has nothing two levels up); set, they are kept.
@@ -37,7 +40,10 @@ public:
     void update() override;
 
 private:
+    engine::Vec2 m_fittedReference; // the canvas reference of the last fit
+
     void SetScale();
+    void shadeWholeWindow();
     [[nodiscard]] static bool isLandscape();
     [[nodiscard]] static bool isPortrait();
     [[nodiscard]] static bool isInputLandscape();

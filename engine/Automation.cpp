@@ -14,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/KeyFocus.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -54,6 +55,8 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
         {"await-text", {2, true}},
         {"expect-active", {1, false}},
         {"expect-inactive", {1, false}},
+        {"expect-focus", {1, false}},
+        {"expect-controls-clear", {0, false}},
         {"expect-scene", {1, false}},
         {"pref-int", {2, false}},
         {"pref-float", {2, false}},
@@ -496,6 +499,64 @@ std::optional<std::string> labelShrunkBelowItsNeighbours() {
     return std::nullopt;
 }
 
+bool within(const GameObject* inner, const GameObject* outer) {
+    for (const GameObject* o = inner; o; o = o->parent())
+        if (o == outer)
+            return true;
+    return false;
+}
+
+const GameObject* rootOf(const GameObject* o) {
+    while (o->parent())
+        o = o->parent();
+    return o;
+}
+
+bool encloses(const Rect& outer, const Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+}
+
+// A control a tap can press in part only, another control of the same canvas lying over
+// the rest: points spread over it reach it at some and that other control at others. A
+// control wholly covered (by a dialog's shade) cannot be tapped and is no fault; neither
+// is a control lying wholly inside the one it covers (a button on a backdrop that is a
+// button too), one inside another in the hierarchy, nor another canvas over it (a layer of
+// its own: a dialog, the drop-down).
+std::optional<std::string> controlUnderAnother() {
+    ui::EventSystem::refreshLayout();
+    constexpr int kSteps = 5; // points per side, from 5 % to 95 % of it
+    const auto onScreen = [](Vec2 p) {
+        return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(Screen::width()) &&
+               p.y < static_cast<float>(Screen::height());
+    };
+    for (GameObject* o : ui::EventSystem::drawOrder()) {
+        if (!ui::KeyFocus::isControl(o))
+            continue;
+        const Rect r = ui::Canvas::worldToScreen(o->worldRect());
+        bool reached = false;
+        const GameObject* over = nullptr;
+        for (int i = 0; i < kSteps; ++i)
+            for (int j = 0; j < kSteps; ++j) {
+                const float fx = 0.05f + 0.9f * static_cast<float>(i) / (kSteps - 1);
+                const float fy = 0.05f + 0.9f * static_cast<float>(j) / (kSteps - 1);
+                const Vec2 p{r.x + fx * r.w, r.y + fy * r.h};
+                if (!onScreen(p))
+                    continue;
+                GameObject* top = ui::EventSystem::pointerTarget(ui::EventSystem::raycast(p));
+                if (top && within(top, o)) {
+                    reached = true;
+                } else if (!over && top && ui::KeyFocus::isControl(top) && rootOf(top) == rootOf(o) &&
+                           !within(o, top) && !encloses(r, ui::Canvas::worldToScreen(top->worldRect()))) {
+                    over = top;
+                }
+            }
+        if (reached && over)
+            return o->path() + " is partly under " + over->path();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<ScriptFailure> Automation::startStep(const ScriptStep& step) {
@@ -605,6 +666,14 @@ std::optional<ScriptFailure> Automation::startStep(const ScriptStep& step) {
             return fail("not found");
         if (o->activeInHierarchy())
             return fail("active");
+    } else if (c == "expect-focus") {
+        const GameObject* f = ui::KeyFocus::focused();
+        const std::string at = f ? f->path() : "none";
+        if (at != args[0])
+            return fail("the focus is on " + at);
+    } else if (c == "expect-controls-clear") {
+        if (const std::optional<std::string> under = controlUnderAnother())
+            return ScriptFailure{step.line, c + ": " + *under};
     } else if (c == "expect-scene") {
         const std::string& loaded = SceneManager::activeScene().name();
         if (loaded != args[0])

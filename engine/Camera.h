@@ -20,6 +20,9 @@ public:
     int depth = 0;
     int cullingMask = -1;
     bool clearSolidColor = true;
+    // The UI canvas's reference size (canvas units) when this is the main camera: the
+    // canvas is that area scaled to fit the viewport (ui::Canvas).
+    Vec2 canvasReference{1080, 1920};
 
     [[nodiscard]] static Camera* main();
     [[nodiscard]] static std::vector<Camera*> allCameras(); // active ones, by depth

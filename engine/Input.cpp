@@ -2,6 +2,7 @@
 
 #include "engine/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/KeyFocus.h"
 #include "engine/ui/KeyShortcut.h"
 
 #include <array>
@@ -90,9 +91,10 @@ void handleKey(State& s, const KeyPress& p) {
     } else if (fieldFocused()) {
         return; // a field takes no modified keys, and no one else gets them while it has the focus
     }
-    if (!modified) {
+    if (!modified && !ui::KeyFocus::handle(p.key)) {
         s.keyDown[static_cast<std::size_t>(index(p.key))] = true;
-        ui::KeyShortcut::press(p.key);
+        if (!ui::KeyShortcut::press(p.key))
+            ui::KeyFocus::typeIntoField(p.key);
     }
 }
 
@@ -121,7 +123,12 @@ void handleText(State& s, const std::string& utf8) {
     for (std::size_t i = 0; i < utf8.size();)
         if (const auto key = Input::characterKey(nextCodePoint(utf8, i))) {
             s.keyDown[static_cast<std::size_t>(index(*key))] = true;
-            ui::KeyShortcut::press(*key);
+            if (!ui::KeyShortcut::press(*key))
+                ui::KeyFocus::typeIntoField(*key);
+            if (fieldFocused()) { // the rest of the text goes where the first digit went
+                ui::EventSystem::text(utf8.substr(i));
+                return;
+            }
         }
 }
 
@@ -169,6 +176,10 @@ std::string Input::keyName(Key key) {
     case Key::Home: return "home";
     case Key::End: return "end";
     case Key::F11: return "f11";
+    case Key::Up: return "up";
+    case Key::Down: return "down";
+    case Key::Tab: return "tab";
+    case Key::BackTab: return "shift+tab";
     case Key::Plus: return "plus";
     case Key::Minus: return "minus";
     case Key::Asterisk: return "asterisk";

@@ -24,6 +24,10 @@ enum class Key {
     Home,
     End,
     F11,
+    Up,
+    Down,
+    Tab,
+    BackTab, // Shift+Tab
     Digit0,
     Digit1,
     Digit2,
@@ -95,8 +99,9 @@ struct PointerEvent {
 // target, keys and text to the focused input field. Escape is the back key.
 //
 // A key press is reported by getKeyDown unless a focused input field took it (a character
-// key as text, or an editing key: Backspace, Delete, Left, Right, Home, End, Return) or
-// Alt or Ctrl was held. Typed text with no field focused presses the character keys it
+// key as text, or an editing key: Backspace, Delete, Left, Right, Home, End, Return), the
+// keyboard focus did (ui::KeyFocus: Tab, Shift+Tab and the arrows move it, Return presses
+// the button it is on), or Alt or Ctrl was held. Typed text with no field focused presses the character keys it
 // holds. F11 and Alt+Return belong to the window: they turn Screen::fullScreen over and
 // reach nothing else.
 class Input final {
@@ -122,8 +127,9 @@ public:
     // other character.
     [[nodiscard]] static std::optional<Key> characterKey(char32_t c);
     [[nodiscard]] static bool isCharacterKey(Key key);
-    // The names scripts and docs use: "escape", "return", "f11", "1", "h", "plus",
-    // "minus", "asterisk", "slash"..., with "alt+" and "ctrl+" before a modified press.
+    // The names scripts and docs use: "escape", "return", "f11", "up", "tab", "shift+tab",
+    // "1", "h", "plus", "minus", "asterisk", "slash"..., with "alt+" and "ctrl+" before a
+    // modified press.
     [[nodiscard]] static std::optional<KeyPress> parseKey(std::string_view name);
     [[nodiscard]] static std::string keyName(Key key);
 

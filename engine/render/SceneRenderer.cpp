@@ -6,9 +6,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyFocus.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace engine::render {
 namespace {
@@ -33,6 +36,22 @@ Rect intersection(const Rect& a, const Rect& b) {
     const float x1 = std::min(a.x + a.w, b.x + b.w);
     const float y1 = std::min(a.y + a.h, b.y + b.h);
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+// A band of thickness t around the outside of r, as four bars.
+void band(Renderer& renderer, const Rect& r, float t, Color color) {
+    renderer.fill({r.x - t, r.y - t, r.w + 2 * t, t}, color, 0);
+    renderer.fill({r.x - t, r.y + r.h, r.w + 2 * t, t}, color, 0);
+    renderer.fill({r.x - t, r.y, t, r.h}, color, 0);
+    renderer.fill({r.x + r.w, r.y, t, r.h}, color, 0);
+}
+
+// The keyboard focus: a white band with a dark one outside it, seen on any face and
+// background, over everything else.
+void focusRing(Renderer& renderer, const Rect& r, float scale) {
+    const float t = std::max(2.0f, std::round(6 * scale));
+    band(renderer, r, t, Color::white());
+    band(renderer, {r.x - t, r.y - t, r.w + 2 * t, r.h + 2 * t}, t, Color{0.08f, 0.1f, 0.14f, 1});
 }
 
 } // namespace
@@ -66,6 +85,11 @@ void SceneRenderer::draw(Renderer& renderer) {
                             ? fitAspect(px, static_cast<float>(img->sprite->width()) / img->sprite->height())
                             : px;
                     renderer.sprite(*img->sprite, box, img->drawnColor());
+                } else if (img->coverScreen) {
+                    renderer.setClip(std::nullopt);
+                    renderer.fill(Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+                                  img->drawnColor(), 0);
+                    renderer.setClip(mapping.viewport);
                 } else {
                     renderer.fill(px, img->drawnColor(), img->cornerRadius * scale);
                 }
@@ -85,6 +109,8 @@ void SceneRenderer::draw(Renderer& renderer) {
             }
         }
     }
+    if (const std::optional<Rect> ring = ui::KeyFocus::ring())
+        focusRing(renderer, offset(*ring, shake), scale);
     renderer.setClip(std::nullopt);
 }
 

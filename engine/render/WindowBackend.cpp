@@ -211,6 +211,9 @@ void WindowBackend::pollEvents() {
                 break;
             case SDLK_LEFT: Input::pushKey(Key::Left, mods); break;
             case SDLK_RIGHT: Input::pushKey(Key::Right, mods); break;
+            case SDLK_UP: Input::pushKey(Key::Up, mods); break;
+            case SDLK_DOWN: Input::pushKey(Key::Down, mods); break;
+            case SDLK_TAB: Input::pushKey((e.key.keysym.mod & KMOD_SHIFT) != 0 ? Key::BackTab : Key::Tab, mods); break;
             case SDLK_HOME: Input::pushKey(Key::Home, mods); break;
             case SDLK_END: Input::pushKey(Key::End, mods); break;
             case SDLK_F11:

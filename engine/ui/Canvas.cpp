@@ -13,9 +13,21 @@ Rect Canvas::viewport() {
     return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
+Vec2 Canvas::reference() {
+    if (const Camera* cam = Camera::main(); cam && cam->canvasReference.x > 0 && cam->canvasReference.y > 0)
+        return cam->canvasReference;
+    return kReference;
+}
+
+bool Canvas::isLandscape() {
+    const Vec2 r = reference();
+    return r.x > r.y;
+}
+
 CanvasMapping Canvas::mapping() {
     const Rect vp = viewport();
-    const float s = std::min(vp.w / kReference.x, vp.h / kReference.y);
+    const Vec2 ref = reference();
+    const float s = std::min(vp.w / ref.x, vp.h / ref.y);
     return {vp, s > 0 ? s : 1.0f};
 }
 
@@ -23,7 +35,8 @@ float Canvas::scale() { return mapping().scale; }
 
 Vec2 Canvas::size() {
     const CanvasMapping m = mapping();
-    return {std::max(kReference.x, m.viewport.w / m.scale), std::max(kReference.y, m.viewport.h / m.scale)};
+    const Vec2 ref = reference();
+    return {std::max(ref.x, m.viewport.w / m.scale), std::max(ref.y, m.viewport.h / m.scale)};
 }
 
 Vec2 Canvas::worldToScreen(Vec2 world) { return mapping().toScreen(world); }

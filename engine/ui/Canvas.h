@@ -5,9 +5,10 @@
 
 namespace engine::ui {
 
-// A root of UI. Its object's rect is kept at the canvas size: the reference canvas of
-// 1080 x 1920 scaled uniformly to fit the main camera's viewport, widened along the spare
-// direction (so the whole reference area is always visible). World origin is the canvas
+// A root of UI. Its object's rect is kept at the canvas size: the reference canvas (the
+// main camera's canvasReference, 1080 x 1920 unless a landscape layout asks for another)
+// scaled uniformly to fit the main camera's viewport, widened along the spare direction
+// (so the whole reference area is always visible). World origin is the canvas
 // centre. Canvases draw in ascending sortingOrder, then in scene order.
 // How canvas units map to screen pixels (y down) at one moment: taken once by a pass
 // over many objects (drawing, hit testing) instead of finding the main camera per object.
@@ -28,12 +29,15 @@ struct CanvasMapping {
 
 class Canvas final : public Component {
 public:
-    static constexpr Vec2 kReference{1080, 1920};
+    static constexpr Vec2 kReference{1080, 1920}; // portrait, the default
+    static constexpr Vec2 kLandscapeReference{1920, 1080};
     int sortingOrder = 0;
 
     void awake() override;
     void update() override;
 
+    [[nodiscard]] static Vec2 reference(); // the main camera's, else kReference
+    [[nodiscard]] static bool isLandscape(); // the reference is wider than high
     [[nodiscard]] static float scale(); // pixels per canvas unit
     [[nodiscard]] static Vec2 size(); // canvas units
     [[nodiscard]] static Rect viewport(); // screen pixels, y down

@@ -15,6 +15,9 @@ public:
     std::shared_ptr<const Sprite> sprite;
     float cornerRadius = 0;
     bool preserveAspect = false;
+    // A solid image drawn over the whole screen, bars beside the canvas included (the shade
+    // behind a dialog); where it catches the pointer is still its own rectangle.
+    bool coverScreen = false;
 
     // The picture resource of that name; a missing one leaves the image solid.
     void setSprite(std::string_view name) { sprite = Sprite::load(name); }

@@ -63,7 +63,9 @@ void InputField::onDisable() {
     refreshLabel();
 }
 
-void InputField::onPointerClick(const PointerEvent&) {
+void InputField::onPointerClick(const PointerEvent&) { beginEdit(); }
+
+void InputField::beginEdit() {
     if (!interactable)
         return;
     EventSystem::setFocus(this);
@@ -111,7 +113,12 @@ void InputField::onKeyInput(Key key) {
     case Key::Right: m_caret = nextBoundary(m_text, m_caret); break;
     case Key::Home: m_caret = 0; break;
     case Key::End: m_caret = m_text.size(); break;
-    case Key::Return: EventSystem::setFocus(nullptr); break;
+    case Key::Return: {
+        EventSystem::setFocus(nullptr);
+        const std::string submitted = m_text; // a listener may change the text
+        onSubmit.invoke(submitted);
+        return; // a listener may have ended the field
+    }
     default: break; // the back key and character keys edit nothing
     }
     refreshLabel();

@@ -22,10 +22,18 @@ public:
     bool numeric = false; // asks a phone for its digit keyboard while the field is edited
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
+    // Return pressed while editing: the edit ends (onEndEdit), then this runs, so a screen
+    // can take Return as its field's "go".
+    Event<const std::string&> onSubmit;
+    // A field that takes the digits typed while nothing has the focus and no key shortcut
+    // wanted them (ui::KeyFocus::typeIntoField): a screen whose one field is a number.
+    bool takesTypedDigits = false;
 
     [[nodiscard]] const std::string& text() const { return m_text; }
     void setText(std::string value); // runs the value-changed listeners on a change
     [[nodiscard]] bool isFocused() const;
+    // Takes the focus as a click would, the caret at the end.
+    void beginEdit();
     [[nodiscard]] std::size_t caret() const { return m_caret; } // byte offset
 
     void update() override { refreshLabel(); }

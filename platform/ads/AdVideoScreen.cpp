@@ -4,6 +4,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "platform/Overlay.h"
@@ -37,10 +38,13 @@ AdVideoScreen* AdVideoScreen::open(double seconds, Finished onFinished, std::fun
         // The whole shade is the "video": a tap on it is a click on the ad.
         engine::GameObject* video = root->findChild("Shade");
         video->addComponent<engine::ui::Button>()->onClick.addListener(std::move(onClick));
-        ov::label(root, "Title", ov::fromTop(240, 1000, 100), standInText("ad_title", "Advertisement"), 64,
+        // A landscape canvas (1080 high) has the room above the countdown for the title and
+        // the hint only near its top.
+        const float titleTop = engine::ui::Canvas::isLandscape() ? 60 : 240;
+        ov::label(root, "Title", ov::fromTop(titleTop, 1000, 100), standInText("ad_title", "Advertisement"), 64,
                   Color::white(), engine::ui::HAlign::Center, true);
         // Two lines' room: the hint is a sentence.
-        ov::label(root, "Hint", ov::fromTop(350, 1000, 110),
+        ov::label(root, "Hint", ov::fromTop(titleTop + 110, 1000, 110),
                   standInText("ad_hint", "Watch to the end to earn your reward"), 40, kDim);
         engine::ui::Text* countdown = ov::label(root, "Countdown", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {600, 360}},
                                                 "", 300, Color::white(), engine::ui::HAlign::Center, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Component.h"
 #include "engine/Math.h"
 #include "platform/gameservices/GameServices.h"
 
@@ -55,6 +56,34 @@ public:
     static const engine::Color kText;
     static const engine::Color kDim;
     static const engine::Color kButton;
+
+    // On a landscape canvas (engine::ui::Canvas::isLandscape) a screen is laid out wide:
+    // its rows in two columns side by side, so a tall list need not be shrunk by the frame
+    // until its texts are unreadable. The objects and their names are the same either way.
+    [[nodiscard]] static bool wide();
+    static constexpr float kWidePanelWidth = 1840; // the landscape canvas's width, less the frame's margins
+    static constexpr float kColumnWidth = 880; // a wide panel's column
+    // x of a wide panel's column (0 left, 1 right) from the panel's centre.
+    [[nodiscard]] static constexpr float columnX(int column) { return column == 0 ? -460.f : 460.f; }
+    // Gives a panel being filled the wide panel's width (its title and close button stay centred).
+    static void widen(engine::GameObject* panel);
+    // Has the screen being filled open again through reopen (from what it shows, without
+    // asking anyone again) once the canvas has turned between portrait and landscape, so a
+    // resize or full screen while it is up gives it the layout of the new shape.
+    static void reopenOnTurn(engine::GameObject* panel, std::function<void()> reopen);
+};
+
+// What reopenOnTurn puts on a panel. It waits while a dialog is up over the screen, so
+// what the player types there is kept.
+class ReopensOnTurn final : public engine::Component {
+public:
+    std::function<void()> reopen;
+
+    void awake() override;
+    void update() override;
+
+private:
+    bool m_wide = false; // the orientation the screen was laid out for
 };
 
 } // namespace platform::gameservices

@@ -99,26 +99,35 @@ std::string entryText(const config::Board& b, const Score& s) {
 }
 
 // Columns of a board's rows: rank, name, value; the name has the room a 24-character name
-// needs.
+// needs in a full-width row, and what is left between the others in a wide panel's column.
 const ov::Place kRankColumn = ov::fromLeft(24, 150, 60);
-const ov::Place kNameColumn = ov::fromLeft(184, 470, 60);
 const ov::Place kValueColumn = ov::fromRight(24, 250, 60);
+ov::Place nameColumn(float rowWidth) { return ov::fromLeft(184, std::min(470.f, rowWidth - 184 - 24 - 250), 60); }
 constexpr float kBoardRow = 76;
 constexpr float kBoardGap = 6;
 
-float boardRows(GameObject* panel, const std::string& prefix, float y, const std::vector<Score>& rows) {
+// Where a column of a board's rows goes across the panel: its centre x and width.
+struct Lane {
+    float x = 0;
+    float width = kRowWidth;
+};
+Lane laneOf(bool twoColumns, int column) {
+    return twoColumns ? Lane{Screens::columnX(column), Screens::kColumnWidth} : Lane{};
+}
+
+float boardRows(GameObject* panel, const std::string& prefix, float y, const std::vector<Score>& rows, Lane lane = {}) {
     const std::string me = OnlineServices::playerId();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Score& s = rows[i];
         const bool isPlayer = !me.empty() && s.userId == me;
-        GameObject* r = ov::panel(panel, prefix + std::to_string(i + 1), ov::fromTop(y, kRowWidth, kBoardRow),
+        GameObject* r = ov::panel(panel, prefix + std::to_string(i + 1), ov::fromTop(y, lane.width, kBoardRow, lane.x),
                                   isPlayer ? Screens::kPlayerRow : Screens::kRow, 16)
                             ->gameObject();
         ov::label(r, "Rank", kRankColumn, "#" + std::to_string(s.rank), 40, Screens::kText, HAlign::Left, true);
         // A name is one line at the row's size, cut at its column: a name of wide letters
         // or of one long word would otherwise be drawn smaller until it fit.
         engine::ui::Text* name =
-            ov::label(r, "Name", kNameColumn, s.userName, 40, Screens::kText, HAlign::Left, isPlayer);
+            ov::label(r, "Name", nameColumn(lane.width), s.userName, 40, Screens::kText, HAlign::Left, isPlayer);
         name->wrap = false;
         name->clip = true;
         ov::label(r, "Value", kValueColumn, standInNumber(s.value), 40, Screens::kText, HAlign::Right);
@@ -133,52 +142,77 @@ void showBoard(const config::Board& b, const OnlineServices::Board& data, std::f
     const bool inTop = std::any_of(data.top.begin(), data.top.end(), [&](const Score& s) { return s.userId == me; });
     // The rows around the player add what the top does not show already.
     const bool showAround = data.me && !inTop && !data.around.empty();
-    const float rows = static_cast<float>(data.top.size() + (showAround ? data.around.size() : 0));
-    const float height = 290 + rows * (kBoardRow + kBoardGap) + (showAround ? 70.f : 0.f) + 60 + 190;
+    const auto rowsHeight = [](std::size_t n) { return static_cast<float>(n) * (kBoardRow + kBoardGap); };
+    // Wide: the top ten under their heads on the left; the player's line and the rows
+    // around the player on the right.
+    const bool twoColumns = Screens::wide();
+    const float height = twoColumns ? std::max(210 + rowsHeight(data.top.size()) + 60,
+                                               showAround ? 354 + rowsHeight(data.around.size()) : 0.f) +
+                                          190
+                                    : 290 + rowsHeight(data.top.size() + (showAround ? data.around.size() : 0)) +
+                                          (showAround ? 70.f : 0.f) + 60 + 190;
+    // Turned, the board is shown again with the same way back.
+    std::function<void()> backAgain = back;
     Screens::openPanel(height, title, std::move(back), [&](GameObject* panel) {
+        Screens::reopenOnTurn(panel, [&b, data, backAgain] { showBoard(b, data, backAgain); });
+        if (twoColumns)
+            Screens::widen(panel);
+        const Lane left = laneOf(twoColumns, 0);
+        const Lane right = laneOf(twoColumns, 1);
         const std::string mine =
             data.me ? standInText("gs_your_rank", "Your rank: {n}", data.me->rank) + "  ·  " + entryText(b, *data.me)
                     : standInText("gs_no_score_note", "You have no score on this board yet");
-        ov::label(panel, "Me", ov::fromTop(140, kRowWidth, 70), mine, 40, Screens::kText, HAlign::Center, true);
-        GameObject* header = ov::box(panel, "Header", ov::fromTop(220, kRowWidth, 64));
+        // Two lines' room in a column.
+        ov::label(panel, "Me", ov::fromTop(140, right.width, twoColumns ? 130 : 70, right.x), mine, 40, Screens::kText,
+                  HAlign::Center, true);
+        const float headerY = twoColumns ? 140 : 220;
+        GameObject* header = ov::box(panel, "Header", ov::fromTop(headerY, left.width, 64, left.x));
         ov::label(header, "Rank", kRankColumn, standInText("rank", "Rank"), 34, Screens::kDim, HAlign::Left);
-        ov::label(header, "Name", kNameColumn, standInText("player", "Player"), 34, Screens::kDim, HAlign::Left);
+        ov::label(header, "Name", nameColumn(left.width), standInText("player", "Player"), 34, Screens::kDim,
+                  HAlign::Left);
         ov::label(header, "Value", kValueColumn, standInText(b.valueTag, b.valueLabel), 34, Screens::kDim,
                   HAlign::Right);
-        float y = boardRows(panel, "Row", 290, data.top);
+        const float y = boardRows(panel, "Row", headerY + 70, data.top, left);
         if (data.top.empty())
-            ov::label(panel, "Empty", ov::fromTop(y, kRowWidth, 60), standInText("no_scores", "No scores yet"), 40,
-                      Screens::kDim);
+            ov::label(panel, "Empty", ov::fromTop(y, left.width, 60, left.x), standInText("no_scores", "No scores yet"),
+                      40, Screens::kDim);
         if (showAround) {
-            ov::label(panel, "AroundTitle", ov::fromTop(y + 6, kRowWidth, 60),
+            const float aroundY = twoColumns ? 290 : y + 6;
+            ov::label(panel, "AroundTitle", ov::fromTop(aroundY, right.width, 60, right.x),
                       standInText("gs_around_you", "Around you"), 38, Screens::kDim, HAlign::Left, true);
-            boardRows(panel, "Around", y + 70, data.around);
+            boardRows(panel, "Around", aroundY + 64, data.around, right);
         }
     });
 }
 
 void showBoards(const OnlineServices::Standings& data) {
     const float rowHeight = 170;
-    const float height = 180 + static_cast<float>(config::kBoards.size()) * (rowHeight + 20) + 150 + 190;
+    const bool twoColumns = Screens::wide();
+    // Wide: the first half of the boards on the left, the rest on the right.
+    const std::size_t perColumn = twoColumns ? (config::kBoards.size() + 1) / 2 : config::kBoards.size();
+    const float height = 180 + static_cast<float>(perColumn) * (rowHeight + 20) + 150 + 190;
     Screens::openPanel(height, standInText("leaderboards", "Leaderboards"), [&](GameObject* panel) {
-        float y = 180;
+        Screens::reopenOnTurn(panel, [data] { showBoards(data); });
+        if (twoColumns)
+            Screens::widen(panel);
         for (std::size_t i = 0; i < config::kBoards.size(); ++i) {
             const config::Board& b = config::kBoards[i];
-            GameObject* r =
-                ov::panel(panel, "Board" + std::string(b.key), ov::fromTop(y, kRowWidth, rowHeight), Color::white(), 20)
-                    ->gameObject();
+            const Lane lane = laneOf(twoColumns, i < perColumn ? 0 : 1);
+            const float y = 180 + static_cast<float>(i % perColumn) * (rowHeight + 20);
+            GameObject* r = ov::panel(panel, "Board" + std::string(b.key),
+                                      ov::fromTop(y, lane.width, rowHeight, lane.x), Color::white(), 20)
+                                ->gameObject();
             auto* button = r->addComponent<engine::ui::Button>();
             button->colors = engine::ui::ColorBlock::shadesOf(Screens::kRow);
             button->onClick.addListener([id = std::string(b.id)] { OnlineScreens::openBoard(id, backToBoards); });
-            ov::label(r, "Name", {{0, 1}, {0, 1}, {40, -20}, {660, 70}}, standInText(b.titleTag, b.title), 52,
-                      Screens::kText, HAlign::Left, true);
+            ov::label(r, "Name", {{0, 1}, {0, 1}, {40, -20}, {lane.width - 260, 70}}, standInText(b.titleTag, b.title),
+                      52, Screens::kText, HAlign::Left, true);
             const std::optional<Score>& s = data.entries[i];
-            ov::label(r, "Value", {{0, 0}, {0, 0}, {40, 20}, {660, 56}},
+            ov::label(r, "Value", {{0, 0}, {0, 0}, {40, 20}, {lane.width - 260, 56}},
                       s ? entryText(b, *s) : standInText("gs_no_score", "No score yet"), 40, Screens::kDim,
                       HAlign::Left);
             ov::label(r, "Rank", ov::fromRight(30, 190, 80), s ? "#" + std::to_string(s->rank) : "", 52, Screens::kText,
                       HAlign::Right, true);
-            y += rowHeight + 20;
         }
         ov::button(panel, "ButtonAccount", ov::fromBottom(180, 480, 120), standInText("gs_account", "Account"),
                    Screens::kButton, Screens::kText)
@@ -341,23 +375,32 @@ void openCodeDialog() {
 }
 
 void showAccount(const OnlineServices::Profile& p) {
-    const float height = 1060 + 40 + 190;
+    // Wide: the name on the left, the move to another device on the right, each from the
+    // top of its column.
+    const bool twoColumns = Screens::wide();
+    const Lane left = laneOf(twoColumns, 0);
+    const Lane right = laneOf(twoColumns, 1);
+    const float moveY = twoColumns ? 160 : 560; // where the move's part starts
+    const float height = (twoColumns ? 670 : 1060) + 40 + 190;
     Screens::openPanel(height, standInText("gs_account", "Account"), backToBoards, [&](GameObject* panel) {
-        ov::label(panel, "NameLabel", ov::fromTop(160, kRowWidth, 60), standInText("gs_display_name", "Display name"),
-                  38, Screens::kDim);
-        ov::label(panel, "Name", ov::fromTop(220, kRowWidth, 90), OnlineServices::shownName(p.player, p.name), 60,
-                  Screens::kText, HAlign::Center, true);
-        ov::label(panel, "NameNote", ov::fromTop(310, kRowWidth, 60),
+        Screens::reopenOnTurn(panel, [p] { showAccount(p); });
+        if (twoColumns)
+            Screens::widen(panel);
+        ov::label(panel, "NameLabel", ov::fromTop(160, left.width, 60, left.x),
+                  standInText("gs_display_name", "Display name"), 38, Screens::kDim);
+        ov::label(panel, "Name", ov::fromTop(220, left.width, 90, left.x), OnlineServices::shownName(p.player, p.name),
+                  60, Screens::kText, HAlign::Center, true);
+        ov::label(panel, "NameNote", ov::fromTop(310, left.width, 60, left.x),
                   p.name.empty() ? standInText("gs_no_name", "No name chosen yet") : "", 34, Screens::kDim);
-        ov::button(panel, "ButtonChangeName", ov::fromTop(380, 600, 120), standInText("gs_change_name", "Change name"),
-                   Screens::kButton, Screens::kText)
+        ov::button(panel, "ButtonChangeName", ov::fromTop(380, 600, 120, left.x),
+                   standInText("gs_change_name", "Change name"), Screens::kButton, Screens::kText)
             ->onClick.addListener([name = p.name] { openNameDialog(name); });
         ov::label(
-            panel, "RecoveryNote", ov::fromTop(560, kRowWidth, 110),
+            panel, "RecoveryNote", ov::fromTop(moveY, right.width, 110, right.x),
             standInText("gs_recovery_note", "Playing on another device too? Take this account there with a code."), 36,
             Screens::kDim);
-        ov::button(panel, "ButtonShowCode", ov::fromTop(680, 800, 110), standInText("gs_show_code", "Show my code"),
-                   Screens::kButton, Screens::kText)
+        ov::button(panel, "ButtonShowCode", ov::fromTop(moveY + 120, 800, 110, right.x),
+                   standInText("gs_show_code", "Show my code"), Screens::kButton, Screens::kText)
             ->onClick.addListener([] {
                 engine::Ref<GameObject> code(Screens::root() ? Screens::root()->findChild("Panel/Code") : nullptr);
                 setLabel(code, standInText("loading", "Loading…"));
@@ -365,8 +408,9 @@ void showAccount(const OnlineServices::Profile& p) {
                     setLabel(code, got ? *got : outcomeText(Outcome::Offline));
                 });
             });
-        ov::label(panel, "Code", ov::fromTop(800, kRowWidth, 140), "", 38, Screens::kText, HAlign::Center, true);
-        ov::button(panel, "ButtonEnterCode", ov::fromTop(950, 800, 110),
+        ov::label(panel, "Code", ov::fromTop(moveY + 240, right.width, 140, right.x), "", 38, Screens::kText,
+                  HAlign::Center, true);
+        ov::button(panel, "ButtonEnterCode", ov::fromTop(moveY + 390, 800, 110, right.x),
                    standInText("gs_enter_code", "Enter a code from another device"), Screens::kButton, Screens::kText)
             ->onClick.addListener([] { openCodeDialog(); });
     });

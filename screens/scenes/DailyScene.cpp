@@ -16,6 +16,7 @@
 #include "screens/CanvasDaily.h"
 #include "screens/nav/InputTriggers.h"
 #include "screens/nav/SceneManagerTarvo.h"
+#include "screens/scenes/LandscapeLayout.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/UiKit.h"
 
@@ -151,9 +152,32 @@ void buildShare(GameObject* canvas, CanvasDaily* screen) {
     screen->buttonPicture = picture->gameObject();
 }
 
+// The landscape canvas (1920 x 1080) in two columns under the title: the day's result,
+// the play button and its note on the left with the share buttons at the foot; the archive
+// and the solutions on the right. The cards are a little smaller, so two fit side by side.
+void layOutLandscape(ui::LandscapeLayout* wide, GameObject* canvas) {
+    constexpr engine::Vec2 bottom{0.5f, 0};
+    constexpr float left = -475, right = 475, card = 0.93f;
+    const auto at = [wide, canvas](const char* name, ui::Placement p) {
+        if (GameObject* o = canvas->findChild(name))
+            wide->add(o, p);
+    };
+    at("TextTitle", {kTop, 0, -90, 1200, 110});
+    at("TextDay", {kTop, 0, -190, 1200, 70});
+    at("ToastSlot", {kTop, 0, -150, 960, 220});
+    at("PanelResult", {kTop, left, -420, 1000, 360, card});
+    at("ButtonPlay", {kTop, left, -700, 860, 170, card});
+    at("TextNote", {kTop, left, -840, 960, 80, card});
+    at("ButtonShare", {bottom, left - 235, 110, 460, 150, card});
+    at("ButtonPicture", {bottom, left + 235, 110, 460, 150, card});
+    at("PanelArchive", {kTop, right, -360, 1000, 250, card});
+    at("PanelSolutions", {kTop, right, -740, 1000, 440, card});
+}
+
 void build(engine::Scene&) {
     GameObject* canvas = ui::screenRoot("Canvas", ui::palette::background);
-    ui::fitMainCamera(ui::palette::bars);
+    ui::fitMainCamera(ui::palette::bars, true);
+    auto* wide = canvas->addComponent<ui::LandscapeLayout>();
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<applib::UnsavedProgressNotice>();
     auto* back = canvas->addComponent<BackButton>(); // to the menu, by key or button
@@ -164,6 +188,7 @@ void build(engine::Scene&) {
     buildArchive(canvas, screen);
     buildSolutions(canvas, screen);
     buildShare(canvas, screen);
+    layOutLandscape(wide, canvas);
 }
 
 } // namespace

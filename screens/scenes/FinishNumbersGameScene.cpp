@@ -26,6 +26,7 @@
 #include "screens/WaitMarker.h"
 #include "screens/nav/InputTriggers.h"
 #include "screens/nav/SceneManagerTarvo.h"
+#include "screens/scenes/LandscapeLayout.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/UiKit.h"
 
@@ -299,9 +300,32 @@ void buildButtons(GameObject* canvas, CanvasFinishNumbers* screen) {
                 call(screen, &CanvasFinishNumbers::openAchivements));
 }
 
+// The landscape canvas (1920 x 1080) in two columns: the points and the puzzle on the
+// left, the mode, the boards and the buttons on the right; the top row keeps its corners.
+void layOutLandscape(ui::LandscapeLayout* wide, GameObject* canvas) {
+    constexpr engine::Vec2 bottom{0.5f, 0};
+    constexpr float left = -480, right = 480; // the columns' centres from the canvas's
+    constexpr float cards = 0.9f; // 900 wide
+    constexpr float pointsY = -390;
+    const auto at = [wide, canvas](const char* name, ui::Placement p) {
+        if (GameObject* o = canvas->findChild(name))
+            wide->add(o, p);
+    };
+    at("PanelPoints", {kTop, left, pointsY, kCardWidth, kPointsHeight, cards});
+    at("PanelPuzzle", {kTop, left, -800, kCardWidth, 420, cards});
+    // Over the pack, as in portrait, in the scaled card.
+    at("CoinsRelease", {kTop, left + (kCardWidth / 2 + kPackX) * cards, pointsY + kPackY * cards, 10, 10});
+    at("ModeSuperior", {kTop, right, -255, 900, 170});
+    at("TextMode", {kTop, right, -385, 900, 70});
+    at("ToastSlot", {kTop, right, -290, 960, 200});
+    at("PanelBoards", {kTop, right, -600, kCardWidth, 340, cards});
+    at("PanelButtons", {bottom, right, 150, kCardWidth, 180, cards});
+}
+
 void build(engine::Scene&) {
     GameObject* canvas = ui::screenRoot("Canvas", GamePref::getGameColor());
-    ui::fitMainCamera(ui::palette::bars);
+    ui::fitMainCamera(ui::palette::bars, true);
+    auto* wide = canvas->addComponent<ui::LandscapeLayout>();
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<applib::UnsavedProgressNotice>();
     auto* back = canvas->addComponent<BackButton>(); // to the menu, by key or button
@@ -317,6 +341,7 @@ void build(engine::Scene&) {
     // Over the pack, in canvas units from the top centre.
     GameObject* release = ui::place("CoinsRelease", canvas, kTop, kCardWidth / 2 + kPackX, kPointsY + kPackY, 10, 10);
     screen->coinsNewCoins = release;
+    layOutLandscape(wide, canvas);
 }
 
 } // namespace

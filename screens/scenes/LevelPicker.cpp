@@ -66,7 +66,7 @@ GetSavedLeaderboard* buildLevelPicker(engine::GameObject* parent, std::function<
     auto* picker = root->addComponent<GetSavedLeaderboard>();
     picker->inputField = field;
     picker->tMaxLevel = limitText;
-    button->onClick.addListener([picker = engine::Ref<GetSavedLeaderboard>(picker), play = std::move(play)] {
+    auto pickTyped = [picker = engine::Ref<GetSavedLeaderboard>(picker), play = std::move(play)] {
         GetSavedLeaderboard* p = picker.get();
         if (!p)
             return;
@@ -74,7 +74,11 @@ GetSavedLeaderboard* buildLevelPicker(engine::GameObject* parent, std::function<
         p->buttonClicksaveLevel();
         if (accepted && play)
             play();
-    });
+    };
+    // Digits typed on the level screen go into the field; Return there is Go.
+    field->takesTypedDigits = true;
+    field->onSubmit.addListener([pickTyped](const std::string&) { pickTyped(); });
+    button->onClick.addListener(std::move(pickTyped));
     return picker;
 }
 

@@ -6,6 +6,7 @@
 // dialog shows at once.
 #include "applib/CanvasToast.h"
 #include "applib/ColorUtil.h"
+#include "applib/DialogDefault.h"
 #include "applib/Idioma.h"
 #include "applib/Tags.h"
 #include "applib/TextScript.h"
@@ -20,6 +21,7 @@
 #include "screens/scenes/DailyButtons.h"
 #include "screens/scenes/DailyGiftAndVideo.h"
 #include "screens/scenes/HowToPlay.h"
+#include "screens/scenes/LandscapeLayout.h"
 #include "screens/scenes/LanguageDialog.h"
 #include "screens/scenes/MenuDialogs.h"
 #include "screens/scenes/MenuPanel.h"
@@ -104,9 +106,38 @@ void buildCoins(GameObject* canvas) {
     purse->TextCoins = text;
 }
 
+// The landscape canvas (1920 x 1080) in two columns: the title, the game-services row, the
+// video button and under it the daily puzzle's and the statistics' buttons on the left, the
+// modes on the right; the corners keep what they hold.
+void layOutLandscape(ui::LandscapeLayout* wide, GameObject* canvas) {
+    constexpr engine::Vec2 top{0.5f, 1}, centre{0.5f, 0.5f};
+    constexpr float left = -480, right = 480; // the columns' centres from the canvas's
+    const auto at = [wide, canvas](const char* name, ui::Placement p) {
+        if (GameObject* o = canvas->findChild(name))
+            wide->add(o, p);
+    };
+    at("TextTitle", {top, left, -290, 1000, 170});
+    at("TextSubtitle", {top, left, -410, 1000, 80});
+    at("ToastSlot", {top, left, -320, 960, 260}); // under the corners' buttons
+    at("SignIn", {centre, left, -20, 1000, 170, 0.9f});
+    at("ButtonVideo", {centre, left, -230, 720, 160});
+    at("ButtonDaily", {centre, left - 120, -410, 150, 150});
+    at("ButtonStats", {centre, left + 120, -410, 150, 150});
+    at("Modes", {centre, right, -80, 900, 924, 0.9f});
+    // The menu's dialogs hang their cards from under the toasts' slot, which the landscape
+    // canvas has not the height for: there they hang from near its top in the right column,
+    // clear of the toasts in the left one.
+    for (const char* path :
+         {"CanvasDialogs/DialogRateUs/Body/ImageBackground", "CanvasDialogs/DialogNotification/Body/ImageBackground"})
+        if (GameObject* card = engine::SceneManager::activeScene().findPath(path))
+            wide->add(card, {top, right - applib::DialogDefault::kMargin, -applib::DialogDefault::kMargin,
+                             card->rect.size.x, card->rect.size.y});
+}
+
 void build(engine::Scene&) {
     GameObject* canvas = ui::screenRoot("Canvas", ui::palette::background);
-    ui::fitMainCamera(ui::palette::bars);
+    ui::fitMainCamera(ui::palette::bars, true);
+    auto* wide = canvas->addComponent<ui::LandscapeLayout>();
     canvas->addComponent<applib::Idioma>();
     auto* app = canvas->addComponent<App>();
     app->isDebugTarvo = false; // a release build: no log lines, no level's solution in them
@@ -129,6 +160,7 @@ void build(engine::Scene&) {
     buildLanguageDialog();
     buildMenuDialogs();
     buildHowToPlay();
+    layOutLandscape(wide, canvas);
 }
 
 } // namespace

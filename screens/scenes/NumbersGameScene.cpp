@@ -37,6 +37,7 @@
 #include "screens/nav/SceneManagerTarvo.h"
 #include "screens/scenes/DialogFrame.h"
 #include "screens/scenes/GuideOverlay.h"
+#include "screens/scenes/LandscapeLayout.h"
 #include "screens/scenes/LevelPicker.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/UiKit.h"
@@ -447,10 +448,39 @@ void buildHelpDialog(GameObject* game, CanvasGameNumbers* g) {
     dialog->setActive(false);
 }
 
+// The landscape canvas (1920 x 1080) in two columns. The level screen: the mode and the
+// level on the left, start and the picker on the right. The game: the target, the
+// countdown and the lines on the left, the numbers and the signs on the right; the top
+// row keeps its corners.
+void layOutLandscape(ui::LandscapeLayout* wide, GameObject* level, GameObject* game) {
+    constexpr engine::Vec2 top{0.5f, kTop};
+    constexpr engine::Vec2 bottom{0.5f, 0};
+    constexpr float left = -480, right = 480; // the columns' centres from the canvas's
+    const auto at = [wide](GameObject* parent, const char* name, ui::Placement p) {
+        if (GameObject* o = parent->findChild(name))
+            wide->add(o, p);
+    };
+    at(level, "TextMode", {top, left, -250, 900, 140});
+    at(level, "ToastSlot", {top, left, -270, 960, 170}); // under the back button in the corner
+    at(level, "ImageButton", {top, left, -450, 220, 220});
+    at(level, "TextLevelTitle", {top, left, -640, 900, 90});
+    at(level, "ImageNumber", {top, left, -860, 380, 380, 0.9f});
+    at(level, "ButtonStart", {top, right, -330, 720, 190});
+    at(level, "PanelPicker", {bottom, right, 330, 980, 400, 0.9f});
+
+    constexpr float panels = 0.88f; // the left column's cards, 880 wide
+    at(game, "PanelTarget", {top, left, -330, 1000, 260, panels});
+    at(game, "PanelTime", {top, left, -495, 1000, 80, panels});
+    at(game, "PanelLines", {top, left, -790, 1000, 530, panels});
+    at(game, "PanelUserNumbers", {top, right, -500, 860, 540});
+    at(game, "PanelSigns", {bottom, right, 140, 1040, 170, 0.84f});
+}
+
 void build(engine::Scene&) {
     GameObject* canvas = ui::screenRoot("Canvas", ui::palette::background);
     ui::addDialogColors(canvas); // the help dialog's
-    ui::fitMainCamera(ui::palette::bars);
+    ui::fitMainCamera(ui::palette::bars, true);
+    auto* wide = canvas->addComponent<ui::LandscapeLayout>();
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<applib::UnsavedProgressNotice>();
     canvas->addComponent<BackButton>()->scene = backScene(); // the back key
@@ -471,6 +501,7 @@ void build(engine::Scene&) {
     buildNumbers(gameCanvas, game);
     buildSigns(gameCanvas, game);
     buildHelpDialog(gameCanvas, game);
+    layOutLandscape(wide, level->gameObject(), gameCanvas);
     gameCanvas->setActive(false);
 
     game->canvasLevel = level->gameObject();

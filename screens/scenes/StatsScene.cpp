@@ -20,6 +20,7 @@
 #include "screens/GamePref.h"
 #include "screens/nav/InputTriggers.h"
 #include "screens/nav/SceneManagerTarvo.h"
+#include "screens/scenes/LandscapeLayout.h"
 #include "screens/scenes/SceneBuilders.h"
 #include "screens/scenes/UiKit.h"
 
@@ -118,9 +119,23 @@ void buildModes(GameObject* canvas) {
     }
 }
 
+// The landscape canvas (1920 x 1080): the daily puzzle's figures on the left, the modes'
+// on the right, both cards a little smaller so that they fit side by side.
+void layOutLandscape(ui::LandscapeLayout* wide, GameObject* canvas) {
+    constexpr float card = 0.93f;
+    const auto at = [wide, canvas](const char* name, ui::Placement p) {
+        if (GameObject* o = canvas->findChild(name))
+            wide->add(o, p);
+    };
+    at("TextTitle", {kTop, 0, -100, 1200, 120});
+    at("PanelDaily", {kTop, -475, -600, 1000, 860, card});
+    at("PanelModes", {kTop, 475, -480, 1000, 600, card});
+}
+
 void build(engine::Scene&) {
     GameObject* canvas = ui::screenRoot("Canvas", ui::palette::background);
-    ui::fitMainCamera(ui::palette::bars);
+    ui::fitMainCamera(ui::palette::bars, true);
+    auto* wide = canvas->addComponent<ui::LandscapeLayout>();
     canvas->addComponent<SceneManagerTarvo>();
     canvas->addComponent<applib::UnsavedProgressNotice>();
     auto* back = canvas->addComponent<BackButton>(); // to the menu, by key or button
@@ -140,6 +155,7 @@ void build(engine::Scene&) {
         loader->day = DailyGame::today().value_or(1);
     }
     buildModes(canvas);
+    layOutLandscape(wide, canvas);
 }
 
 } // namespace

@@ -125,14 +125,20 @@ GameObject* screenRoot(const std::string& canvasName, Color background) {
     return canvas;
 }
 
-void fitMainCamera(Color bars) {
+void fitMainCamera(Color bars, bool landscape) {
     engine::Camera* cam = engine::Camera::main();
     assert(cam && "screenRoot makes the camera first");
     if (!cam)
         return;
-    auto* fit = cam->gameObject()->addComponent<applib::AspectUtility>();
-    fit->_wantedAspectRatio = engine::ui::Canvas::kReference.x / engine::ui::Canvas::kReference.y;
-    fit->colorFons = bars;
+    cam->gameObject()->addComponent<applib::AspectUtility>([bars, landscape](applib::AspectUtility& fit) {
+        fit._wantedAspectRatio = engine::ui::Canvas::kReference.x / engine::ui::Canvas::kReference.y;
+        fit.colorFons = bars;
+        if (landscape) {
+            fit.landscapeFrom = kLandscapeFrom;
+            fit.landscapeAspectRatio =
+                engine::ui::Canvas::kLandscapeReference.x / engine::ui::Canvas::kLandscapeReference.y;
+        }
+    });
 }
 
 } // namespace screens::ui

@@ -68,6 +68,10 @@ engine::ui::Text* fitWidth(engine::ui::Text* t);
 engine::GameObject* screenRoot(const std::string& canvasName, engine::Color background);
 // Keeps the main camera's viewport at the reference canvas's 9:16 on any screen, with bars
 // of colour bars filling the rest (applib::AspectUtility); called from a scene's builder.
-void fitMainCamera(engine::Color bars);
+// With landscape, a screen from about 4:3 wider gets a 16:9 viewport and the landscape
+// canvas instead, for a screen with a LandscapeLayout.
+void fitMainCamera(engine::Color bars, bool landscape = false);
+// The width / height from which a screen with a landscape layout shows it.
+inline constexpr float kLandscapeFrom = 1.3f;
 
 } // namespace screens::ui

@@ -1,6 +1,7 @@
 #include "applib/CameraFitting.h"
 
 #include "GameFixture.h"
+#include "engine/ui/Canvas.h"
 
 #include <climits>
 
@@ -152,6 +153,75 @@ TEST_F(AspectUtilityTest, BackgroundColourGoesToEveryActiveCamera) {
     EXPECT_EQ(a->backgroundColor, orange);
     EXPECT_EQ(b->backgroundColor, orange);
     EXPECT_EQ(off->backgroundColor, before);
+}
+
+TEST_F(AspectUtilityTest, BarsMadeByALaterFitKeepTheColourTheScreenChose) {
+    // A screen recolours its background after it is built; a resize (or full screen) then
+    // makes the bars, which must not fall back to the colour the fitter started with.
+    load("S", [](engine::Scene&) {
+        GameObject* o = GameObject::create("Main Camera");
+        o->addComponent<Camera>();
+        auto* fit = o->addComponent<AspectUtility>();
+        fit->_wantedAspectRatio = 0.5625f;
+        fit->colorFons = {0.5f, 0.5f, 0.5f, 1};
+    });
+    engine::Screen::setSize({1080, 1920});
+    AspectUtility::SetCamera();
+    ASSERT_EQ(AspectUtility::backgroundCamera(), nullptr) << "the wanted shape has no bars";
+    const engine::Color mode = engine::Color::rgba8(255, 152, 0);
+    AspectUtility::setColorbackground(mode);
+    auto& window = dynamic_cast<engine::render::NullBackend&>(loop->backend());
+    window.resize({1920, 1080});
+    loop->frame();
+    ASSERT_NE(AspectUtility::backgroundCamera(), nullptr);
+    EXPECT_EQ(AspectUtility::backgroundCamera()->backgroundColor, mode);
+}
+
+TEST_F(AspectUtilityTest, ALandscapeScreenTakesTheLandscapeShapeAndCanvas) {
+    load("S", [](engine::Scene&) {
+        GameObject* o = GameObject::create("Main Camera");
+        o->addComponent<Camera>();
+        o->addComponent<AspectUtility>([](AspectUtility& fit) {
+            fit._wantedAspectRatio = 0.5625f;
+            fit.landscapeFrom = 1.3f;
+            fit.landscapeAspectRatio = 16.0f / 9.0f;
+        });
+    });
+    auto& window = dynamic_cast<engine::render::NullBackend&>(loop->backend());
+    struct Step {
+        const char* why;
+        engine::Size screen;
+        engine::Rect viewport;
+        engine::Vec2 reference;
+    };
+    const Step steps[] = {
+        {"portrait: the column", {540, 960}, {0, 0, 1, 1}, engine::ui::Canvas::kReference},
+        {"square: still the column, between bars",
+         {800, 800},
+         {0.21875f, 0, 0.5625f, 1},
+         engine::ui::Canvas::kReference},
+        {"16:9: the whole window, landscape", {1280, 720}, {0, 0, 1, 1}, engine::ui::Canvas::kLandscapeReference},
+        {"4:3: landscape, bars above and below",
+         {1024, 768},
+         {0, 0.125f, 1, 0.75f},
+         engine::ui::Canvas::kLandscapeReference},
+        {"wider than 16:9: bars left and right",
+         {2100, 900},
+         {0.119047f, 0, 0.761905f, 1},
+         engine::ui::Canvas::kLandscapeReference},
+        {"back to portrait", {540, 960}, {0, 0, 1, 1}, engine::ui::Canvas::kReference},
+    };
+    for (const Step& s : steps) {
+        window.resize(s.screen);
+        loop->frame();
+        const engine::Rect r = Camera::main()->rect;
+        EXPECT_NEAR(r.x, s.viewport.x, 1e-5) << s.why;
+        EXPECT_NEAR(r.y, s.viewport.y, 1e-5) << s.why;
+        EXPECT_NEAR(r.w, s.viewport.w, 1e-5) << s.why;
+        EXPECT_NEAR(r.h, s.viewport.h, 1e-5) << s.why;
+        EXPECT_EQ(Camera::main()->canvasReference, s.reference) << s.why;
+        EXPECT_EQ(engine::ui::Canvas::reference(), s.reference) << s.why;
+    }
 }
 
 } // namespace

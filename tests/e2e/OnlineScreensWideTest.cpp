@@ -1,6 +1,6 @@
 // The service's screens in the real game, offscreen, against redis-server and
 // targetsix-services started here with other players on the boards: every label 12 px or
-// more at 1280x720 in all ten languages, and screenshots at phone sizes in a few, left in
+// more at 960x540 (the wide, two-column panels) and 1280x720 in all ten languages, and screenshots at phone sizes in a few, left in
 // build/e2e/wide-online-<size>-<language>/ for looking at.
 #include "../../tools/services/ChildProcess.h"
 #include "../engine/TempDir.h"
@@ -25,13 +25,15 @@ using nlohmann::json;
 struct WideRun {
     const char* size;
     const char* language;
-    bool heights; // 12 px is promised from 1280x720 up, and kept at 540x960; 360x640 is looked at
+    bool heights; // 12 px is promised from 960x540 up, and kept at 540x960; 360x640 is looked at
 };
 
 std::vector<WideRun> runs() {
     std::vector<WideRun> out;
-    for (const char* lang : {"en", "es", "fr", "pt", "it", "de", "hu", "ca", "ru", "nl"})
+    for (const char* lang : {"en", "es", "fr", "pt", "it", "de", "hu", "ca", "ru", "nl"}) {
+        out.push_back({"960x540", lang, true});
         out.push_back({"1280x720", lang, true});
+    }
     for (const char* lang : {"en", "de", "hu", "ru"}) {
         out.push_back({"540x960", lang, true});
         out.push_back({"360x640", lang, false});

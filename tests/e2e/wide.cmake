@@ -1,12 +1,19 @@
-# Every screen in windows of every shape: the portrait layout in its column between bars,
-# and no label below 12 px from 1280x720 up (expect-text-height). 1280x720, the smallest
-# size that promises it, runs in all ten languages (a stored choice, IDIOMA, put before
-# the script), since translations are what makes labels shrink to fit; the other sizes in
-# English. Screenshots land in build/e2e/wide-<script>-<size>-<language>/.
+# Every screen and dialog in windows of every shape, one run per size and language: the
+# portrait layout, or from about 4:3 wider the landscape one, with no label below 12 px
+# (expect-text-height) and no control under another (expect-controls-clear). The landscape
+# sizes from 960x540, the smallest that promises it, up to 2560x1440 run in all ten
+# languages (a stored choice, IDIOMA, put before the script), since translations are what
+# makes labels shrink to fit; the portrait phone size in four. Screenshots land in
+# build/e2e/wide-<script>-<size>-<language>/.
 file(GLOB WIDE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/wide/*.script)
-set(WIDE_RUNS 540x960:en 1920x1080:en 2560x1440:en)
+set(WIDE_RUNS)
 foreach(lang en es fr pt it de hu ca ru nl)
-    list(APPEND WIDE_RUNS 1280x720:${lang})
+    foreach(size 960x540 1280x720 1920x1080 2560x1440)
+        list(APPEND WIDE_RUNS ${size}:${lang})
+    endforeach()
+endforeach()
+foreach(lang en de hu ru)
+    list(APPEND WIDE_RUNS 540x960:${lang})
 endforeach()
 # The notification dialog's labels fit its card by their own rules at every size, so its
 # script also runs in every language at the two portrait sizes.

@@ -587,4 +587,6 @@ TEST_F(AutomationTest, RunAndRepeatedAdvanceGiveTheSameResult) {
     }
 }
 
+// The scene's button is 300 x 100 at (0, 400); what each case adds is drawn over it.
+
 } // namespace

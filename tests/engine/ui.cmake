@@ -1,5 +1,5 @@
 targetsix_test(engine_ui_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/UiTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TextWrapTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/KeyboardTest.cpp LIBS engine core)
+    ${CMAKE_CURRENT_LIST_DIR}/KeyboardTest.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyFocusTest.cpp LIBS engine core)
 
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)

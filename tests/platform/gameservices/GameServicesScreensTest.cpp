@@ -1,5 +1,6 @@
 #include "gameservices/GameServicesFixture.h"
 
+#include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -177,6 +178,103 @@ TEST_F(GameServicesScreensTest, TheAchievementScreenShowsEachState) {
     EXPECT_EQ(text("Panel/Achievement1/Description"), "Win 100 levels in Easy mode");
     EXPECT_EQ(text("Panel/Achievement9/Name"), "Level 2000");
     EXPECT_EQ(text("Panel/Achievement9/Description"), "Win a level beyond level 2000");
+}
+
+// On a landscape canvas the tall screens put their rows in two columns, under the same
+// names, so that they fit its height at their own size; on a portrait one, one column.
+TEST_F(GameServicesScreensTest, ALandscapeCanvasGetsTheRowsInTwoColumns) {
+    struct Case {
+        const char* screen;
+        std::function<bool()> open;
+        std::vector<std::string> rows; // in reading order
+    };
+    std::vector<std::string> achievements;
+    achievements.reserve(cfg::kAchievements.size());
+    for (std::size_t i = 1; i <= cfg::kAchievements.size(); ++i)
+        achievements.push_back("Panel/Achievement" + std::to_string(i));
+    std::vector<std::string> boards;
+    boards.reserve(cfg::kBoards.size());
+    for (const cfg::Board& b : cfg::kBoards)
+        boards.push_back("Panel/Board" + std::string(b.key));
+    const std::vector<Case> cases{
+        {"achievements", GameServices::showAchievementsUI, achievements},
+        {"boards", GameServices::showLeaderboardsUI, boards},
+        {"a board",
+         [] { return GameServices::showLeaderboardUI(cfg::leaderboard_easy); },
+         {"Panel/Row1", "Panel/Row2", "Panel/Row3", "Panel/Row4", "Panel/Row5", "Panel/Row6"}},
+    };
+    ASSERT_TRUE(signIn());
+    GameObject* cameraObject = GameObject::create("Camera");
+    auto* camera = cameraObject->addComponent<engine::Camera>();
+    for (const bool landscape : {false, true}) {
+        camera->canvasReference = landscape ? engine::ui::Canvas::kLandscapeReference : engine::ui::Canvas::kReference;
+        loop->frame();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.screen) + (landscape ? " in landscape" : " in portrait"));
+            ASSERT_TRUE(c.open());
+            loop->frame();
+            const GameObject* panel = find("Panel");
+            ASSERT_NE(panel, nullptr);
+            EXPECT_LE(panel->rectSize().x, engine::ui::Canvas::reference().x);
+            EXPECT_LE(panel->rectSize().y, engine::ui::Canvas::reference().y + 200)
+                << "a frame would shrink the panel far below its size";
+            std::size_t left = 0;
+            for (std::size_t i = 0; i < c.rows.size(); ++i) {
+                const GameObject* r = find(c.rows[i]);
+                ASSERT_NE(r, nullptr) << c.rows[i];
+                const float x = r->localPosition.x;
+                if (!landscape) {
+                    EXPECT_EQ(x, 0) << c.rows[i];
+                    continue;
+                }
+                left += x < 0 ? 1 : 0;
+                EXPECT_TRUE(i < (c.rows.size() + 1) / 2 ? x < 0 : x > 0) << c.rows[i] << " at " << x;
+                const GameObject* above = i > 0 ? find(c.rows[i - 1]) : nullptr;
+                if (above && (above->localPosition.x < 0) == (x < 0)) {
+                    EXPECT_LT(r->localPosition.y, above->localPosition.y) << c.rows[i] << " under " << c.rows[i - 1];
+                }
+            }
+            if (landscape) {
+                EXPECT_EQ(left, (c.rows.size() + 1) / 2) << "the larger half on the left";
+            }
+        }
+    }
+}
+
+// A resize or full screen while a screen is up lays it out again for the new shape, once
+// no dialog is up over it.
+TEST_F(GameServicesScreensTest, TurningTheWindowLaysTheOpenScreenOutAgain) {
+    ASSERT_TRUE(signIn());
+    auto* camera = GameObject::create("Camera")->addComponent<engine::Camera>();
+    const auto turn = [&](bool landscape) {
+        camera->canvasReference = landscape ? engine::ui::Canvas::kLandscapeReference : engine::ui::Canvas::kReference;
+        loop->frame();
+        loop->frame();
+    };
+    const auto lastRowX = [&] {
+        const GameObject* r = find("Panel/Achievement9");
+        return r ? r->localPosition.x : -1.f;
+    };
+    loop->frame();
+    ASSERT_TRUE(GameServices::showAchievementsUI());
+    loop->frame();
+    EXPECT_EQ(lastRowX(), 0);
+
+    turn(true);
+    EXPECT_GT(lastRowX(), 0) << "in the right column";
+    EXPECT_EQ(find("Panel")->rectSize().x, GameServicesScreens::kWidePanelWidth);
+    turn(false);
+    EXPECT_EQ(lastRowX(), 0);
+
+    GameObject* dialog = GameObject::create("Dialog", GameServicesScreens::root());
+    dialog->addComponent<platform::overlay::ClosesOnBack>();
+    turn(true);
+    EXPECT_EQ(lastRowX(), 0) << "kept while the dialog is up";
+    GameObject::destroy(dialog);
+    loop->frame();
+    loop->frame();
+    EXPECT_GT(lastRowX(), 0);
+    EXPECT_TRUE(GameServicesScreens::isOpen());
 }
 
 TEST_F(GameServicesScreensTest, TheScreenTakesEveryTapUntilClosed) {
