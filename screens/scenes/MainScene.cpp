@@ -118,6 +118,7 @@ void layOutLandscape(ui::LandscapeLayout* wide, GameObject* canvas) {
     };
     at("TextTitle", {top, left, -290, 1000, 170});
     at("TextSubtitle", {top, left, -410, 1000, 80});
+    at("HowToPlayOffer/ButtonHowToPlayOffer", {top, left, -410, 860, 100}); // over the subtitle, as in portrait
     at("ToastSlot", {top, left, -320, 960, 260}); // under the corners' buttons
     at("SignIn", {centre, left, -20, 1000, 170, 0.9f});
     at("ButtonVideo", {centre, left, -230, 720, 160});

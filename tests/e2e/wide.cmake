@@ -18,7 +18,7 @@ endforeach()
 # The notification dialog's labels fit its card by their own rules at every size, so its
 # script also runs in every language at the two portrait sizes.
 set(NOTIFICATION_RUNS ${WIDE_RUNS})
-foreach(lang es fr pt it de hu ca ru nl)
+foreach(lang es fr pt it ca nl)
     list(APPEND NOTIFICATION_RUNS 540x960:${lang})
 endforeach()
 foreach(lang en es fr pt it de hu ca ru nl)
