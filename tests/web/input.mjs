@@ -14,11 +14,15 @@ const opt = options("input.mjs --site SITE --out FOLDER", ["site", "out"]);
 fs.rmSync(opt.out, { recursive: true, force: true });
 fs.mkdirSync(opt.out, { recursive: true });
 
-// The centre of Canvas/Modes/ButtonEasy in the game's 540x960 picture, read off the desktop
-// game's menu screenshot at --size 540x960. The page scales and centres that picture into
-// the viewport (applib's AspectUtility). Until the page can say where an object is, the
-// test checks on a screenshot that the point is on the button's blue before it presses.
-const EASY = { x: 270, y: 312 };
+// A point inside Canvas/Modes/ButtonEasy in the game's picture, read off the desktop game's
+// menu screenshots: at --size 540x960 for the portrait picture, at 1920x1080 for the
+// landscape one a screen at least LANDSCAPE_FROM wider than high gets (screens/scenes/
+// UiKit's kLandscapeFrom). The page scales and centres that picture into the viewport
+// (applib's AspectUtility). Until the page can say where an object is, the test checks on
+// a screenshot that the point is on the button's blue before it presses.
+const PORTRAIT = { width: 540, height: 960, easy: { x: 270, y: 312 } };
+const LANDSCAPE = { width: 1920, height: 1080, easy: { x: 1560, y: 298 } };
+const LANDSCAPE_FROM = 1.3;
 const EASY_BLUE = [33, 150, 243];
 const SETTLE_MS = 1500; // the menu's buttons slide in first
 
@@ -34,12 +38,13 @@ sharedBrowser(opt.site, (s, b) => {
   browser = b;
 });
 
-// A point of the 540x960 picture in the viewport's CSS pixels.
-function onScreen(viewport, point) {
-  const scale = Math.min(viewport.width / 540, viewport.height / 960);
+// Easy's point in the viewport's CSS pixels.
+function easyOnScreen(viewport) {
+  const picture = viewport.width >= viewport.height * LANDSCAPE_FROM ? LANDSCAPE : PORTRAIT;
+  const scale = Math.min(viewport.width / picture.width, viewport.height / picture.height);
   return {
-    x: (viewport.width - 540 * scale) / 2 + point.x * scale,
-    y: (viewport.height - 960 * scale) / 2 + point.y * scale,
+    x: (viewport.width - picture.width * scale) / 2 + picture.easy.x * scale,
+    y: (viewport.height - picture.height * scale) / 2 + picture.easy.y * scale,
   };
 }
 
@@ -56,7 +61,7 @@ for (const c of CASES) {
       await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
       assert.equal(await scene(page), "MainScene");
 
-      const at = onScreen(c.viewport, EASY);
+      const at = easyOnScreen(c.viewport);
       const shot = path.join(opt.out, c.id + "-menu.png");
       await page.screenshot({ path: shot });
       const colour = await pixelAt(shot, at.x * c.viewport.deviceScaleFactor, at.y * c.viewport.deviceScaleFactor);

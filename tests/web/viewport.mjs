@@ -1,9 +1,10 @@
 // The canvas follows the page's viewport and device pixel ratio, and the game draws into
 // all of it: its backing store is the CSS size times the ratio, the page's screenshot (as
-// the browser composites it, at device pixels) is a full picture, and the game's 9:16
-// picture sits centred between its two bars of solid colour, as applib's AspectUtility
-// fits it (a stale or stretched viewport moves or squeezes it). The same after a phone is
-// turned on its side while the game runs.
+// the browser composites it, at device pixels) is a full picture, and the game's picture
+// (its 9:16 column, or 16:9 on a landscape screen) sits centred between bars of solid
+// colour where it leaves room, as applib's AspectUtility fits it (a stale or stretched
+// viewport moves or squeezes it). The same after a phone is turned on its side while the
+// game runs.
 //
 //   node run.mjs viewport.mjs --site SITE --out FOLDER
 import assert from "node:assert/strict";
@@ -41,13 +42,17 @@ sharedBrowser(opt.site, (s, b) => {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Where the game's 9:16 picture lies in a screen of w x h device pixels.
+// Where the game's picture lies in a screen of w x h device pixels: its portrait 9:16
+// column, or on a screen at least LANDSCAPE_FROM wider than high (screens/scenes/UiKit's
+// kLandscapeFrom) the menu's landscape layout at 16:9, each as large as fits and centred.
+const LANDSCAPE_FROM = 1.3;
 function fitted(w, h) {
-  if (w * 16 > h * 9) {
-    const width = Math.round((h * 9) / 16);
+  const [across, down] = w >= h * LANDSCAPE_FROM ? [16, 9] : [9, 16];
+  if (w * down > h * across) {
+    const width = Math.round((h * across) / down);
     return { x: (w - width) / 2, y: 0, width, height: h };
   }
-  const height = Math.round((w * 16) / 9);
+  const height = Math.round((w * down) / across);
   return { x: 0, y: (h - height) / 2, width: w, height };
 }
 
@@ -69,8 +74,11 @@ async function checkDrawn(page, viewport, file) {
   assert.ok(shot.colours >= MANY_COLOURS, `the page shows ${shot.colours} colours, a blank or unfinished picture; see ${file}`);
 
   // The bounding box of what is not the bars' colour (the corner's) is the game's picture.
-  const box = await imageBox(file);
   const want = fitted(w, h);
+  // A picture of the screen's own shape leaves no bars, and the menu's background is the
+  // corner's colour then: there is nothing to measure the picture's place by.
+  if (want.width === w && want.height === h) return;
+  const box = await imageBox(file);
   for (const side of ["x", "y", "width", "height"])
     assert.ok(Math.abs(box[side] - want[side]) <= 2,
       `the game's picture is ${box.width}x${box.height}+${box.x}+${box.y}, fitted and centred it is ` +
