@@ -42,13 +42,16 @@ std::string rankIs(int level, int rank) {
 
 constexpr const char* kScreen = "GameServicesScreen/Panel/";
 
-// From the menu: signs in, opens the boards, names the player through the account's name
+// From the menu: once signed in, opens the boards, names the player through the account's name
 // dialog, then opens the easy board and waits for each of rows (its name, then its rank
 // and value) and for the player's own line.
 std::string nameAndLookScript(const std::string& name, const std::vector<std::vector<std::string>>& rows,
-                              const std::string& me) {
+                              const std::string& me, bool signsInByItself) {
     const std::string screen = kScreen;
-    std::string s = "expect-scene MainScene\nwait 1\ntap Canvas/SignIn/ButtonSignIn\n"
+    // A game whose last sign-in succeeded signs in by itself at the next start; one whose
+    // sign-in failed (A's, while the service was down) waits to be asked.
+    std::string s = std::string("expect-scene MainScene\n") +
+                    (signsInByItself ? "" : "wait 1\ntap Canvas/SignIn/ButtonSignIn\n") +
                     "await-text 30 Canvas/SignIn/PanelSignIn/ButtonLeaderBoard Leaderboards\n"
                     "tap Canvas/SignIn/PanelSignIn/ButtonLeaderBoard\n"
                     "await-text 30 " +
@@ -176,10 +179,10 @@ TEST_F(OnlineFront, TwoPlayersSeeEachOthersWinsInTheirRanksAndAnOutageLosesNothi
     // Each names itself through the name dialog and finds both on the easy board, by name.
     const std::vector<std::vector<std::string>> board{{"Ana", "#1", "5"}, {"Bela", "#2", "4"}};
     ASSERT_EQ(play("b", nameAndLookScript("Bela", {{"Player " + a.substr(0, 4), "#1", "5"}, {"Bela", "#2", "4"}},
-                                          "Your rank: 2  ·  Level 4")),
+                                          "Your rank: 2  ·  Level 4", true)),
               0)
         << err("b");
-    ASSERT_EQ(play("a", nameAndLookScript("Ana", board, "Your rank: 1  ·  Level 5")), 0) << err("a");
+    ASSERT_EQ(play("a", nameAndLookScript("Ana", board, "Your rank: 1  ·  Level 5", false)), 0) << err("a");
 
     // Through the front, as a client reads it: A first with five levels, then B with four.
     online::CurlClientOptions options;
