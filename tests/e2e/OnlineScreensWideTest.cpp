@@ -1,6 +1,7 @@
 // The service's screens in the real game, offscreen, against redis-server and
 // targetsix-services started here with other players on the boards: every label 12 px or
-// more at 960x540 (the wide, two-column panels) and 1280x720 in all ten languages, and screenshots at phone sizes in a few, left in
+// more at 960x540 (the wide, two-column panels) and 1280x720 in all ten languages, a test each,
+// and screenshots at phone sizes in a few, left in
 // build/e2e/wide-online-<size>-<language>/ for looking at.
 #include "../../tools/services/ChildProcess.h"
 #include "../engine/TempDir.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,20 +30,19 @@ struct WideRun {
     bool heights; // 12 px is promised from 960x540 up, and kept at 540x960; 360x640 is looked at
 };
 
-std::vector<WideRun> runs() {
-    std::vector<WideRun> out;
-    for (const char* lang : {"en", "es", "fr", "pt", "it", "de", "hu", "ca", "ru", "nl"}) {
-        out.push_back({"960x540", lang, true});
-        out.push_back({"1280x720", lang, true});
-    }
-    for (const char* lang : {"en", "de", "hu", "ru"}) {
-        out.push_back({"540x960", lang, true});
-        out.push_back({"360x640", lang, false});
-    }
+// One language's runs: the landscape sizes in every language, the portrait ones in four.
+std::vector<WideRun> runsIn(const char* lang) {
+    std::vector<WideRun> out{{"960x540", lang, true}, {"1280x720", lang, true}};
+    for (const char* portrait : {"en", "de", "hu", "ru"})
+        if (std::string_view(lang) == portrait) {
+            out.push_back({"540x960", lang, true});
+            out.push_back({"360x640", lang, false});
+        }
     return out;
 }
 
-class OnlineScreensWide : public ::testing::Test {
+// One language a test, each with a service of its own, so the languages run side by side.
+class OnlineScreensWide : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         std::string why;
@@ -82,7 +83,7 @@ protected:
     int made = 0;
 };
 
-TEST_F(OnlineScreensWide, EveryScreenInEveryLanguageKeepsItsLabelsReadable) {
+TEST_P(OnlineScreensWide, EveryScreenKeepsItsLabelsReadable) {
     // Names as long as the service allows, in several scripts, and players without one.
     const char* names[] = {"Marta",
                            "",
@@ -102,7 +103,7 @@ TEST_F(OnlineScreensWide, EveryScreenInEveryLanguageKeepsItsLabelsReadable) {
         player(names[i], 1000 + 2500LL * static_cast<long long>(i));
     const std::filesystem::path out = std::filesystem::path(TARGETSIX_BUILD_DIR) / "e2e";
     int runIndex = 0;
-    for (const WideRun& run : runs()) {
+    for (const WideRun& run : runsIn(GetParam())) {
         SCOPED_TRACE(std::string(run.size) + " " + run.language);
         const std::filesystem::path dir = out / (std::string("wide-online-") + run.size + "-" + run.language);
         std::filesystem::remove_all(dir);
@@ -128,5 +129,11 @@ TEST_F(OnlineScreensWide, EveryScreenInEveryLanguageKeepsItsLabelsReadable) {
         EXPECT_EQ(childprocess::waitExit(game), 0) << readFile(dir / "game.err");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, OnlineScreensWide,
+                         ::testing::Values("en", "es", "fr", "pt", "it", "de", "hu", "ca", "ru", "nl"),
+                         [](const ::testing::TestParamInfo<const char*>& language) {
+                             return std::string(language.param);
+                         });
 
 } // namespace
