@@ -226,7 +226,7 @@ TEST_F(OnlineScreensTest, ABoardShowsTheTopTenByNameTheOwnRankAndTheRowsAroundIt
     ASSERT_GT(myRank, OnlineScreens::kTopCount);
 
     ASSERT_TRUE(GameServices::showLeaderboardUI(cfg::leaderboard_global));
-    loop->frame();
+    // Read before any frame: a frame may already deliver a fast answer.
     EXPECT_EQ(text("Panel/Message"), "Loading…") << "a message while the rows load";
     ASSERT_TRUE(loaded());
     for (int i = 0; i < OnlineScreens::kTopCount; ++i) {
