@@ -175,12 +175,10 @@ void layOutLandscape(ui::LandscapeLayout* wide, GameObject* canvas) {
 }
 
 void build(engine::Scene&) {
-    GameObject* canvas = ui::screenRoot("Canvas", ui::palette::background);
-    ui::fitMainCamera(ui::palette::bars, true);
-    auto* wide = canvas->addComponent<ui::LandscapeLayout>();
-    canvas->addComponent<SceneManagerTarvo>();
-    canvas->addComponent<applib::UnsavedProgressNotice>();
-    auto* back = canvas->addComponent<BackButton>(); // to the menu, by key or button
+    const NavigableScreen frame = navigableScreen(ui::palette::background);
+    GameObject* canvas = frame.canvas;
+    ui::LandscapeLayout* wide = frame.wide;
+    BackButton* back = frame.back;
     auto* screen = canvas->addComponent<CanvasDaily>();
     buildHeader(canvas, screen, back);
     buildResult(canvas, screen);

@@ -323,12 +323,10 @@ void layOutLandscape(ui::LandscapeLayout* wide, GameObject* canvas) {
 }
 
 void build(engine::Scene&) {
-    GameObject* canvas = ui::screenRoot("Canvas", GamePref::getGameColor());
-    ui::fitMainCamera(ui::palette::bars, true);
-    auto* wide = canvas->addComponent<ui::LandscapeLayout>();
-    canvas->addComponent<SceneManagerTarvo>();
-    canvas->addComponent<applib::UnsavedProgressNotice>();
-    auto* back = canvas->addComponent<BackButton>(); // to the menu, by key or button
+    const NavigableScreen frame = navigableScreen(GamePref::getGameColor());
+    GameObject* canvas = frame.canvas;
+    ui::LandscapeLayout* wide = frame.wide;
+    BackButton* back = frame.back;
     auto* screen = canvas->addComponent<CanvasFinishNumbers>();
 
     buildTopBar(canvas, screen, back);

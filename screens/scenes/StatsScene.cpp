@@ -133,12 +133,10 @@ void layOutLandscape(ui::LandscapeLayout* wide, GameObject* canvas) {
 }
 
 void build(engine::Scene&) {
-    GameObject* canvas = ui::screenRoot("Canvas", ui::palette::background);
-    ui::fitMainCamera(ui::palette::bars, true);
-    auto* wide = canvas->addComponent<ui::LandscapeLayout>();
-    canvas->addComponent<SceneManagerTarvo>();
-    canvas->addComponent<applib::UnsavedProgressNotice>();
-    auto* back = canvas->addComponent<BackButton>(); // to the menu, by key or button
+    const NavigableScreen frame = navigableScreen(ui::palette::background);
+    GameObject* canvas = frame.canvas;
+    ui::LandscapeLayout* wide = frame.wide;
+    BackButton* back = frame.back;
     engine::ui::Button* button = ui::pictureButton("ButtonBack", canvas, {0, 1}, 110, -110, 140, "buttonRound");
     button->colors = engine::ui::ColorBlock::shadesOf(ui::palette::ink);
     ui::addPicture(ui::place("Icon", button->gameObject(), {0.5f, 0.5f}, 0, 0, 78, 78), "iconBack");
