@@ -173,9 +173,15 @@ TEST(TimeUnix, SetWallClockReadsAsUtcSecondsThroughTheZone) {
 
 TEST(TimeUnix, UnsetWallClockReadsTheSystemClock) {
     Time::reset();
-    const auto before = static_cast<std::int64_t>(std::time(nullptr));
+    // Bounded by the same clock: std::time reads the kernel's coarse clock, which can still
+    // show the last second a few milliseconds after the fine one has turned.
+    const auto systemSeconds = [] {
+        using namespace std::chrono;
+        return static_cast<std::int64_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    };
+    const std::int64_t before = systemSeconds();
     const std::int64_t read = Time::unixSeconds();
-    const auto after = static_cast<std::int64_t>(std::time(nullptr));
+    const std::int64_t after = systemSeconds();
     EXPECT_GE(read, before);
     EXPECT_LE(read, after);
 }
