@@ -34,10 +34,13 @@ using std::chrono::microseconds;
 
 constexpr int kKillsPerBurst = 50;
 // A sanitized game starts and runs several times slower; the kills needed stay the same.
+// The deadline only bounds a hang: the loop ends once both bursts have their kills, about
+// 10 s on a quiet machine, but on one loaded by a parallel test run more kills land late,
+// after a burst has ended, and a minute was once too short.
 #ifdef TARGETSIX_SANITIZED
 constexpr int kDeadlineSeconds = 240;
 #else
-constexpr int kDeadlineSeconds = 60;
+constexpr int kDeadlineSeconds = 180;
 #endif
 constexpr int kFirstRunGift = 250;
 constexpr int kDailyGift = 10;
