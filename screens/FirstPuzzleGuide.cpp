@@ -82,11 +82,15 @@ engine::GameObject* FirstPuzzleGuide::target() const {
     return nullptr;
 }
 
-const engine::GameObject* FirstPuzzleGuide::toastSlot() const {
+const engine::GameObject* FirstPuzzleGuide::linesPanel() const {
     const CanvasGameNumbers* g = game.get();
     if (!g || g->operacions.empty() || !g->operacions[0])
         return nullptr;
-    const engine::GameObject* lines = g->operacions[0]->gameObject()->parent();
+    return g->operacions[0]->gameObject()->parent();
+}
+
+const engine::GameObject* FirstPuzzleGuide::toastSlot() const {
+    const engine::GameObject* lines = linesPanel();
     return lines ? lines->findChild("ToastSlot") : nullptr;
 }
 
@@ -150,7 +154,35 @@ void FirstPuzzleGuide::placeAt(const engine::GameObject& at, Step step) {
     engine::GameObject* box = bubble.get();
     if (!arrow || !box)
         return;
+    // Where the tiles stand beside the lines rather than under them (the wide layout), the
+    // lines have a column of their own: the caption keeps to it, narrowed to its width,
+    // instead of going above the tiles, which there is the window's top edge.
+    const CanvasGameNumbers* g = game.get();
+    const engine::GameObject* first = g ? g->numeros[0].get() : nullptr;
+    const engine::GameObject* lines = linesPanel();
+    const engine::Rect column = lines ? lines->worldRect() : engine::Rect{};
+    bool beside = false;
+    if (lines && first) {
+        const engine::Rect tile = first->worldRect();
+        beside = tile.x >= column.x + column.w || tile.x + tile.w <= column.x;
+    }
+    box->localScale = {1, 1, 1};
+    if (const float wide = box->worldRect().w; beside && wide > column.w) {
+        const float narrow = column.w / wide;
+        box->localScale = {narrow, narrow, 1};
+    }
     const engine::Rect r = at.worldRect();
+    // There the upper tiles stand just under the top row: a pointer above one of them
+    // shrinks (to half at the most) rather than cover the coin counter beside the back button.
+    arrow->localScale = {1, 1, 1};
+    if (const engine::GameObject* back = g && g->canvasGame ? g->canvasGame->findChild("ButtonBack") : nullptr;
+        beside && !atLine && back) {
+        const float room = back->worldRect().y - (r.y + r.h);
+        if (const float tall = arrow->worldRect().h; room < tall) {
+            const float shrink = std::max(0.5f, room / tall);
+            arrow->localScale = {shrink, shrink, 1};
+        }
+    }
     const engine::Rect a = arrow->worldRect();
     const engine::Rect b = box->worldRect();
     float bubbleX = 0;
@@ -167,18 +199,19 @@ void FirstPuzzleGuide::placeAt(const engine::GameObject& at, Step step) {
         const float x = r.x + r.w / 2;
         const float top = r.y + r.h;
         arrow->setPosition({x, top + a.h * 0.45f, 0});
-        // Over the lines, above the upper row of tiles, whichever tile or sign is pointed at.
-        const CanvasGameNumbers* g = game.get();
-        const engine::GameObject* first = g ? g->numeros[0].get() : nullptr;
+        // Over the lines, above the upper row of tiles, whichever tile or sign is pointed at;
+        // beside the tiles, the toasts' rule below alone places it in the lines' column.
         const float tilesTop = first ? first->worldRect().y + first->worldRect().h : top;
         bubbleX = x;
-        bubbleY = std::max(top, tilesTop) + a.h * 0.95f + kBubbleGap + b.h / 2;
+        bubbleY = beside ? column.y : std::max(top, tilesTop) + a.h * 0.95f + kBubbleGap + b.h / 2;
     }
     // Above where the screen's toasts show, so a refusal's reason never hides it.
     if (const engine::GameObject* slot = toastSlot())
         bubbleY = std::max(bubbleY, slot->worldRect().y + slot->worldRect().h + (atLine ? 0 : kBubbleGap) + b.h / 2);
-    // Across the middle of the canvas, whichever side the pointer is on.
-    if (const engine::GameObject* canvas = box->parent())
+    // Across the middle of the canvas (or of the lines' column), whichever side the pointer is on.
+    if (beside)
+        bubbleX = column.center().x;
+    else if (const engine::GameObject* canvas = box->parent())
         bubbleX = canvas->worldRect().center().x;
     box->setPosition({bubbleX, bubbleY, 0});
     if (engine::ui::Text* t = caption.get()) {

@@ -20,8 +20,9 @@ class CanvasGameNumbers;
 
 // The guided first puzzle: a pointer and a caption over the game screen, at a number, a
 // sign, a second number, then at the new number the finished line made, written as the
-// next line's first number. The caption sits over the lines above the tiles, and below the
-// new number at the end, so it covers nothing to press. It follows the
+// next line's first number. The caption sits over the lines above the tiles (in the lines'
+// own column where the tiles stand beside them), and below the new number at the end, so
+// it covers nothing to press. It follows the
 // puzzle's state, so taps and keys both move it on; it catches no pointer, so every tap
 // reaches the screen as it would without it. A press on anything but what the step is
 // about (the number tiles, and the signs once a number is taken) ends it, as does the
@@ -62,6 +63,7 @@ private:
     void show(bool shown, bool left = false);
     [[nodiscard]] bool onStepControl(Step step, engine::Vec2 screenPoint) const;
     void placeAt(const engine::GameObject& target, Step step);
+    [[nodiscard]] const engine::GameObject* linesPanel() const; // the panel the lines are written in
     [[nodiscard]] const engine::GameObject* toastSlot() const; // where the lines' toasts show
 };
 

@@ -3,6 +3,7 @@
 #include "GameScreenFixture.h"
 
 #include "engine/Input.h"
+#include "engine/render/NullBackend.h"
 #include "engine/ui/EventSystem.h"
 #include "screens/FirstPuzzleGuide.h"
 #include "screens/Onboarding.h"
@@ -103,6 +104,49 @@ TEST_F(FirstPuzzleGuideTest, ItPointsAtANumberASignASecondNumberThenTheNewNumber
 
     play();
     EXPECT_EQ(scene().find("CanvasGuide"), nullptr) << "never again once done";
+}
+
+// In a window of any shape the caption stands whole on the screen over the lines, clear of
+// the title, the tiles and the toasts; where the tiles stand beside the lines it keeps to
+// their column instead of going above the tiles, up to the window's edge. Turning the
+// window while the guide is up moves it along.
+TEST_F(FirstPuzzleGuideTest, TheCaptionKeepsToTheLinesInEveryWindowShape) {
+    lines(1, {k306});
+    play();
+    ASSERT_NE(guide(), nullptr);
+    auto& window = dynamic_cast<engine::render::NullBackend&>(loop->backend());
+    const auto overlap = [](engine::Rect a, engine::Rect b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    struct Shape {
+        const char* why;
+        engine::Size screen;
+    };
+    const Shape shapes[] = {
+        {"portrait", {540, 960}},        {"16:9", {1280, 720}},          {"the smallest landscape", {960, 540}},
+        {"4:3, landscape", {1024, 768}}, {"portrait again", {540, 960}},
+    };
+    for (const Shape& s : shapes) {
+        window.resize(s.screen);
+        loop->frame();
+        loop->frame();
+        ASSERT_TRUE(shown("CanvasGuide/Bubble")) << s.why;
+        const engine::Rect bubble = at("CanvasGuide/Bubble")->worldRect();
+        const engine::Rect screen = at("Canvas")->worldRect();
+        const engine::Rect panel = at("Canvas/CanvasGame/PanelLines")->worldRect();
+        const engine::Rect toasts = at("Canvas/CanvasGame/PanelLines/ToastSlot")->worldRect();
+        EXPECT_GE(bubble.x, panel.x - 0.5f) << s.why;
+        EXPECT_LE(bubble.x + bubble.w, panel.x + panel.w + 0.5f) << s.why;
+        EXPECT_GE(bubble.y, panel.y) << s.why;
+        EXPECT_LE(bubble.y + bubble.h, panel.y + panel.h) << s.why;
+        EXPECT_LE(bubble.y + bubble.h, screen.y + screen.h) << s.why;
+        EXPECT_GE(bubble.y, toasts.y + toasts.h) << s.why;
+        EXPECT_FALSE(overlap(bubble, at("Canvas/CanvasGame/Accumulated")->worldRect())) << s.why << ": the title";
+        for (int i = 0; i < 6; ++i)
+            EXPECT_FALSE(overlap(bubble, at(std::string(kNumbers) + "Number" + std::to_string(i))->worldRect()))
+                << s.why << ": tile " << i;
+        expectReachable(guide()->target(), s.why);
+    }
 }
 
 // A press on anything but what the step is about ends the guide for good, and still does
