@@ -1,5 +1,6 @@
 // targetsix-services: accounts, boards and achievements for every player, on Redis. Plain
 // HTTP on loopback; a TLS front (docs/online.md) faces the players.
+#include "ApiOverHttp.h"
 #include "cli/CommandLine.h"
 #include "core/Logs.h"
 #include "http/HttpServer.h"
@@ -171,23 +172,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     auto handler = [&api](const httpd::HttpRequest& req, httpd::HttpResponse& res) {
-        online::ApiRequest in;
-        in.method = req.method;
-        in.path = req.path;
-        in.query = req.params;
-        in.remoteAddress = req.remoteAddress;
-        if (const auto auth = req.header("authorization"))
-            in.authorization = *auth;
-        if (const auto forwarded = req.header("x-forwarded-for"))
-            in.forwardedFor = *forwarded;
-        in.body = req.body;
-        online::ApiResponse out;
-        api.handle(in, out);
-        res.status = out.status;
-        res.contentType = "application/json";
-        res.body = std::move(out.body);
-        res.headers = std::move(out.headers);
-        res.note = std::move(out.note);
+        onlinehttp::answer(api, req, res);
     };
     const bool quiet = o.quiet;
     auto logger = [quiet](const httpd::HttpRequest& req, const httpd::HttpResponse& res) {

@@ -7,6 +7,7 @@
 #include "platform/gameservices/OnlineServices.h"
 
 #include "ApiClient.h"
+#include "ApiOverHttp.h"
 #include "LocalRedis.h"
 #include "Probe.h"
 #include "RefusedPort.h"
@@ -62,21 +63,7 @@ private:
         l.loops = 1;
         return l;
     }
-    void answer(const httpd::HttpRequest& req, httpd::HttpResponse& res) {
-        online::ApiRequest in;
-        in.method = req.method;
-        in.path = req.path;
-        in.query = req.params;
-        in.remoteAddress = req.remoteAddress;
-        if (const auto auth = req.header("authorization"))
-            in.authorization = *auth;
-        in.body = req.body;
-        online::ApiResponse out;
-        m_api.handle(in, out);
-        res.status = out.status;
-        res.contentType = "application/json";
-        res.body = std::move(out.body);
-    }
+    void answer(const httpd::HttpRequest& req, httpd::HttpResponse& res) { onlinehttp::answer(m_api, req, res); }
 
     online::Api m_api;
     httpd::HttpServer m_server;
